@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+  std::cout << "zelkov\n";
+  return 0;
+}
