@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelkov {
+
+// Locale-independent number reading, "." as the decimal separator.
+//
+// Reals: blanks around the number are allowed; an optional sign, digits with
+// at most one "." (at least one digit in all), and an optional exponent
+// ("e" or "E", optional sign, digits). Nothing else: no hex, no inf or nan,
+// no thousands separators.
+//
+// Integers: leading blanks are allowed, trailing ones are not; an optional
+// sign, then decimal digits, or hexadecimal digits after "$" or "0x"/"0X".
+// The value must fit in 32 bits.
+std::optional<double> ParseFloat(std::string_view text);
+std::optional<int> ParseInt(std::string_view text);
+
+// As above, throwing UserError on bad text:
+//   "'<text>' は浮動小数点数ではありません" and "'<text>' は整数ではありません".
+double StrToFloat(std::string_view text);
+int StrToInt(std::string_view text);
+
+std::string NotAFloatMessage(std::string_view text);
+std::string NotAnIntegerMessage(std::string_view text);
+
+// Shortest general form with up to 15 significant digits: 1.2 -> "1.2".
+std::string FloatToStr(double value);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Values beyond the int range clamp to it rather than overflow.
+int RoundHalfEven(double value);
+
+}  // namespace zelkov
