@@ -7,12 +7,12 @@ namespace zelkov {
 
 // Locale-independent number reading, "." as the decimal separator.
 //
-// Reals: blanks around the number are allowed; an optional sign, digits with
+// Reals: spaces around the number are allowed; an optional sign, digits with
 // at most one "." (at least one digit in all), and an optional exponent
 // ("e" or "E", optional sign, digits). Nothing else: no hex, no inf or nan,
 // no thousands separators.
 //
-// Integers: leading blanks are allowed, trailing ones are not; an optional
+// Integers: leading spaces are allowed, trailing ones are not; an optional
 // sign, then decimal digits, or hexadecimal digits after "$" or "0x"/"0X".
 // The value must fit in 32 bits.
 std::optional<double> ParseFloat(std::string_view text);

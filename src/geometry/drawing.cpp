@@ -1,0 +1,69 @@
+#include "geometry/drawing.h"
+
+#include "platform/number_conv.h"
+
+namespace zelkov {
+
+void NewImage(Canvas& image, int width, int height) { image.Reset(width, height); }
+
+void FillImage(Canvas& image, Color color) {
+  const Color kept = image.brush().color;
+  image.brush().color = color;
+  image.pen() = Pen{kBlack, 1, PenStyle::kSolid, PenMode::kCopy};
+  image.FillRect(0, 0, image.Width(), image.Height());
+  image.brush().color = kept;
+}
+
+void SetPen(Canvas& image, Color color, int width, PenStyle style, PenMode mode) {
+  Pen& pen = image.pen();
+  pen.color = color;
+  pen.width = width;
+  pen.style = style;
+  pen.mode = mode;
+}
+
+void MoveToF(Canvas& image, double x, double y) {
+  image.MoveTo(RoundHalfEven(x), RoundHalfEven(y));
+}
+
+void LineToF(Canvas& image, double x, double y) {
+  image.LineTo(RoundHalfEven(x), RoundHalfEven(y));
+}
+
+void LineF(Canvas& image, double x1, double y1, double x2, double y2) {
+  MoveToF(image, x1, y1);
+  LineToF(image, x2, y2);
+}
+
+void PutText(Canvas& image, int anchor, std::string_view text, double x, double y) {
+  const Point at = PutTextOrigin(anchor, image.TextWidth(text), image.TextHeight(text), x, y);
+  image.TextOut(at.x, at.y, text);
+}
+
+Point PutTextOrigin(int anchor, int w, int h, double x, double y) {
+  // The halves are integer divisions taken before the subtraction.
+  double left = x, top = y;
+  switch (anchor) {
+    case 1:
+      left = x - (w / 2);
+      top = y - h - 2;
+      break;
+    case 2:
+      left = x + 2;
+      top = y - (h / 2);
+      break;
+    case 3:
+      left = x - (w / 2);
+      top = y + 2;
+      break;
+    case 4:
+      left = x - w - 2;
+      top = y - (h / 2);
+      break;
+    default:
+      break;
+  }
+  return {RoundHalfEven(left), RoundHalfEven(top)};
+}
+
+}  // namespace zelkov

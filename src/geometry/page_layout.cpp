@@ -1,0 +1,143 @@
+#include "geometry/page_layout.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "geometry/drawing.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+// The quantities one layout computes; applied to the state only when valid.
+struct Layout {
+  int MapLeft, MapRight, MapTop, MapBottom;
+  int ProfileDepth, WEBase, SNBase, SheetHeight;
+  double ScaleX, ScaleY, ScaleZ;
+};
+
+void RequireSpan(double from, double to, const char* what) {
+  if (!(from != to) || !std::isfinite(to - from)) {
+    throw UserError(fmt::format("{}の範囲が空か無効です（{} ～ {}）: 地図を配置できません", what,
+                                FloatToStr(from), FloatToStr(to)));
+  }
+}
+
+void RequireLongitudes(const MapState& s) { RequireSpan(s.GX1, s.GX2, "経度"); }
+void RequireLatitudes(const MapState& s) {
+  if (!std::isfinite(s.MY1) || !std::isfinite(s.MY2) || s.MY1 == s.MY2) {
+    throw UserError(fmt::format("緯度の範囲が空か無効です（{} ～ {}）: 地図を配置できません",
+                                FloatToStr(s.GY1), FloatToStr(s.GY2)));
+  }
+}
+void RequireElevations(const MapState& s) { RequireSpan(s.GH1, s.GH2, "標高"); }
+
+// Map height in px from the width and the Mercator span, checked before it
+// becomes an integer.
+int MapHeight(const MapState& s, int width) {
+  const double h = width * (s.MY2 - s.MY1) / (s.GX2 - s.GX1);
+  if (!std::isfinite(h) || std::fabs(h) > kMaxSheetSide) {
+    throw UserError(fmt::format(
+        "地図の高さが {} px になり大きすぎます（緯度 {} ～ {}、経度 {} ～ {}、上限 {} px）",
+        std::isfinite(h) ? fmt::format("{:.0f}", h) : std::string("∞"), FloatToStr(s.GY1),
+        FloatToStr(s.GY2), FloatToStr(s.GX1), FloatToStr(s.GX2), kMaxSheetSide));
+  }
+  return RoundHalfEven(h);
+}
+
+Layout PlanLayout(const MapState& s, Layout l) {
+  RequireLongitudes(s);
+  RequireLatitudes(s);
+  const int w = s.SheetWidth - s.MarginRight - s.MarginLeft;
+  l.MapLeft = s.MarginLeft;
+  l.MapRight = s.SheetWidth - s.MarginRight;
+  const int h = MapHeight(s, w);
+  l.MapTop = s.MarginTop;
+  l.MapBottom = s.MarginTop + h;
+  l.SheetHeight = s.MarginTop + h + s.MarginBottom;
+  l.ScaleX = w / (s.GX2 - s.GX1);
+  l.ScaleY = h / (s.MY2 - s.MY1);
+  return l;
+}
+
+Layout ProfilesLayout(const MapState& s, Layout l) {
+  RequireLongitudes(s);
+  RequireLatitudes(s);
+  RequireElevations(s);
+  l.MapLeft = s.MarginLeft + s.MarginRight;
+  l.MapRight = s.SheetWidth - s.MarginRight;
+  // In this sheet MapBottom and MapTop are the x of the south and north end
+  // of the south-north profile's latitude axis.
+  l.MapBottom = l.MapLeft;
+  l.MapTop = l.MapRight;
+  const int w = l.MapRight - l.MapLeft;
+  const int len = l.MapTop - l.MapBottom;
+  l.ProfileDepth = (s.SheetWidth - s.MarginLeft - s.MarginRight) / 4;
+  l.WEBase = s.MarginTop + l.ProfileDepth;
+  l.SNBase = l.WEBase + s.MarginLeft + l.ProfileDepth;
+  l.SheetHeight = l.SNBase + s.MarginBottom;
+  l.ScaleX = w / (s.GX2 - s.GX1);
+  l.ScaleY = len / (s.MY2 - s.MY1);
+  l.ScaleZ = l.ProfileDepth / (s.GH2 - s.GH1);
+  return l;
+}
+
+Layout ThreeViewLayout(const MapState& s, Layout l) {
+  RequireLongitudes(s);
+  RequireLatitudes(s);
+  RequireElevations(s);
+  const int q = (s.SheetWidth - s.MarginRight - s.MarginLeft - s.MarginRight) / 5;
+  const int w = 4 * q;
+  l.ProfileDepth = q;
+  const int h = MapHeight(s, w);
+  l.WEBase = s.MarginTop + l.ProfileDepth;
+  l.SNBase = s.MarginRight + l.ProfileDepth;
+  l.MapLeft = l.SNBase + s.MarginLeft;
+  l.MapRight = l.MapLeft + w;
+  l.MapTop = (s.MarginLeft / 2) + l.WEBase;
+  l.MapBottom = l.MapTop + h;
+  l.SheetHeight = l.MapBottom + s.MarginBottom;
+  l.ScaleX = w / (s.GX2 - s.GX1);
+  l.ScaleY = h / (s.MY2 - s.MY1);
+  l.ScaleZ = l.ProfileDepth / (s.GH2 - s.GH1);
+  return l;
+}
+
+}  // namespace
+
+void ReplaceMaps(MapState& s, bool show_title, Layers& layers) {
+  if (show_title) s.MarginBottom = 70;
+  Layout l{s.MapLeft, s.MapRight, s.MapTop,    s.MapBottom, s.ProfileDepth, s.WEBase,
+           s.SNBase,  s.SheetHeight, s.ScaleX, s.ScaleY,    s.ScaleZ};
+  switch (s.MapsType) {
+    case 1: l = PlanLayout(s, l); break;
+    case 2: l = ProfilesLayout(s, l); break;
+    case 3: l = ThreeViewLayout(s, l); break;
+    default: break;
+  }
+  if (l.SheetHeight <= 0 || l.SheetHeight > kMaxSheetSide || s.SheetWidth <= 0 ||
+      s.SheetWidth > kMaxSheetSide) {
+    throw UserError(fmt::format("用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）",
+                                s.SheetWidth, l.SheetHeight, FloatToStr(s.GY1), FloatToStr(s.GY2),
+                                FloatToStr(s.GX1), FloatToStr(s.GX2)));
+  }
+  s.MapLeft = l.MapLeft;
+  s.MapRight = l.MapRight;
+  s.MapTop = l.MapTop;
+  s.MapBottom = l.MapBottom;
+  s.ProfileDepth = l.ProfileDepth;
+  s.WEBase = l.WEBase;
+  s.SNBase = l.SNBase;
+  s.SheetHeight = l.SheetHeight;
+  s.ScaleX = l.ScaleX;
+  s.ScaleY = l.ScaleY;
+  s.ScaleZ = l.ScaleZ;
+
+  NewImage(layers.CanvasM, s.SheetWidth, s.SheetHeight);
+  NewImage(layers.CanvasP, s.SheetWidth, s.SheetHeight);
+  FillImage(layers.CanvasM, kWhite);
+  FillImage(layers.CanvasP, kWhite);
+}
+
+}  // namespace zelkov

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+
+#include "model/radio_group.h"
+#include "platform/color.h"
+
+namespace zelkov {
+
+// A colour button of the board: a small white panel whose caption is drawn in
+// the line colour.
+struct ColorButton {
+  Color FontColor = 0;
+  std::string Caption;
+  bool operator==(const ColorButton&) const = default;
+};
+
+// Captions of the colour buttons by line width.
+inline const char* CoastCaption(int width) { return width == 1 ? "───" : "━━━"; }
+inline const char* AdminCaption(int width) { return width == 1 ? "------" : "━━━"; }
+inline const char* MeshCaption(int width) { return width == 1 ? "───" : "━━━"; }
+
+// The settings board: the stored form of the settings between drawings. Each
+// radio group holds the value its checked button stands for:
+//   map type: HorizonMap 1, ProfileMap 2, CombineMap 3;
+//   division lines: MScale0..MScale4 as 0..4;
+//   precision: GScale0/1/2/5/10/12/14 as that number;
+//   sheet size: SheetSizeW6, W8, A6, A5, A4 as 0..4.
+struct Board {
+  std::string EditTitle = "三面分布図";
+  std::string EditMapTitle = "三面分布図ZKSample";
+  bool ShowTitle = true;
+  std::string EditIniFile = "Zelkov_M.ini";
+  std::string EditMapFile = "三面図日本全国.mdt";
+  std::string EditGrdFile = "ZKSample.grd";
+
+  RadioGroup<int> MapType{3};
+  RadioGroup<int> MScale{1};
+  bool WithAdmin = false;
+  RadioGroup<int> GScale{10};
+  RadioGroup<int> SheetSize{3};
+
+  ColorButton MapColorBtn{0x000000, "───"};
+  ColorButton SubColorBtn{0x808080, "------"};
+  ColorButton MshColorBtn{0xFFFF00, "───"};
+  bool IsMapFrame = true;
+
+  std::string EditGY1 = "24.000";
+  std::string EditGY2 = "46.000";
+  std::string EditWLat = "120";
+  std::string EditGX1 = "122.000";
+  std::string EditGX2 = "150.000";
+  std::string EditWLon = "120";
+  std::string EditGH2 = "3900";
+  std::string EditWEle = "1000";
+
+  bool Visible = true;
+  int Left = 34;
+  int Top = 20;
+};
+
+// Most characters the user can type into each edit.
+struct BoardMaxLength {
+  static constexpr int kTitle = 80;
+  static constexpr int kMapTitle = 80;
+  static constexpr int kIniFile = 36;
+  static constexpr int kMapFile = 36;
+  static constexpr int kBound = 10;
+  static constexpr int kTick = 6;
+  static constexpr int kElevation = 6;
+};
+
+}  // namespace zelkov

@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/color.h"
+
+namespace zelkov {
+
+// Items of every marker list; the item index is the shape code.
+inline constexpr std::array<const char*, 9> kMarkerItems = {"",   "○", "□", "△", "▽",
+                                                            "＋", "×", "＊", "◇"};
+// Items of every size list.
+inline constexpr std::array<const char*, 12> kSizeItems = {" 0", " 1", " 2", " 3", " 4", " 5",
+                                                           " 6", " 8", "10", "12", "16", "20"};
+
+// One group row of the legend panel.
+struct LegendRow {
+  int MarkIndex = 0;        // item index of the marker list, -1 for none
+  std::string SizeText = "4";
+  Color SwatchColor = 0xFF00FF;  // font colour of the "■" swatch
+  bool Rim = true;               // "縁": black outline
+  std::string LegString;
+  bool operator==(const LegendRow&) const = default;
+};
+
+// The legend panel: rows 1..6 (stored at 0..5), position edits and switches.
+struct LegendEditor {
+  std::array<LegendRow, 6> Rows{};
+  std::string EditLabelX = "25";
+  std::string EditLabelY = "25";
+  bool ShowLegend = true;
+  bool LegendFrame = true;
+  bool Visible = false;
+  int Left = 25;
+  int Top = 25;
+
+  LegendEditor() {
+    for (int i = 0; i < 6; ++i) Rows[i].MarkIndex = i + 1;
+  }
+  // The row of group i, 1..6.
+  LegendRow& Row(int group) { return Rows.at(group - 1); }
+  const LegendRow& Row(int group) const { return Rows.at(group - 1); }
+};
+
+}  // namespace zelkov

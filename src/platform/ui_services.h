@@ -1,0 +1,59 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/color.h"
+#include "platform/font.h"
+#include "platform/raster.h"
+
+namespace zelkov {
+
+// One entry of the file dialogs' filter list, numbered from 1.
+inline constexpr const char* kFileFilter =
+    "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd|背景地図|*.png|その他|*.*";
+enum FileFilterIndex { kFilterIni = 1, kFilterMdt = 2, kFilterGrd = 3, kFilterPng = 4, kFilterAll = 5 };
+
+struct FileDialogRequest {
+  int filter_index = kFilterAll;  // 1-based into kFileFilter
+  std::string initial_folder;     // empty: as left by the dialog's last use
+  std::string file_name;          // text proposed in the name box
+};
+
+// What commands ask of the user interface: dialogs, messages, the busy
+// cursor, the clipboard and the browser. The window implements it with Qt,
+// tests with scripted answers, the command line answers every dialog with
+// cancel and writes messages to standard error.
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+
+  // Each dialog returns nothing when the user cancels.
+  virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<Color> ChooseColor(Color initial) = 0;
+  virtual std::optional<Font> ChooseFont(const Font& initial) = 0;
+
+  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+
+  virtual void SetBusy(bool busy) = 0;
+
+  virtual std::optional<std::string> ClipboardText() = 0;
+  virtual void SetClipboardPicture(const Raster& picture) = 0;
+
+  // False when no browser could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// Shows the busy cursor for its lifetime, however the command ends.
+class BusyCursor {
+ public:
+  explicit BusyCursor(UiServices& ui) : ui_(ui) { ui_.SetBusy(true); }
+  ~BusyCursor() { ui_.SetBusy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  UiServices& ui_;
+};
+
+}  // namespace zelkov

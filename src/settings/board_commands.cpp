@@ -1,0 +1,121 @@
+#include "settings/board_commands.h"
+
+#include "settings/set_parameter.h"
+
+namespace zelkov {
+namespace {
+
+std::string FolderPart(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+Redraw ChooseLineColor(ColorButton& button, Color& variable, UiServices& ui) {
+  if (auto c = ui.ChooseColor(button.FontColor)) {
+    variable = *c;
+    button.FontColor = *c;
+  }
+  return Redraw::kNone;
+}
+
+}  // namespace
+
+std::string BaseNameWithoutExtension(const std::string& path) {
+  std::string name = FileNamePart(path);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+Redraw BtnSettingCancelClick(MainForm& form) {
+  form.board.Visible = false;
+  return Redraw::kNone;
+}
+
+Redraw BtnGetMapFileClick(MainForm& form, UiServices& ui) {
+  if (auto path = ui.ChooseOpenFile({kFilterMdt, "", "*.mdt"})) {
+    form.state.MapFileName = *path;
+    form.board.EditMapFile = *path;
+  }
+  return Redraw::kNone;
+}
+
+Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui) {
+  if (auto path = ui.ChooseOpenFile({kFilterGrd, FolderPart(form.state.GrdFileName), "*.grd"})) {
+    form.state.GrdFileName = *path;
+    form.board.EditGrdFile = *path;
+    EditGrdFileChange(form);
+  }
+  return Redraw::kNone;
+}
+
+Redraw MapColorBtnClick(MainForm& form, UiServices& ui) {
+  return ChooseLineColor(form.board.MapColorBtn, form.state.MapLineColor, ui);
+}
+Redraw SubColorBtnClick(MainForm& form, UiServices& ui) {
+  return ChooseLineColor(form.board.SubColorBtn, form.state.SubLineColor, ui);
+}
+Redraw MshColorBtnClick(MainForm& form, UiServices& ui) {
+  return ChooseLineColor(form.board.MshColorBtn, form.state.MshLineColor, ui);
+}
+
+Redraw WCoastLineClick(MainForm& form) {
+  form.state.WcoastL = 3 - form.state.WcoastL;
+  form.board.MapColorBtn.Caption = CoastCaption(form.state.WcoastL);
+  return Redraw::kNone;
+}
+Redraw WAdminLineClick(MainForm& form) {
+  form.state.WadminL = 3 - form.state.WadminL;
+  form.board.SubColorBtn.Caption = AdminCaption(form.state.WadminL);
+  return Redraw::kNone;
+}
+Redraw WMeshLineClick(MainForm& form) {
+  form.state.WmeshL = 3 - form.state.WmeshL;
+  form.board.MshColorBtn.Caption = MeshCaption(form.state.WmeshL);
+  return Redraw::kNone;
+}
+
+void EditTitleChange(MainForm& form) {
+  form.board.EditMapTitle = form.board.EditTitle + BaseNameWithoutExtension(form.board.EditGrdFile);
+}
+
+Redraw AllReSetItemClick(MainForm& form) {
+  form.board.Left = 60;
+  form.board.Top = 50;
+  form.board.Visible = true;
+  return Redraw::kNone;
+}
+
+Redraw MapTypeItemClick(MainForm& form, int maps_type) {
+  form.menus.MapTypeItems.Check(maps_type);
+  form.board.MapType.Check(maps_type);
+  form.state.MapsType = maps_type;
+  return Redraw::kNew;
+}
+
+Redraw MScaleItemClick(MainForm& form, int mscale) {
+  form.menus.MScaleItems.Check(mscale);
+  form.board.MScale.Check(mscale);
+  form.state.MScale = mscale;
+  return Redraw::kNew;
+}
+
+Redraw AdminLineItemClick(MainForm& form) {
+  form.menus.AdminLineItem = !form.menus.AdminLineItem;
+  form.board.WithAdmin = form.menus.AdminLineItem;
+  return Redraw::kNew;
+}
+
+Redraw PlotSizeItemClick(MainForm& form, int grid_size) {
+  form.menus.PlotSizeItems.Check(grid_size);
+  form.board.GScale.Check(grid_size);
+  return Redraw::kNew;
+}
+
+Redraw SheetSizeItemClick(MainForm& form, int sheet_size) {
+  form.menus.SheetSizeItems.Check(sheet_size);
+  form.board.SheetSize.Check(sheet_size);
+  return Redraw::kNew;
+}
+
+}  // namespace zelkov

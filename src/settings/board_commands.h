@@ -1,0 +1,40 @@
+#pragma once
+#include "model/main_form.h"
+#include "platform/ui_services.h"
+
+namespace zelkov {
+
+// What a command asks of the drawing driver once it has changed the model.
+enum class Redraw { kNone, kNew, kPlotOnly };
+
+// Board handlers.
+Redraw BtnSettingCancelClick(MainForm& form);
+Redraw BtnGetMapFileClick(MainForm& form, UiServices& ui);
+Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui);
+Redraw MapColorBtnClick(MainForm& form, UiServices& ui);
+Redraw SubColorBtnClick(MainForm& form, UiServices& ui);
+Redraw MshColorBtnClick(MainForm& form, UiServices& ui);
+Redraw WCoastLineClick(MainForm& form);
+Redraw WAdminLineClick(MainForm& form);
+Redraw WMeshLineClick(MainForm& form);
+// Text change of EditTitle or EditGrdFile: the in-map title becomes the base
+// title followed directly by the data file's name without its extension.
+void EditTitleChange(MainForm& form);
+inline void EditGrdFileChange(MainForm& form) { EditTitleChange(form); }
+
+// Menu commands that change one setting.
+Redraw AllReSetItemClick(MainForm& form);
+// Map type item: 1 HorizonMapItem, 2 ProfileMapItem, 3 CombineMapItem.
+Redraw MapTypeItemClick(MainForm& form, int maps_type);
+// MScale0Item..MScale4Item.
+Redraw MScaleItemClick(MainForm& form, int mscale);
+Redraw AdminLineItemClick(MainForm& form);
+// PlotSize<n>Item for n in 0, 1, 2, 5, 10, 12, 14.
+Redraw PlotSizeItemClick(MainForm& form, int grid_size);
+// ShowW4SizeItem..ShowA4SizeItem as sheet-size codes 0..4.
+Redraw SheetSizeItemClick(MainForm& form, int sheet_size);
+
+// The file name without folder and extension.
+std::string BaseNameWithoutExtension(const std::string& path);
+
+}  // namespace zelkov

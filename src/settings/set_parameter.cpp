@@ -1,0 +1,100 @@
+#include "settings/set_parameter.h"
+
+#include <array>
+#include <utility>
+
+#include "geometry/projection.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+double ReadReal(const std::string& text, const char* field) {
+  if (auto v = ParseFloat(text)) return *v;
+  throw UserError(NotAFloatMessage(text) + "（" + field + "）");
+}
+
+int ReadInteger(const std::string& text, const char* field) {
+  if (auto v = ParseInt(text)) return *v;
+  throw UserError(NotAnIntegerMessage(text) + "（" + field + "）");
+}
+
+// Sheet widths by the sheet-size code 0..4.
+constexpr std::array<int, 5> kSheetWidths = {600, 800, 1240, 1750, 2480};
+
+}  // namespace
+
+std::optional<std::string> PrecisionText(int grid_size) {
+  switch (grid_size) {
+    case 0: return "Lat./Lon.";
+    case 1: return "1km mesh";
+    case 2: return "2km mesh";
+    case 5: return "5km mesh";
+    case 10: return "10km mesh";
+    case 12: return "500m mesh";
+    case 14: return "250m mesh";
+    default: return std::nullopt;
+  }
+}
+
+std::string FileNamePart(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void SetParameter(MainForm& form) {
+  const Board& b = form.board;
+  MapState& s = form.state;
+
+  s.GY1 = ReadReal(b.EditGY1, "緯度範囲 南");
+  s.GY2 = ReadReal(b.EditGY2, "緯度範囲 北");
+  s.GX1 = ReadReal(b.EditGX1, "経度範囲 西");
+  s.GX2 = ReadReal(b.EditGX2, "経度範囲 東");
+  s.GH1 = 0;
+  s.GH2 = ReadReal(b.EditGH2, "最大標高");
+  s.WLat = ReadInteger(b.EditWLat, "緯度 目盛幅");
+  s.WLon = ReadInteger(b.EditWLon, "経度 目盛幅");
+  s.WEle = ReadInteger(b.EditWEle, "標高 目盛幅");
+
+  s.MY1 = MercY(s.GY1);
+  s.MY2 = MercY(s.GY2);
+
+  if (auto t = b.MapType.Checked()) {
+    s.MapsType = *t;
+    form.menus.MapTypeItems.Check(*t);
+  }
+  if (auto m = b.MScale.Checked()) {
+    s.MScale = *m;
+    form.menus.MScaleItems.Check(*m);
+  }
+  form.menus.AdminLineItem = b.WithAdmin;
+  if (auto z = b.SheetSize.Checked(); z && *z >= 0 && *z < 5) {
+    s.SheetWidth = kSheetWidths[*z];
+    form.menus.SheetSizeItems.Check(*z);
+  }
+
+  // The first checked in this order wins; none checked means degrees.
+  s.GridSize = 0;
+  for (int g : {1, 2, 5, 10, 12, 14}) {
+    if (b.GScale.IsChecked(g)) {
+      s.GridSize = g;
+      break;
+    }
+  }
+  form.menus.PlotSizeItems.Check(s.GridSize);
+
+  s.MapFileName = b.EditMapFile;
+  s.GrdFileName = b.EditGrdFile;
+  s.MapLineColor = b.MapColorBtn.FontColor;
+  s.SubLineColor = b.SubColorBtn.FontColor;
+  s.MshLineColor = b.MshColorBtn.FontColor;
+
+  auto& panels = form.status.Panels;
+  panels[1] = FileNamePart(s.GrdFileName);
+  panels[5] = FileNamePart(s.MapFileName);
+  panels[3] = "0";
+  if (auto text = PrecisionText(s.GridSize)) panels[7] = *text;
+}
+
+}  // namespace zelkov

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "cli/render_options.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunZelkov(const std::string& args) {
+  const std::string command = std::string(ZELKOV_CLI) + " " + args + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height from a PNG's IHDR chunk.
+std::pair<int, int> PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+class RenderCommand : public testing::Test {
+ protected:
+  fs::path dir_ = fs::temp_directory_path() /
+                  ("zelkov_render_" + std::to_string(::getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
+};
+
+TEST_F(RenderCommand, SheetSizesOfTheWorkedLayouts) {
+  struct Case {
+    const char* type;
+    int width, height;
+  } cases[] = {{"3", 1240, 1221}, {"1", 1240, 1223}, {"2", 1240, 682}};
+  for (const auto& c : cases) {
+    const fs::path out = dir_ / (std::string("type") + c.type + ".png");
+    ASSERT_EQ(RunZelkov(std::string("render --type ") + c.type +
+                        " --sheet A6 --lat 24,46 --lon 122,149 --no-title -o " + out.string()),
+              0)
+        << "type " << c.type;
+    EXPECT_EQ(PngSize(out), std::make_pair(c.width, c.height)) << "type " << c.type;
+  }
+}
+
+TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
+  const char* bad[] = {
+      "render --type 4 -o x.png", "render --sheet B5 -o x.png", "render --lat 24 -o x.png",
+      "render --lon 122,abc -o x.png", "render --frobnicate -o x.png", "render --type 3",
+      "render --hmax", "paint",
+  };
+  for (const char* args : bad) EXPECT_EQ(RunZelkov(args), 2) << args;
+  EXPECT_EQ(RunZelkov("--help"), 0);
+  EXPECT_EQ(RunZelkov("render --help"), 0);
+}
+
+TEST_F(RenderCommand, BoundsWithoutExtentFailWithStatusOne) {
+  EXPECT_EQ(RunZelkov("render --lon 130,130 -o " + (dir_ / "x.png").string()), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST(RenderOptions, ReachTheBoardAsTypedText) {
+  const std::string args[] = {"--type", "1", "--sheet", "A4", "--lat", "30.5,40", "--lon",
+                              "130,145.25", "--hmax", "3000", "--no-title", "-o", "a.png"};
+  Board board;
+  ApplyRenderOptions(ParseRenderOptions(args), board);
+  EXPECT_TRUE(board.MapType.IsChecked(1));
+  EXPECT_TRUE(board.SheetSize.IsChecked(4));
+  EXPECT_EQ(board.EditGY1, "30.5");
+  EXPECT_EQ(board.EditGX2, "145.25");
+  EXPECT_EQ(board.EditGH2, "3000");
+  EXPECT_FALSE(board.ShowTitle);
+}
+
+}  // namespace
+}  // namespace zelkov

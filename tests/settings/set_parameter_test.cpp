@@ -1,0 +1,104 @@
+#include "settings/set_parameter.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/projection.h"
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+MainForm StartedForm() {
+  MainForm form;
+  InitializeVariables(form);
+  return form;
+}
+
+TEST(SetParameter, BeforeTheFirstDrawingTheStateHoldsItsStartValues) {
+  MainForm form = StartedForm();
+  EXPECT_EQ(form.state.GX2, 149.0);
+  EXPECT_EQ(form.state.GH2, 3800.0);
+  SetParameter(form);
+  EXPECT_EQ(form.state.GX2, 150.0);
+  EXPECT_EQ(form.state.GH2, 3900.0);
+  EXPECT_EQ(form.state.MY2, MercY(46.0));
+  EXPECT_EQ(form.state.WLat, 120);
+  EXPECT_EQ(form.state.WEle, 1000);
+  EXPECT_EQ(form.state.MapsType, 3);
+  EXPECT_EQ(form.state.SheetWidth, 1750);
+  EXPECT_EQ(form.state.GridSize, 10);
+  EXPECT_EQ(form.state.SubLineColor, 0x808080u);
+  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  EXPECT_EQ(form.status.Panels[5], "三面図日本全国.mdt");
+  EXPECT_EQ(form.status.Panels[7], "10km mesh");
+}
+
+TEST(SetParameter, BadFieldStopsThereKeepingTheFieldsBeforeIt) {
+  MainForm form = StartedForm();
+  form.board.EditGY1 = "30";
+  form.board.EditGY2 = "40";
+  form.board.EditGX1 = "12O.5";  // a letter O
+  form.board.EditGX2 = "140";
+  form.board.SheetSize.Check(4);
+  try {
+    SetParameter(form);
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find("'12O.5'"), std::string::npos) << m;
+    EXPECT_NE(m.find("経度範囲 西"), std::string::npos) << m;
+  }
+  EXPECT_EQ(form.state.GY1, 30);
+  EXPECT_EQ(form.state.GY2, 40);
+  EXPECT_EQ(form.state.GX1, 122.0) << "the bad field and those after it are untouched";
+  EXPECT_EQ(form.state.GX2, 149.0);
+  EXPECT_EQ(form.state.SheetWidth, 1000);
+}
+
+TEST(SetParameter, RadioGroupsWithNothingChecked) {
+  MainForm form = StartedForm();
+  form.state.MapsType = 2;
+  form.board.MapType.Clear();
+  form.board.GScale.Clear();
+  form.board.SheetSize.Clear();
+  SetParameter(form);
+  EXPECT_EQ(form.state.MapsType, 2) << "map type keeps its last value";
+  EXPECT_EQ(form.state.GridSize, 0) << "no precision means degrees";
+  EXPECT_EQ(form.status.Panels[7], "Lat./Lon.");
+  EXPECT_TRUE(form.menus.PlotSizeItems.IsChecked(0));
+  EXPECT_EQ(form.state.SheetWidth, 1000);
+}
+
+TEST(SetParameter, MarksTheMenusAfterTheBoard) {
+  MainForm form = StartedForm();
+  form.board.SheetSize.Check(4);
+  form.board.MapType.Check(1);
+  form.board.MScale.Check(3);
+  form.board.WithAdmin = true;
+  form.board.GScale.Check(14);
+  SetParameter(form);
+  EXPECT_EQ(form.state.SheetWidth, 2480);
+  EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(4));
+  EXPECT_TRUE(form.menus.MapTypeItems.IsChecked(1));
+  EXPECT_TRUE(form.menus.MScaleItems.IsChecked(3));
+  EXPECT_TRUE(form.menus.AdminLineItem);
+  EXPECT_EQ(form.state.GridSize, 14);
+  EXPECT_EQ(form.status.Panels[7], "250m mesh");
+}
+
+TEST(SetParameter, PrecisionTexts) {
+  const std::pair<int, const char*> cases[] = {{0, "Lat./Lon."}, {1, "1km mesh"},   {2, "2km mesh"},
+                                               {5, "5km mesh"},  {10, "10km mesh"}, {12, "500m mesh"},
+                                               {14, "250m mesh"}};
+  for (const auto& [code, text] : cases) EXPECT_EQ(PrecisionText(code), text);
+  EXPECT_FALSE(PrecisionText(3));
+}
+
+TEST(SetParameter, FileNamePartOfEitherSeparator) {
+  EXPECT_EQ(FileNamePart("data/ZKSample.grd"), "ZKSample.grd");
+  EXPECT_EQ(FileNamePart("C:\\maps\\三面図.mdt"), "三面図.mdt");
+  EXPECT_EQ(FileNamePart("plain.grd"), "plain.grd");
+}
+
+}  // namespace
+}  // namespace zelkov
