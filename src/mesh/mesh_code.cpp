@@ -1,0 +1,223 @@
+#include "mesh/mesh_code.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+constexpr double kNoElevation = 8888.0;
+constexpr std::size_t kMinCodeLength = 6;
+constexpr std::size_t kReadPositions = 10;
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The text with its first "N" taken out, indexed without copying it.
+struct CodeText {
+  std::string_view raw;
+  std::size_t gap;  // raw index of the dropped "N", or kNone
+
+  std::size_t size() const { return raw.size() - (gap != kNone ? 1 : 0); }
+  char operator[](std::size_t i) const { return raw[i < gap ? i : i + 1]; }
+  std::string Str() const {
+    std::string s(raw);
+    if (gap != kNone) s.erase(gap, 1);
+    return s;
+  }
+};
+
+[[noreturn]] void ThrowNotInteger(std::string_view text, const CodeText& code, std::size_t begin,
+                                  std::size_t count) {
+  // Name whole characters: a part cut inside a multi-byte character is
+  // extended to its end so the message stays valid UTF-8.
+  const std::string s = code.Str();
+  begin = std::min(begin, s.size());
+  std::size_t end = std::min(begin + count, s.size());
+  while (end < s.size() && IsUtf8Continuation(s[end])) ++end;
+  throw UserError(NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)) +
+                  " (メッシュコード \"" + std::string(text) + "\")");
+}
+
+// Reads `count` (1 or 2) characters as an integer the way StrToInt does. Plain
+// digits are converted here; anything else ("+5", " 5", "$A") goes through
+// ParseInt. `begin` is where the characters stand in `code`, for the message.
+int ReadInt(const char* chars, std::size_t count, std::string_view text, const CodeText& code,
+            std::size_t begin) {
+  if (count == 1 && IsDigit(chars[0])) return chars[0] - '0';
+  if (count == 2 && IsDigit(chars[0]) && IsDigit(chars[1]))
+    return (chars[0] - '0') * 10 + (chars[1] - '0');
+  if (auto v = ParseInt(std::string_view(chars, count))) return *v;
+  ThrowNotInteger(text, code, begin, count);
+}
+
+// Whether all ten characters are "0" to "9", eight bytes at a time: a byte
+// is a digit when none of it, it + 0x46 and it - 0x30 has its top bit set.
+// Carries and borrows only reach bytes above one that already failed.
+bool AllDigits(const char (&c)[kReadPositions]) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  auto bad = [](std::uint64_t w) {
+    return (w | (w + 0x46 * kOnes) | (w - 0x30 * kOnes)) & (0x80 * kOnes);
+  };
+  std::uint64_t head;
+  std::uint64_t rest = 0x30 * kOnes;
+  std::memcpy(&head, c, 8);
+  std::memcpy(&rest, c + 8, 2);
+  return (bad(head) | bad(rest)) == 0;
+}
+
+bool IsNorth(int quadrant) { return quadrant == 3 || quadrant == 4; }
+bool IsEast(int quadrant) { return quadrant == 2 || quadrant == 4; }
+
+}  // namespace
+
+bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat,
+                  double& elevation) {
+  const CodeText code{text, text.find('N')};
+  const std::size_t length = code.size();
+
+  // "N" is not ".", so the first "." of the raw text is the first of the code text.
+  std::size_t dot = text.find('.');
+  if (dot != kNone && dot > code.gap) --dot;
+
+  std::size_t n = length;
+  elevation = kNoElevation;
+  if (dot != kNone && dot >= 1) {
+    n = dot;
+    const std::size_t count = std::min<std::size_t>(2, length - dot - 1);
+    char band[2];
+    for (std::size_t i = 0; i < count; ++i) band[i] = code[dot + 1 + i];
+    elevation = ReadInt(band, count, text, code, dot + 1) * 100.0 + 50.0;
+  }
+  if (n < kMinCodeLength) return false;
+
+  // Positions 1-10 of the code padded with "0000"; nothing beyond is read.
+  char c[kReadPositions] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  const std::size_t used = std::min(n, kReadPositions);
+  if (code.gap == kNone) {
+    std::memcpy(c, text.data(), used);
+  } else {
+    for (std::size_t i = 0; i < used; ++i) c[i] = code[i];
+  }
+
+  int p, u, q, v, r, s, d9, d10;
+  if (AllDigits(c)) {
+    p = (c[0] - '0') * 10 + (c[1] - '0');
+    u = (c[2] - '0') * 10 + (c[3] - '0');
+    q = c[4] - '0';
+    v = c[5] - '0';
+    r = c[6] - '0';
+    s = c[7] - '0';
+    d9 = c[8] - '0';
+    d10 = c[9] - '0';
+  } else {
+    p = ReadInt(c + 0, 2, text, code, 0);
+    u = ReadInt(c + 2, 2, text, code, 2);
+    q = ReadInt(c + 4, 1, text, code, 4);
+    v = ReadInt(c + 5, 1, text, code, 5);
+    r = ReadInt(c + 6, 1, text, code, 6);
+    s = ReadInt(c + 7, 1, text, code, 7);
+    d9 = ReadInt(c + 8, 1, text, code, 8);
+    d10 = ReadInt(c + 9, 1, text, code, 9);
+  }
+
+  // South-west corner of the second-order cell.
+  const double lat0 = p * 2 / 3.0 + q / 12.0;
+  const double lon0 = u + 100 + v / 8.0;
+  lat = lat0;
+  lon = lon0;
+
+  switch (precision) {
+    case 10:
+      lat = lat0 + 1 / 24.0;
+      lon = lon0 + 1 / 16.0;
+      return true;
+    case 5: {
+      if (n < 7) return false;
+      int north = 0, east = 0;
+      if (n == 7) {  // digit 7 is the five-fold quadrant
+        north = IsNorth(r);
+        east = IsEast(r);
+      } else if (n == 8 || n == 10 || (n == 9 && d9 >= 1 && d9 <= 4)) {
+        north = r >= 5;
+        east = s >= 5;
+      } else if (n == 9 && d9 == 5) {  // double cell: row and column 0-4
+        north = r == 3 || r == 4;
+        east = s == 3 || s == 4;
+      } else if (n == 9) {
+        return false;
+      }
+      lat = lat0 + north / 24.0 + 1 / 48.0;
+      lon = lon0 + east / 16.0 + 1 / 32.0;
+      return true;
+    }
+    case 2: {
+      if (n < 8) return false;
+      const bool double_code = (n == 9 && d9 >= 5) || n >= 11;
+      const int row = double_code ? r : r / 2;
+      const int column = double_code ? s : s / 2;
+      lat = lat0 + row / 60.0 + 1 / 120.0;
+      lon = lon0 + column / 40.0 + 1 / 80.0;
+      return true;
+    }
+    case 1:
+      if (n < 8 || (n == 9 && d9 == 5)) return false;
+      lat = lat0 + r / 120.0 + 1 / 240.0;
+      lon = lon0 + s / 80.0 + 1 / 160.0;
+      return true;
+    case 12:
+      if (n < 9 || d9 == 5) return false;
+      lat = lat0 + r / 120.0 + IsNorth(d9) / 240.0 + 1 / 480.0;
+      lon = lon0 + s / 80.0 + IsEast(d9) / 160.0 + 1 / 320.0;
+      return true;
+    case 14:
+      if (n < 10) return false;
+      lat = lat0 + r / 120.0 + IsNorth(d9) / 240.0 + IsNorth(d10) / 480.0 + 1 / 960.0;
+      lon = lon0 + s / 80.0 + IsEast(d9) / 160.0 + IsEast(d10) / 320.0 + 1 / 640.0;
+      return true;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// Decimal text of an already truncated value ("0" for -0 too).
+std::string IntegerText(double value) {
+  if (std::fabs(value) < 1e18) return std::to_string(static_cast<long long>(value));
+  return fmt::format("{:.0f}", value);
+}
+
+struct CodeParts {
+  std::string first, second, third;
+};
+
+// First-order index, second-order index 0-7 and third-order index 0-9 of `a`,
+// the coordinate in first-order cells. Truncation is toward zero and the
+// fractions keep the sign of `a`.
+CodeParts SplitCoordinate(double a) {
+  const double first = std::trunc(a);
+  const double b = (a - first) * 8;
+  const double second = std::trunc(b);
+  const double third = std::trunc((b - second) * 10);
+  return {IntegerText(first), IntegerText(second), IntegerText(third)};
+}
+
+}  // namespace
+
+std::string LatLonToMesh(double lat, double lon) {
+  const CodeParts none{"**", "*", "*"};
+  const CodeParts y = lat > 0 ? SplitCoordinate(lat * 1.5) : none;
+  const CodeParts x = lon > 0 ? SplitCoordinate(lon - 100) : none;
+  return y.first + x.first + y.second + x.second + y.third + x.third;
+}
+
+}  // namespace zelkov
