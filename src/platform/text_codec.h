@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkov {
+
+// Text is UTF-8 inside the program; these convert at the file boundary.
+enum class TextEncoding { kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be, kCp932 };
+
+struct DecodedText {
+  std::string utf8;
+  TextEncoding encoding;
+};
+
+// A byte-order mark selects UTF-16 LE/BE or UTF-8; without one, valid UTF-8
+// is UTF-8 and anything else is CP932 (the Japanese Windows code page).
+TextEncoding DetectEncoding(std::string_view bytes);
+
+// The mark written at the start of a file in `encoding` (empty for kUtf8 and
+// kCp932).
+std::string_view ByteOrderMark(TextEncoding encoding);
+
+// Decodes `bytes` as DetectEncoding finds them, without the mark. Never
+// fails: whatever cannot be decoded becomes U+FFFD.
+DecodedText DecodeText(std::string_view bytes);
+
+// Decodes `body` (no mark) in the given encoding; kUtf8 and kUtf8Bom both
+// mean plain UTF-8 here. Invalid sequences become U+FFFD.
+std::string DecodeAs(std::string_view body, TextEncoding encoding);
+
+// Encodes UTF-8 text into `encoding` including its byte-order mark. A
+// character CP932 cannot hold is written as "?"; the rest of the text is
+// kept.
+std::string EncodeText(std::string_view utf8, TextEncoding encoding);
+
+// Lines end at CR LF, LF or CR. A final line without an end counts; an end
+// at the very end of the text does not start another, empty line.
+std::vector<std::string> SplitLines(std::string_view utf8);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
+
+// The longest prefix of `utf8` that is at most `max_bytes` long and does not
+// end inside a multi-byte character.
+std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes);
+
+// Reads a whole file; throws UserError "<path>: <reason>" when it cannot.
+std::string ReadFileBytes(const std::string& path);
+
+// Writes a whole file through a temporary file in the same folder, synced to
+// disk and then renamed over the target, so that a failure leaves the old
+// file as it was. Throws UserError "<path> に書き込めません: <reason>".
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+std::string CannotWriteMessage(const std::string& path);
+
+}  // namespace zelkov
