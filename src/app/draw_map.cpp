@@ -2,20 +2,51 @@
 
 #include <string>
 
+#include "app/program_paths.h"
 #include "geometry/page_layout.h"
+#include "settings/board_commands.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
+namespace {
 
-void DrawMap(MainForm& form, UiServices& ui, bool is_new) {
+// Finds the file a board field names, or asks for it. False on cancel.
+bool LocateOrAsk(MainForm& form, UiServices& ui, std::string& file_name, std::string& edit,
+                 int filter, const char* pattern) {
+  if (ResolveUserFile(file_name, form.state.IniFileName, form.data_dir)) return true;
+  const auto chosen = ui.ChooseOpenFile({filter, FolderPart(file_name), pattern});
+  if (!chosen) return false;
+  file_name = *chosen;
+  edit = file_name;
+  return true;
+}
+
+}  // namespace
+
+void ApplySheetFont(MainForm& form) {
+  form.layers.CanvasM.font() = form.sheet_font;
+  form.layers.CanvasP.font() = form.sheet_font;
+}
+
+bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   BusyCursor busy(ui);
+  MapState& s = form.state;
   if (is_new) {
     SetParameter(form);
     form.board.Visible = false;
-    ReplaceMaps(form.state, form.board.ShowTitle, form.layers);
-    form.status.Panels[9] =
-        std::to_string(form.state.SheetWidth) + "×" + std::to_string(form.state.SheetHeight);
+    if (!LocateOrAsk(form, ui, s.MapFileName, form.board.EditMapFile, kFilterMdt, "*.mdt")) {
+      return false;
+    }
+    const std::string grd_edit = form.board.EditGrdFile;
+    if (!LocateOrAsk(form, ui, s.GrdFileName, form.board.EditGrdFile, kFilterGrd, "*.grd")) {
+      return false;
+    }
+    if (form.board.EditGrdFile != grd_edit) EditGrdFileChange(form);
+    ReplaceMaps(s, form.board.ShowTitle, form.layers);
+    ApplySheetFont(form);
+    form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
   }
+  return true;
 }
 
 }  // namespace zelkov

@@ -4,9 +4,15 @@
 
 namespace zelkov {
 
-// Draws the sheet. With is_new the board is applied and the sheet laid out
-// anew; without it only the plot layer is redone. The busy cursor shows
+// Draws the sheet. With is_new the board is applied, a terrain or data file
+// found nowhere is asked for (a cancel ends the drawing quietly, returning
+// false), the sheet is laid out anew and the base map drawn; in every case
+// the data file is loaded into the editor and plotted. The busy cursor shows
 // until it ends, however it ends; errors propagate to the command wrapper.
-void DrawMap(MainForm& form, UiServices& ui, bool is_new);
+bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
+
+// The sheet's texts take the chosen font again after a layout gave both
+// layers fresh canvases.
+void ApplySheetFont(MainForm& form);
 
 }  // namespace zelkov

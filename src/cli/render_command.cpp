@@ -3,14 +3,39 @@
 #include <iostream>
 
 #include "app/draw_map.h"
+#include "app/program_paths.h"
+#include "app/startup.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
 #include "legend/picture_export.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
 #include "settings/board_commands.h"
+#include "settings/settings_file.h"
 
 namespace zelkov {
+namespace {
+
+void Render(const RenderOptions& options, UiServices& ui) {
+  MainForm form;
+  StartForm(form, CurrentProgramPaths().data_dir, options.ini);
+  ApplyRenderOptions(options, form.board);
+  EditTitleChange(form);
+  if (!DrawMap(form, ui, true)) {
+    // The command line cancels the dialog that asks for a missing file.
+    const bool map_found =
+        ResolveUserFile(form.state.MapFileName, form.state.IniFileName, form.data_dir).has_value();
+    throw UserError(map_found ? "分布データファイルが見つかりません: " + form.state.GrdFileName
+                              : "地形図ファイルが見つかりません: " + form.state.MapFileName);
+  }
+  WritePng(MergeLayers(form.layers), options.output, 7);
+  if (!options.save_ini.empty()) {
+    form.state.IniFileName = options.save_ini;
+    WriteIniFile(form);
+  }
+}
+
+}  // namespace
 
 int RunRender(std::span<const std::string> args) {
   RenderOptions options;
@@ -26,12 +51,7 @@ int RunRender(std::span<const std::string> args) {
   }
   CliUi ui;
   try {
-    MainForm form;
-    InitializeVariables(form);
-    ApplyRenderOptions(options, form.board);
-    EditTitleChange(form);
-    DrawMap(form, ui, true);
-    WritePng(MergeLayers(form.layers), options.output, 7);
+    Render(options, ui);
   } catch (const UserError& e) {
     ui.ShowMessage(e.what(), "エラー");
     return 1;

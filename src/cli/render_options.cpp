@@ -10,7 +10,9 @@ namespace zelkov {
 const char* const kRenderHelp =
     "usage: zelkov render [options] -o FILE.png\n"
     "\n"
-    "Lays out a sheet and writes it as a PNG picture.\n"
+    "Draws a sheet from the terrain and data files of the settings and writes it\n"
+    "as a picture. Relative file names are looked up beside the settings file,\n"
+    "in the current folder and in the bundled data folder.\n"
     "\n"
     "  --type 1|2|3          map type: 1 plan map alone (水平分布図), 2 the two\n"
     "                        elevation profiles alone (垂直分布図), 3 three-view\n"
@@ -24,6 +26,9 @@ const char* const kRenderHelp =
     "  --hmax M              highest elevation of the profiles, metres; default 3900\n"
     "  --title, --no-title   draw the title at the foot of the sheet, or not\n"
     "                        (default: drawn)\n"
+    "  --ini FILE            start from this settings file, as the desktop program\n"
+    "                        does at start-up (default: the built-in settings)\n"
+    "  --save-ini FILE       write the resulting settings to FILE\n"
     "  -o FILE.png           the picture to write (required)\n"
     "  -h, --help            this text\n";
 
@@ -80,6 +85,10 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
       o.show_title = true;
     } else if (a == "--no-title") {
       o.show_title = false;
+    } else if (a == "--ini") {
+      o.ini = value();
+    } else if (a == "--save-ini") {
+      o.save_ini = value();
     } else if (a == "-o" || a == "--output") {
       o.output = value();
     } else {

@@ -22,6 +22,8 @@ struct RenderOptions {
   std::optional<std::string> lon_west, lon_east;    // --lon W,E
   std::optional<std::string> hmax;    // --hmax M
   std::optional<bool> show_title;     // --title / --no-title
+  std::string ini;                    // --ini FILE: start from this settings file
+  std::string save_ini;               // --save-ini FILE: write the resulting settings
   std::string output;                 // -o FILE.png
   bool help = false;
 };

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "model/mark_style.h"
 #include "platform/color.h"
 
 namespace zelkov {
@@ -41,5 +42,10 @@ struct LegendEditor {
   LegendRow& Row(int group) { return Rows.at(group - 1); }
   const LegendRow& Row(int group) const { return Rows.at(group - 1); }
 };
+
+// The marker style a row stands for: shape = item index, size = the size
+// text as an integer (leading blanks allowed; anything else throws
+// UserError), fill = swatch colour, outline black with the rim, else the fill.
+TMarkStyle RowStyle(const LegendRow& row);
 
 }  // namespace zelkov

@@ -1,12 +1,18 @@
 #pragma once
 #include "model/board.h"
+#include "model/data_editor.h"
 #include "model/layers.h"
 #include "model/legend_editor.h"
 #include "model/map_state.h"
 #include "model/menus.h"
 #include "model/status_bar.h"
+#include <string>
+
+#include "platform/font.h"
 
 namespace zelkov {
+
+inline constexpr const char* kDefaultManualUrl = "https://zelkov-m.jp/zkdb/zkm-pgM1.html";
 
 // The whole main window as plain values: what the window's widgets show and
 // what every command reads and writes.
@@ -16,7 +22,16 @@ struct MainForm {
   LegendEditor legend;
   Menus menus;
   StatusBar status;
+  DataEditor editor;
   Layers layers;
+  // The face and size of the sheet's texts (axis labels, legend, title). It
+  // outlives the layers: a fresh layer gets it back after every layout.
+  Font sheet_font{"ＭＳ Ｐ明朝", 10};
+  // Address of the online manual.
+  std::string manual_url = kDefaultManualUrl;
+  // Folder of the bundled terrain and sample files, searched last for a
+  // relative file name.
+  std::string data_dir;
 };
 
 // Start values of the map state; the legend rows stand in for the control

@@ -93,7 +93,7 @@ void SetParameter(MainForm& form) {
   auto& panels = form.status.Panels;
   panels[1] = FileNamePart(s.GrdFileName);
   panels[5] = FileNamePart(s.MapFileName);
-  panels[3] = "0";
+  panels[3] = std::string(1, '0');  // not a literal: works around a GCC 12 -Wrestrict false alarm
   if (auto text = PrecisionText(s.GridSize)) panels[7] = *text;
 }
 

@@ -14,8 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunZelkov(const std::string& args) {
-  const std::string command = std::string(ZELKOV_CLI) + " " + args + " >/dev/null 2>&1";
+// Runs the command in `dir` (the current folder when empty).
+int RunZelkov(const std::string& args, const fs::path& dir = {}) {
+  const std::string cd = dir.empty() ? "" : "cd '" + dir.string() + "' && ";
+  const std::string command = cd + ZELKOV_CLI + " " + args + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -36,7 +38,13 @@ class RenderCommand : public testing::Test {
   fs::path dir_ = fs::temp_directory_path() /
                   ("zelkov_render_" + std::to_string(::getpid()) + "_" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { fs::create_directories(dir_); }
+  void SetUp() override {
+    fs::create_directories(dir_);
+    // Empty terrain and data files of the default names, found in the
+    // current folder.
+    std::ofstream(dir_ / "三面図日本全国.mdt");
+    std::ofstream(dir_ / "ZKSample.grd");
+  }
   void TearDown() override { fs::remove_all(dir_); }
 };
 
@@ -48,7 +56,8 @@ TEST_F(RenderCommand, SheetSizesOfTheWorkedLayouts) {
   for (const auto& c : cases) {
     const fs::path out = dir_ / (std::string("type") + c.type + ".png");
     ASSERT_EQ(RunZelkov(std::string("render --type ") + c.type +
-                        " --sheet A6 --lat 24,46 --lon 122,149 --no-title -o " + out.string()),
+                        " --sheet A6 --lat 24,46 --lon 122,149 --no-title -o " + out.string(),
+                        dir_),
               0)
         << "type " << c.type;
     EXPECT_EQ(PngSize(out), std::make_pair(c.width, c.height)) << "type " << c.type;
@@ -67,8 +76,29 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
 }
 
 TEST_F(RenderCommand, BoundsWithoutExtentFailWithStatusOne) {
-  EXPECT_EQ(RunZelkov("render --lon 130,130 -o " + (dir_ / "x.png").string()), 1);
+  EXPECT_EQ(RunZelkov("render --lon 130,130 -o x.png", dir_), 1);
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(RenderCommand, SettingsFileInAndOut) {
+  std::ofstream(dir_ / "small.ini") << "[Map]\r\nSheetSize=0\r\n";
+  ASSERT_EQ(RunZelkov("render --ini small.ini --save-ini saved.ini -o small.png", dir_), 0);
+  EXPECT_EQ(PngSize(dir_ / "small.png").first, 600);
+  ASSERT_EQ(RunZelkov("render --ini saved.ini --type 2 -o again.png", dir_), 0);
+  EXPECT_EQ(PngSize(dir_ / "again.png").first, 600) << "--save-ini round-trips";
+}
+
+TEST_F(RenderCommand, MissingFilesAreNamedAndFail) {
+  fs::remove(dir_ / "ZKSample.grd");
+  const std::string cmd = std::string(ZELKOV_CLI) + " render --ini none.ini -o x.png 2>&1";
+  std::ofstream(dir_ / "none.ini") << "[DataFile]\nGrdFile=gone.grd\n";
+  FILE* p = ::popen(("cd '" + dir_.string() + "' && " + cmd).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512] = {};
+  std::string out;
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_NE(WEXITSTATUS(::pclose(p)), 0);
+  EXPECT_NE(out.find("gone.grd"), std::string::npos) << out;
 }
 
 TEST(RenderOptions, ReachTheBoardAsTypedText) {

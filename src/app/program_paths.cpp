@@ -1,0 +1,94 @@
+#include "app/program_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace zelkov {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsRegularFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+bool IsDirectory(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+std::string ConfigHome() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config";
+  return ".config";
+}
+
+}  // namespace
+
+ProgramPaths CurrentProgramPaths() {
+  ProgramPaths paths;
+  std::error_code ec;
+  paths.program = fs::read_symlink("/proc/self/exe", ec).string();
+  const fs::path dir = fs::path(paths.program).parent_path();
+  const fs::path candidates[] = {dir / "../share/zelkov_m", fs::path(ZELKOV_SOURCE_DATA_DIR)};
+  for (const auto& c : candidates) {
+    if (IsDirectory(c)) {
+      paths.data_dir = fs::weakly_canonical(c, ec).string();
+      break;
+    }
+  }
+  return paths;
+}
+
+std::string ProgramIniPath(const std::string& program) {
+  fs::path beside(program);
+  beside.replace_extension(".ini");
+  const fs::path folder = beside.has_parent_path() ? beside.parent_path() : fs::path(".");
+  if (!program.empty() && ::access(folder.c_str(), W_OK) == 0) return beside.string();
+  return ConfigHome() + "/zelkov_m/zelkov_m.ini";
+}
+
+std::optional<std::string> IniFileFromArguments(std::span<const std::string> args) {
+  if (args.empty()) return std::nullopt;
+  const std::string& first = args[0];
+  const auto name_start = first.find_last_of('/');
+  const auto dot = first.rfind('.');
+  if (dot == std::string::npos || (name_start != std::string::npos && dot < name_start)) {
+    return std::nullopt;
+  }
+  std::string ext = first.substr(dot);
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (ext == ".INI") return first;
+  return std::nullopt;
+}
+
+std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
+                                           const std::string& data_dir) {
+  if (name.empty()) return std::nullopt;
+  const fs::path p(name);
+  if (p.is_absolute()) {
+    if (IsRegularFile(p)) return name;
+    return std::nullopt;
+  }
+  const std::string ini_folder = FolderPart(ini_path);
+  if (!ini_folder.empty() && IsRegularFile(fs::path(ini_folder) / p)) {
+    return (fs::path(ini_folder) / p).string();
+  }
+  if (IsRegularFile(p)) return name;
+  if (!data_dir.empty() && IsRegularFile(fs::path(data_dir) / p)) {
+    return (fs::path(data_dir) / p).string();
+  }
+  return std::nullopt;
+}
+
+std::string FolderPart(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+}  // namespace zelkov

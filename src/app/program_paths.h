@@ -1,0 +1,38 @@
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+
+namespace zelkov {
+
+// Where the program is and where its bundled data lives.
+struct ProgramPaths {
+  std::string program;   // the executable's path
+  std::string data_dir;  // bundled terrain and sample files; empty when none was found
+};
+
+// Paths of the running executable: /proc/self/exe, and for the data the
+// installed share folder beside it or, in a build tree, the source's data/.
+ProgramPaths CurrentProgramPaths();
+
+// The program's own settings file: its path with the extension replaced by
+// ".ini" where its folder is writable; otherwise
+// $XDG_CONFIG_HOME/zelkov_m/zelkov_m.ini (default ~/.config/...).
+std::string ProgramIniPath(const std::string& program);
+
+// The settings file named by the first command-line argument when its
+// extension, upper-cased, is ".INI"; otherwise nothing. Later arguments are
+// never looked at.
+std::optional<std::string> IniFileFromArguments(std::span<const std::string> args);
+
+// A terrain or data file name as the drawing uses it: an absolute name as it
+// stands; a relative one looked up against the settings file's folder, the
+// current folder and then the bundled data folder. Nothing when the file is
+// found nowhere.
+std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
+                                           const std::string& data_dir);
+
+// The folder part of a path, with its final separator ("" when none).
+std::string FolderPart(const std::string& path);
+
+}  // namespace zelkov

@@ -1,0 +1,20 @@
+#include "app/startup.h"
+
+#include "settings/settings_file.h"
+
+namespace zelkov {
+
+void StartForm(MainForm& form, const std::string& data_dir, const std::string& ini_path) {
+  form.data_dir = data_dir;
+  form.state.IniFileName = ini_path;
+  InitializeVariables(form);
+  form.board.Visible = true;
+  ReadIniFile(form);
+}
+
+void FormCreate(MainForm& form, const ProgramPaths& paths, std::span<const std::string> args) {
+  const auto given = IniFileFromArguments(args);
+  StartForm(form, paths.data_dir, given ? *given : ProgramIniPath(paths.program));
+}
+
+}  // namespace zelkov

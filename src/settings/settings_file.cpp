@@ -1,0 +1,186 @@
+#include "settings/settings_file.h"
+
+#include <string>
+
+#include "platform/error.h"
+#include "platform/ini_file.h"
+#include "platform/number_conv.h"
+#include "settings/board_commands.h"
+
+namespace zelkov {
+namespace {
+
+constexpr const char* kDataFile = "DataFile";
+constexpr const char* kMap = "Map";
+constexpr const char* kLegend = "Legend";
+constexpr const char* kFont = "Font";
+
+std::string MarkSection(int group) { return "PMark" + std::to_string(group); }
+
+bool OneOf(int v, std::initializer_list<int> values) {
+  for (int x : values) {
+    if (v == x) return true;
+  }
+  return false;
+}
+
+// A radio group takes a stored value only when one of its buttons stands for
+// it; otherwise the button checked before stays checked.
+void CheckIfListed(RadioGroup<int>& group, int value, std::initializer_list<int> values) {
+  if (OneOf(value, values)) group.Check(value);
+}
+
+// A combo box keeps an item index only inside its list.
+int ItemIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
+
+// Text keys of the DataFile and Map sections with the edits they fill.
+template <typename Fn>
+void ForEachTextKey(Board& b, Fn fn) {
+  fn(kDataFile, "Title", "三面分布図", b.EditTitle);
+  fn(kDataFile, "MapFile", "三面図日本全国.mdt", b.EditMapFile);
+  fn(kDataFile, "GrdFile", "ZKSample.grd", b.EditGrdFile);
+  fn(kMap, "GY1", "24.000", b.EditGY1);
+  fn(kMap, "GY2", "46.000", b.EditGY2);
+  fn(kMap, "GX1", "122.000", b.EditGX1);
+  fn(kMap, "GX2", "150.000", b.EditGX2);
+  fn(kMap, "GH2", "3900", b.EditGH2);
+  fn(kMap, "WLat", "120", b.EditWLat);
+  fn(kMap, "WLon", "120", b.EditWLon);
+  fn(kMap, "WEle", "1000", b.EditWEle);
+}
+
+void ReadMarkGroups(const IniFile& ini, MainForm& form) {
+  for (int i = 1; i <= 6; ++i) {
+    const std::string section = MarkSection(i);
+    LegendRow& row = form.legend.Row(i);
+    row.MarkIndex = ItemIndex(ini.ReadInteger(section, "Styl", i), 9);
+    row.SizeText = ini.ReadString(section, "Size", "4");
+    row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
+    row.Rim = ini.ReadBool(section, "pcol", true);
+    try {
+      form.state.MarkStyles[i] = RowStyle(row);
+    } catch (const UserError&) {
+      throw UserError(NotAnIntegerMessage(row.SizeText) + "（" + ini.Path() + " の [" + section +
+                      "] Size）");
+    }
+  }
+}
+
+void AlignMenusWithBoard(MainForm& form) {
+  const Board& b = form.board;
+  Menus& m = form.menus;
+  m.ShowTitleItem = b.ShowTitle;
+  m.ShowLegendItem = form.legend.ShowLegend;
+  m.MapTypeItems = b.MapType;
+  m.MScaleItems = b.MScale;
+  m.AdminLineItem = b.WithAdmin;
+  m.PlotSizeItems = b.GScale;
+  m.SheetSizeItems = b.SheetSize;
+}
+
+}  // namespace
+
+void ReadIniFile(MainForm& form) {
+  const IniFile ini(form.state.IniFileName);
+  Board& b = form.board;
+  MapState& s = form.state;
+
+  ForEachTextKey(b, [&](const char* section, const char* key, const char* def, std::string& edit) {
+    edit = ini.ReadString(section, key, def);
+  });
+  form.manual_url = ini.ReadString(kDataFile, "ManualURL", kDefaultManualUrl);
+  EditTitleChange(form);
+
+  s.MapsType = ini.ReadInteger(kMap, "MapsType", 3);
+  CheckIfListed(b.MapType, s.MapsType, {1, 2, 3});
+  s.SheetSize = ini.ReadInteger(kMap, "SheetSize", 3);
+  CheckIfListed(b.SheetSize, s.SheetSize, {0, 1, 2, 3, 4});
+  b.IsMapFrame = ini.ReadBool(kMap, "IsMapFrame", true);
+  s.GridSize = ini.ReadInteger(kMap, "GridSize", 10);
+  CheckIfListed(b.GScale, s.GridSize, {0, 1, 2, 5, 10, 12, 14});
+
+  b.MapColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "MapLineColor", 0));
+  b.SubColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "SubLineColor", 0x808080));
+  b.MshColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "MshLineColor", 0xFFFF00));
+
+  s.WcoastL = ini.ReadInteger(kMap, "WcoastL", 1);
+  b.MapColorBtn.Caption = CoastCaption(s.WcoastL);
+  s.WadminL = ini.ReadInteger(kMap, "WadminL", 1);
+  b.SubColorBtn.Caption = AdminCaption(s.WadminL);
+  s.WmeshL = ini.ReadInteger(kMap, "WmeshL", 1);
+  b.MshColorBtn.Caption = MeshCaption(s.WmeshL);
+
+  s.MScale = ini.ReadInteger(kMap, "MScale", 1);
+  CheckIfListed(b.MScale, s.MScale, {0, 1, 2, 3, 4});
+
+  b.WithAdmin = ini.ReadBool(kMap, "WithAdmin", false);
+  b.ShowTitle = ini.ReadBool(kMap, "ShowTitle", true);
+  form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
+  form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
+  form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
+  form.legend.EditLabelY = ini.ReadString(kLegend, "LabY", "25");
+
+  ReadMarkGroups(ini, form);
+
+  form.sheet_font.name = ini.ReadString(kFont, "FontName", "ＭＳ Ｐ明朝");
+  form.sheet_font.size = ini.ReadInteger(kFont, "FontSize", 10);
+  s.FontSize = form.sheet_font.size;
+  form.layers.CanvasM.font().name = form.sheet_font.name;
+  form.layers.CanvasM.font().size = form.sheet_font.size;
+  s.ScaleFactorLegend = ini.ReadFloat(kFont, "ScaleFactorLegend", 1.2);
+  s.ScaleFactorHeader = ini.ReadFloat(kFont, "ScaleFactorHeader", 1.5);
+
+  AlignMenusWithBoard(form);
+}
+
+void WriteIniFile(MainForm& form) {
+  IniFile ini(form.state.IniFileName);
+  Board& b = form.board;
+  MapState& s = form.state;
+
+  ForEachTextKey(b, [&](const char* section, const char* key, const char*, std::string& edit) {
+    ini.WriteString(section, key, edit);
+    if (std::string_view(key) == "GrdFile") ini.WriteString(kDataFile, "ManualURL", form.manual_url);
+  });
+
+  if (auto t = b.MapType.Checked()) s.MapsType = *t;
+  ini.WriteInteger(kMap, "MapsType", s.MapsType);
+  if (auto z = b.SheetSize.Checked()) s.SheetSize = *z;
+  ini.WriteInteger(kMap, "SheetSize", s.SheetSize);
+  ini.WriteBool(kMap, "IsMapFrame", b.IsMapFrame);
+  if (auto g = b.GScale.Checked()) s.GridSize = *g;
+  ini.WriteInteger(kMap, "GridSize", s.GridSize);
+
+  ini.WriteInteger(kMap, "MapLineColor", static_cast<int>(b.MapColorBtn.FontColor));
+  ini.WriteInteger(kMap, "SubLineColor", static_cast<int>(b.SubColorBtn.FontColor));
+  ini.WriteInteger(kMap, "MshLineColor", static_cast<int>(b.MshColorBtn.FontColor));
+  ini.WriteInteger(kMap, "WcoastL", s.WcoastL);
+  ini.WriteInteger(kMap, "WadminL", s.WadminL);
+  ini.WriteInteger(kMap, "WmeshL", s.WmeshL);
+  if (auto m = b.MScale.Checked()) s.MScale = *m;
+  ini.WriteInteger(kMap, "MScale", s.MScale);
+  ini.WriteBool(kMap, "WithAdmin", b.WithAdmin);
+  ini.WriteBool(kMap, "ShowTitle", b.ShowTitle);
+
+  ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
+  ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);
+  ini.WriteString(kLegend, "LabX", form.legend.EditLabelX);
+  ini.WriteString(kLegend, "LabY", form.legend.EditLabelY);
+
+  for (int i = 1; i <= 6; ++i) {
+    const std::string section = MarkSection(i);
+    const LegendRow& row = form.legend.Row(i);
+    ini.WriteInteger(section, "Styl", row.MarkIndex);
+    ini.WriteString(section, "Size", row.SizeText);
+    ini.WriteInteger(section, "bcol", static_cast<int>(row.SwatchColor));
+    ini.WriteBool(section, "pcol", row.Rim);
+  }
+
+  ini.WriteString(kFont, "FontName", form.sheet_font.name);
+  ini.WriteInteger(kFont, "FontSize", s.FontSize);
+  ini.WriteFloat(kFont, "ScaleFactorLegend", s.ScaleFactorLegend);
+  ini.WriteFloat(kFont, "ScaleFactorHeader", s.ScaleFactorHeader);
+  ini.Save();
+}
+
+}  // namespace zelkov

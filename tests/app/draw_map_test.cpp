@@ -1,0 +1,129 @@
+#include "app/draw_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings_commands.h"
+#include "app/startup.h"
+#include "platform/error.h"
+#include "support/scripted_ui.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Driver : public testing::Test {
+ protected:
+  fs::path dir_ = fs::temp_directory_path() /
+                  ("zelkov_driver_" + std::to_string(::getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  MainForm form_;
+  ScriptedUi ui_;
+
+  void SetUp() override {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "japan.mdt");
+    std::ofstream(dir_ / "points.grd");
+    StartForm(form_, "", (dir_ / "z.ini").string());
+    form_.board.EditMapFile = (dir_ / "japan.mdt").string();
+    form_.board.EditGrdFile = (dir_ / "points.grd").string();
+    form_.board.SheetSize.Check(2);
+    form_.board.EditGX2 = "149";
+    form_.board.ShowTitle = false;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+};
+
+TEST_F(Driver, BothFilesPresentAsksNothingAndLaysOutTheSheet) {
+  EXPECT_TRUE(DrawMap(form_, ui_, true));
+  EXPECT_TRUE(ui_.open_requests.empty());
+  EXPECT_EQ(form_.status.Panels[9], "1240×1221");
+  EXPECT_EQ(form_.status.Panels[1], "points.grd");
+  EXPECT_FALSE(form_.board.Visible);
+  EXPECT_EQ(ui_.busy_depth, 0);
+  EXPECT_GT(ui_.busy_changes, 0);
+}
+
+TEST_F(Driver, CancellingTheTerrainDialogDrawsNothingAndAsksNoMore) {
+  form_.board.EditMapFile = "nowhere.mdt";
+  form_.board.EditGrdFile = "nowhere.grd";
+  form_.layers.CanvasM.Reset(7, 7);
+  EXPECT_FALSE(DrawMap(form_, ui_, true));
+  ASSERT_EQ(ui_.open_requests.size(), 1u);
+  EXPECT_EQ(ui_.open_requests[0].filter_index, kFilterMdt);
+  EXPECT_EQ(form_.layers.CanvasM.Width(), 7) << "the old picture stays";
+  EXPECT_EQ(form_.status.Panels[1], "nowhere.grd") << "the board was applied";
+  EXPECT_EQ(ui_.busy_depth, 0);
+}
+
+TEST_F(Driver, AChosenDataFileRenewsTheTitle) {
+  form_.board.EditGrdFile = "missing.grd";
+  const std::string chosen = (dir_ / "points.grd").string();
+  ui_.open_answers.push_back(chosen);
+  EXPECT_TRUE(DrawMap(form_, ui_, true));
+  ASSERT_EQ(ui_.open_requests.size(), 1u);
+  EXPECT_EQ(ui_.open_requests[0].filter_index, kFilterGrd);
+  EXPECT_EQ(form_.board.EditGrdFile, chosen);
+  EXPECT_EQ(form_.board.EditMapTitle, "三面分布図points");
+}
+
+TEST_F(Driver, ErrorsStillRestoreTheCursor) {
+  form_.board.EditGY1 = "south";
+  EXPECT_THROW(DrawMap(form_, ui_, true), UserError);
+  EXPECT_EQ(ui_.busy_depth, 0);
+}
+
+TEST_F(Driver, SheetFontSurvivesANewLayout) {
+  form_.sheet_font = Font{"ＭＳ ゴシック", 12};
+  DrawMap(form_, ui_, true);
+  EXPECT_EQ(form_.layers.CanvasM.font().name, "ＭＳ ゴシック");
+  EXPECT_EQ(form_.layers.CanvasP.font().size, 12);
+}
+
+TEST_F(Driver, OpeningSettingsCancelledChangesNothing) {
+  form_.board.EditTitle = "unsaved";
+  const std::string ini = form_.state.IniFileName;
+  OpenIniFileItemClick(form_, ui_, dir_.string());
+  EXPECT_EQ(form_.board.EditTitle, "unsaved");
+  EXPECT_EQ(form_.state.IniFileName, ini);
+  ASSERT_EQ(ui_.open_requests.size(), 1u);
+  EXPECT_EQ(ui_.open_requests[0].filter_index, kFilterIni);
+  EXPECT_EQ(ui_.open_requests[0].file_name, "*.ini");
+}
+
+TEST_F(Driver, SavingElsewhereKeepsTheFileInUseAndQuitWritesTheProgramsOwn) {
+  const std::string in_use = form_.state.IniFileName;
+  ui_.save_answers.push_back((dir_ / "other.ini").string());
+  form_.board.EditTitle = "saved";
+  SaveIniFileItemClick(form_, ui_);
+  EXPECT_EQ(form_.state.IniFileName, in_use);
+  EXPECT_EQ(ui_.save_requests.at(0).file_name, "Zelkov_MS.ini");
+  EXPECT_TRUE(fs::exists(dir_ / "other.ini"));
+  QuitBtnClick(form_, (dir_ / "own" / "zelkov_m.ini").string());
+  EXPECT_TRUE(fs::exists(dir_ / "own" / "zelkov_m.ini"));
+  MainForm back;
+  StartForm(back, "", (dir_ / "other.ini").string());
+  EXPECT_EQ(back.board.EditTitle, "saved");
+}
+
+TEST(Help, OnlyWebAddressesAreOpened) {
+  MainForm form;
+  ScriptedUi ui;
+  WebHelpItemClick(form, ui);
+  ASSERT_EQ(ui.opened_urls.size(), 1u);
+  EXPECT_NE(ui.opened_urls[0].find("/zkdb/zkm-pgM1.html"), std::string::npos);
+  EXPECT_TRUE(ui.messages.empty());
+  form.manual_url = "file:///etc/passwd";
+  WebHelpItemClick(form, ui);
+  EXPECT_EQ(ui.opened_urls.size(), 1u);
+  ui.url_opens = false;
+  form.manual_url = "https://example.org/";
+  WebHelpItemClick(form, ui);
+  EXPECT_EQ(ui.messages.back(), "エラー: ブラウザの起動に失敗しました");
+}
+
+}  // namespace
+}  // namespace zelkov

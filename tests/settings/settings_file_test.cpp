@@ -1,0 +1,182 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/error.h"
+#include "platform/text_codec.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public testing::Test {
+ protected:
+  fs::path dir_ = fs::temp_directory_path() /
+                  ("zelkov_ini_" + std::to_string(::getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const char* name) { return (dir_ / name).string(); }
+  static void Write(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static MainForm FormReading(const std::string& path) {
+    MainForm form;
+    InitializeVariables(form);
+    form.state.IniFileName = path;
+    ReadIniFile(form);
+    return form;
+  }
+};
+
+TEST_F(SettingsFile, AbsentFileGivesTheDefaults) {
+  MainForm form = FormReading(Path("none.ini"));
+  const Board defaults;
+  EXPECT_EQ(form.board.EditTitle, "三面分布図");
+  EXPECT_EQ(form.board.EditMapTitle, "三面分布図ZKSample");
+  EXPECT_EQ(form.board.EditGX2, "150.000");
+  EXPECT_TRUE(form.board.MapType.IsChecked(3));
+  EXPECT_TRUE(form.board.SheetSize.IsChecked(3));
+  EXPECT_TRUE(form.board.GScale.IsChecked(10));
+  EXPECT_TRUE(form.board.MScale.IsChecked(1));
+  EXPECT_EQ(form.board.SubColorBtn.FontColor, 0x808080u);
+  EXPECT_EQ(form.board.MshColorBtn.FontColor, 0xFFFF00u);
+  EXPECT_EQ(form.board.SubColorBtn.Caption, "------");
+  EXPECT_FALSE(form.board.WithAdmin);
+  EXPECT_TRUE(form.board.ShowTitle);
+  EXPECT_TRUE(form.legend.ShowLegend);
+  EXPECT_EQ(form.state.FontSize, 10);
+  EXPECT_EQ(form.state.ScaleFactorLegend, 1.2);
+  EXPECT_EQ(form.state.ScaleFactorHeader, 1.5);
+  EXPECT_EQ(form.layers.CanvasM.font().name, "ＭＳ Ｐ明朝");
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(form.state.MarkStyles[i], (TMarkStyle{i, 4, 0xFF00FF, 0})) << "group " << i;
+  }
+  EXPECT_EQ(form.state.MarkStyles[0], (TMarkStyle{1, 4, 0, 0}));
+  EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(3));
+  EXPECT_TRUE(form.menus.PlotSizeItems.IsChecked(10));
+}
+
+TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
+  const std::string path = Path("odd.ini");
+  Write(path,
+        "[map]\r\nmapstype=7\r\nWcoastL=2\r\nWmeshL=2\r\nGX1=abc\r\nGridSize=14\r\n"
+        "[PMark1]\r\nbcol=0x0000FF\r\npcol=2\r\nStyl=12\r\n[PMark2]\r\npcol=yes\r\nSize= 6\r\n");
+  MainForm form = FormReading(path);
+  EXPECT_TRUE(form.board.MapType.IsChecked(3)) << "7 checks nothing, the old button stays";
+  EXPECT_EQ(form.state.MapsType, 7);
+  EXPECT_EQ(form.board.MapColorBtn.Caption, "━━━");
+  EXPECT_EQ(form.board.MshColorBtn.Caption, "━━━");
+  EXPECT_EQ(form.board.SubColorBtn.Caption, "------");
+  EXPECT_EQ(form.board.EditGX1, "abc") << "fails only at the next drawing";
+  EXPECT_TRUE(form.board.GScale.IsChecked(14));
+  EXPECT_EQ(form.legend.Row(1).SwatchColor, 0x0000FFu) << "hexadecimal is red";
+  EXPECT_TRUE(form.legend.Row(1).Rim);
+  EXPECT_EQ(form.legend.Row(1).MarkIndex, -1) << "no such list item";
+  EXPECT_TRUE(form.legend.Row(2).Rim) << "letters give the default, on";
+  EXPECT_EQ(form.state.MarkStyles[2].Size, 6) << "leading blanks are accepted";
+
+  WriteIniFile(form);
+  MainForm again = FormReading(path);
+  EXPECT_EQ(again.state.MapsType, 3) << "the write stores the checked button's type";
+}
+
+TEST_F(SettingsFile, BadSizeStopsAtItsGroup) {
+  const std::string path = Path("bad.ini");
+  Write(path, "[PMark1]\nbcol=255\n[PMark3]\nSize=4x\n[PMark4]\nbcol=1\n[Font]\nFontSize=20\n"
+              "[Map]\nShowTitle=0\n");
+  MainForm form;
+  InitializeVariables(form);
+  form.state.IniFileName = path;
+  form.menus.ShowTitleItem = true;
+  try {
+    ReadIniFile(form);
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find("'4x'"), std::string::npos) << m;
+    EXPECT_NE(m.find("[PMark3]"), std::string::npos) << m;
+  }
+  EXPECT_EQ(form.state.MarkStyles[1].FillColor, 255u) << "groups before it are applied";
+  EXPECT_FALSE(form.board.ShowTitle) << "keys before the groups are read";
+  EXPECT_EQ(form.legend.Row(4).SwatchColor, 0xFF00FFu) << "later groups keep their state";
+  EXPECT_EQ(form.state.FontSize, 10) << "font not read";
+  EXPECT_TRUE(form.menus.ShowTitleItem) << "menus not brought in line";
+}
+
+TEST_F(SettingsFile, WrittenAndReadBackGivesTheSameSettings) {
+  const std::string path = Path("round.ini");
+  Write(path, "; my settings\r\n[Extra]\r\n  odd = spacing \r\n");
+  MainForm form = FormReading(path);
+  form.board.EditTitle = "チョウ類分布";
+  form.board.EditGrdFile = "調査/2026年.grd";
+  form.board.MapType.Check(1);
+  form.board.SheetSize.Check(0);
+  form.board.GScale.Check(2);
+  form.board.MScale.Check(4);
+  form.board.WithAdmin = true;
+  form.board.MshColorBtn.FontColor = 0x123456;
+  form.legend.Row(5) = LegendRow{8, "12", 0x00FF00, false, "x"};
+  form.legend.EditLabelX = "300";
+  form.sheet_font.name = "ＭＳ ゴシック";
+  form.state.FontSize = 12;
+  form.state.WadminL = 2;
+  WriteIniFile(form);
+
+  MainForm back = FormReading(path);
+  EXPECT_EQ(back.board.EditTitle, "チョウ類分布");
+  EXPECT_EQ(back.board.EditGrdFile, "調査/2026年.grd");
+  EXPECT_EQ(back.board.MapType, form.board.MapType);
+  EXPECT_EQ(back.board.SheetSize, form.board.SheetSize);
+  EXPECT_EQ(back.board.GScale, form.board.GScale);
+  EXPECT_EQ(back.board.MScale, form.board.MScale);
+  EXPECT_EQ(back.board.MshColorBtn, form.board.MshColorBtn);
+  EXPECT_EQ(back.board.SubColorBtn.Caption, "━━━");
+  EXPECT_TRUE(back.menus.AdminLineItem);
+  EXPECT_TRUE(back.menus.MScaleItems.IsChecked(4));
+  EXPECT_EQ(back.legend.Row(5).MarkIndex, 8);
+  EXPECT_EQ(back.state.MarkStyles[5], (TMarkStyle{8, 12, 0x00FF00, 0x00FF00}));
+  EXPECT_EQ(back.legend.EditLabelX, "300");
+  EXPECT_EQ(back.sheet_font.name, "ＭＳ ゴシック");
+  EXPECT_EQ(back.state.FontSize, 12);
+
+  const std::string text = ReadFileBytes(path);
+  EXPECT_EQ(text.rfind("; my settings\r\n[Extra]\r\n  odd = spacing \r\n", 0), 0u)
+      << "lines the program does not own stay as they were";
+  EXPECT_NE(text.find("ScaleFactorLegend=1.2\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, Cp932FileComesInRightAndGoesBackInCp932) {
+  const std::string path = Path("windows.ini");
+  Write(path, EncodeText("[DataFile]\r\nTitle=高山植物\r\n[Font]\r\nFontName=ＭＳ 明朝\r\n",
+                         TextEncoding::kCp932));
+  MainForm form = FormReading(path);
+  EXPECT_EQ(form.board.EditTitle, "高山植物");
+  EXPECT_EQ(form.sheet_font.name, "ＭＳ 明朝");
+  WriteIniFile(form);
+  const std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(DetectEncoding(bytes), TextEncoding::kCp932);
+  EXPECT_NE(DecodeText(bytes).utf8.find("Title=高山植物"), std::string::npos);
+}
+
+TEST_F(SettingsFile, UnwritableTargetNamesTheFile) {
+  MainForm form = FormReading(Path("none.ini"));
+  form.state.IniFileName = (dir_ / "no such folder" / "x.ini").string();
+  try {
+    WriteIniFile(form);
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find(form.state.IniFileName + " に書き込めません"), std::string::npos) << m;
+  }
+}
+
+}  // namespace
+}  // namespace zelkov

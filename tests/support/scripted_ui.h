@@ -1,0 +1,61 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/ui_services.h"
+
+namespace zelkov {
+
+// A UiServices that answers from scripts and records what was asked.
+class ScriptedUi : public UiServices {
+ public:
+  std::deque<std::optional<std::string>> open_answers;  // empty: cancel
+  std::deque<std::optional<std::string>> save_answers;
+  std::optional<Color> color_answer;
+  std::optional<Font> font_answer;
+  bool url_opens = true;
+
+  std::vector<FileDialogRequest> open_requests, save_requests;
+  std::vector<std::string> messages;
+  std::vector<std::string> opened_urls;
+  int busy_depth = 0;
+  int busy_changes = 0;
+
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& r) override {
+    open_requests.push_back(r);
+    return Next(open_answers);
+  }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& r) override {
+    save_requests.push_back(r);
+    return Next(save_answers);
+  }
+  std::optional<Color> ChooseColor(Color) override { return color_answer; }
+  std::optional<Font> ChooseFont(const Font&) override { return font_answer; }
+  void ShowMessage(const std::string& text, const std::string& caption) override {
+    messages.push_back(caption + ": " + text);
+  }
+  void SetBusy(bool busy) override {
+    busy_depth += busy ? 1 : -1;
+    ++busy_changes;
+  }
+  std::optional<std::string> ClipboardText() override { return clipboard_text; }
+  void SetClipboardPicture(const Raster& picture) override { clipboard_picture = picture; }
+  bool OpenUrl(const std::string& url) override {
+    opened_urls.push_back(url);
+    return url_opens;
+  }
+
+  std::optional<std::string> clipboard_text;
+  Raster clipboard_picture;
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+}  // namespace zelkov
