@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/font.h"
@@ -36,6 +38,23 @@ struct Point {
 //    including (x2, y2), filled with the brush and outlined with the pen;
 //  - mask mode writes pen colour AND old pixel;
 //  - everything outside the raster is clipped silently.
+// Choices where several would do:
+//  - line pixels follow the exact Bresenham rule: at major step i the minor
+//    offset is i * dminor / dmajor rounded to nearest, halves away from the
+//    start; clipping never changes the pixels inside the raster;
+//  - a pen of width w > 1 paints w pixels across the minor axis at every step,
+//    offsets -(w-1)/2 .. w/2 (width 2: the pixel and the one below it on a
+//    mostly horizontal line, dx >= dy, or right of it on a mostly vertical
+//    line); widths are clamped to 1..255;
+//  - the dotted style is 2 pixels on, 2 off, counted along the major axis; the
+//    count runs on across LineTo calls and restarts at MoveTo;
+//  - Rectangle and Ellipse normalise a reversed box and paint nothing for a
+//    box of zero width or height. Their outline is the pen's width of pixels
+//    inside the box next to its edge (a pixel is outline when a pixel outside
+//    the shape lies within the width in 4-connected steps), always solid, in
+//    the pen's colour and mode; the rest of the shape gets the brush. The
+//    ellipse holds the pixels whose centres lie inside the ellipse inscribed
+//    in the box, so it is symmetric and its outline closed.
 class Canvas {
  public:
   Canvas() = default;
@@ -79,7 +98,8 @@ class Canvas {
   void CopyAnd(const Raster& source);
 
  private:
-  void PlotPenPixel(int x, int y);
+  void DrawSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+  void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
 
   Raster raster_;
   Pen pen_;
@@ -87,6 +107,9 @@ class Canvas {
   Font font_ = DefaultFont();
   Point pos_;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
+  // One bit per pixel for FloodFill, kept between calls and cleared after use
+  // over the rows a fill touched.
+  std::vector<std::uint64_t> fill_seen_;
 };
 
 }  // namespace zelkov
