@@ -1,11 +1,40 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "model/layers.h"
+#include "model/main_form.h"
 #include "platform/raster.h"
+#include "platform/ui_services.h"
 
 namespace zelkov {
 
 // The sheet as one picture: white, then the base layer ANDed on, then the
 // plot layer ANDed on, so white is see-through and dark lines stay dark.
 Raster MergeLayers(const Layers& layers);
+
+// Compression level of exported PNG pictures (0-9).
+inline constexpr int kPictureCompressionLevel = 7;
+
+// The name proposed for a picture of the data file `grd_path`: the same
+// folder and base name with the extension replaced by `ext` (".png",
+// ".emf"), or `ext` appended when the name has none.
+std::string ProposedPictureName(const std::string& grd_path, std::string_view ext);
+
+// Write the whole sheet to `path`, exactly as named: the merged layers as PNG
+// at kPictureCompressionLevel, or an EMF holding both layers as bitmaps
+// ANDed onto white in order base, plot. Each goes through a temporary file
+// beside `path` that replaces it only once complete; a failure leaves an
+// existing file as it was and throws UserError naming `path` and the reason.
+void SavePicturePng(const Layers& layers, const std::string& path);
+void SavePictureEmf(const Layers& layers, const std::string& path);
+
+// The export commands. GetPNG with `is_file` asks for a file name through the
+// save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
+// writes the PNG there; without `is_file` it puts the merged picture on the
+// clipboard. GetEMF always asks and writes the EMF. Both return false when
+// the dialog is cancelled, having written nothing.
+bool GetPNG(const MainForm& form, UiServices& ui, bool is_file);
+bool GetEMF(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

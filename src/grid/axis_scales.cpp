@@ -1,0 +1,243 @@
+#include "grid/axis_scales.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "geometry/drawing.h"
+#include "geometry/projection.h"
+#include "grid/loop_guard.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+constexpr const char* kLonField = "経度 目盛幅 (WLon)";
+constexpr const char* kLatField = "緯度 目盛幅 (WLat)";
+constexpr const char* kEleField = "標高 目盛幅 (WEle)";
+
+// Labels on the three-view sheet's south-north panel stand more than this
+// many px apart.
+constexpr double kSnLabelSpacing = 50;
+
+double Frac(double x) { return x - std::trunc(x); }
+
+std::string TwoDigits(long long v) {
+  std::string text = std::to_string(v);
+  while (text.size() < 2) text.insert(text.begin(), '0');
+  return text;
+}
+
+// `count` characters from the 1-based position `first`; fewer, or none,
+// where the text is shorter.
+std::string Chars(const std::string& text, std::size_t first, std::size_t count) {
+  return first - 1 < text.size() ? text.substr(first - 1, count) : std::string();
+}
+
+void RequirePositive(int interval, const char* field) {
+  if (interval <= 0) {
+    throw UserError(fmt::format("{} が {} です: 目盛幅は 1 以上にしてください", field, interval));
+  }
+}
+
+bool HasProfiles(const MapState& s) { return s.MapsType == 2 || s.MapsType == 3; }
+
+void RequireIntervals(const MapState& s) {
+  RequirePositive(s.WLon, kLonField);
+  RequirePositive(s.WLat, kLatField);
+  if (HasProfiles(s)) RequirePositive(s.WEle, kEleField);
+}
+
+std::vector<double> Ticks(double lo, double hi, int minutes, const char* field,
+                          const char* axis) {
+  RequirePositive(minutes, field);
+  const double step = minutes / 60.0;
+  const std::string what =
+      fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo), FloatToStr(hi), field,
+                  minutes);
+  double first = std::trunc(lo);
+  // At least one step, then on until the bound; capped for values so large
+  // that a step no longer changes them.
+  const long long catch_up = CountSteps(first, step, lo, what);
+  long long n = 0;
+  do {
+    first += step;
+  } while (first < lo && ++n <= catch_up);
+  std::vector<double> ticks;
+  const long long rounds = CountSteps(first, step, hi, what);
+  ticks.reserve(static_cast<std::size_t>(rounds));
+  RunningSum(first, step, hi, rounds, [&](double v) { ticks.push_back(v); });
+  return ticks;
+}
+
+std::string DegreesLabel(double degrees, int minutes, std::size_t digits) {
+  const std::string dms = DegToDMS(degrees);
+  std::string label = Chars(dms, 1, digits) + "°";
+  if (minutes / 60 <= 1) label += Chars(dms, digits + 2, 2) + "\"";
+  return label;
+}
+
+std::string ElevationLabel(long long z) { return std::to_string(z) + "m"; }
+
+void SolidMaskTick(Canvas& c, double x1, double y1, double x2, double y2, Color dotted_col) {
+  SetPen(c, kBlack, 1, PenStyle::kSolid, PenMode::kMask);
+  LineF(c, x1, y1, x2, y2);
+  SetPen(c, dotted_col, 1, PenStyle::kDot, PenMode::kMask);
+}
+
+void DrawLongitudeTick(const MapState& s, Canvas& c, bool graticule, double lon) {
+  const std::string label = LongitudeLabel(lon, s.WLon);
+  const double x = LonToX(s, lon);
+  const bool plan = s.MapsType == 1 || s.MapsType == 3;
+  const bool profile = HasProfiles(s);
+  if (profile) {
+    // The profiles-only sheet's tick reaches one pixel further down.
+    const double tick_end = s.WEBase + (s.MapsType == 2 ? 4 : 3);
+    LineF(c, x, s.WEBase, x, graticule ? s.WEBase - s.ProfileDepth : tick_end);
+  }
+  if (plan) LineF(c, x, s.MapBottom, x, graticule ? s.MapTop : s.MapBottom + 3);
+  if (profile) PutText(c, 3, label, x, s.WEBase + 3);
+  if (plan) PutText(c, 3, label, x, s.MapBottom + 3);
+}
+
+void DrawLatitudeTick(const MapState& s, Canvas& c, bool graticule, double lat) {
+  const std::string label = LatitudeLabel(lat, s.WLat);
+  switch (s.MapsType) {
+    case 1: {
+      const double y = LatToY(s, lat);
+      LineF(c, s.MapLeft, y, graticule ? s.MapRight : s.MapLeft + 4, y);
+      PutText(c, 4, label, s.MapLeft, y);
+      break;
+    }
+    case 2: {
+      const double x = (MercY(lat) - s.MY1) * s.ScaleY + s.MapBottom;
+      LineF(c, x, s.SNBase, x, graticule ? s.SNBase - s.ProfileDepth : s.SNBase + 3);
+      PutText(c, 3, label, x, s.SNBase + 3);
+      break;
+    }
+    case 3: {
+      const double y = LatToY(s, lat);
+      if (graticule) {
+        LineF(c, s.MapLeft, y, s.MapRight, y);
+        LineF(c, s.SNBase, y, s.SNBase - s.ProfileDepth, y);
+      } else {
+        LineF(c, s.MapLeft, y, s.MapLeft - 3, y);
+        LineF(c, s.SNBase, y, s.SNBase + 3, y);
+      }
+      PutText(c, 4, label, s.MapLeft - 2, y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DrawElevationScale(const MapState& s, Canvas& c, bool lines,
+                        const std::vector<ElevationStep>& steps) {
+  const Color dotted = s.MshLineColor;
+  SetPen(c, dotted, 1, PenStyle::kDot, PenMode::kMask);
+  // The west-east panel, and the lower panel of the profiles-only sheet,
+  // both with elevation growing upwards from `base`.
+  auto upright = [&](int base, const ElevationStep& e, const std::string& label) {
+    const double y = base - e.r;
+    if (lines) LineF(c, s.MapLeft, y, s.MapRight, y);
+    SolidMaskTick(c, s.MapLeft - 3, y, s.MapLeft, y, dotted);
+    PutText(c, 4, label, s.MapLeft - 3, y);
+  };
+  for (const ElevationStep& e : steps) {
+    const std::string label = ElevationLabel(e.z);
+    upright(s.WEBase, e, label);
+    if (s.MapsType == 2) upright(s.SNBase, e, label);
+    if (s.MapsType == 3) {
+      const double x = s.SNBase - e.r;
+      if (lines) LineF(c, x, s.MapBottom, x, s.MapTop);
+      if (e.sn_labelled) {
+        SolidMaskTick(c, x, s.MapBottom, x, s.MapBottom + 4, dotted);
+        PutText(c, 3, label, x, s.MapBottom + 3);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string DegToDMS(double x) {
+  double d = std::trunc(x);
+  const double mf = Frac(x) * 60;
+  long long m = static_cast<long long>(std::trunc(mf));
+  long long s = RoundHalfEven(Frac(mf - static_cast<double>(m)) * 60);
+  if (s >= 60) {
+    s -= 60;
+    m += 1;
+  }
+  if (m >= 60) {
+    m -= 60;
+    d += 1;
+  }
+  // + 0.0 turns a truncated -0 into 0.
+  return fmt::format("{:.0f}", d + 0.0) + "." + TwoDigits(m) + TwoDigits(s);
+}
+
+std::string LongitudeLabel(double lon, int wlon) { return DegreesLabel(lon, wlon, 3); }
+std::string LatitudeLabel(double lat, int wlat) { return DegreesLabel(lat, wlat, 2); }
+
+void CheckAxisScales(const MapState& s) {
+  RequireIntervals(s);
+  LongitudeTicks(s);
+  LatitudeTicks(s);
+  if (HasProfiles(s)) ElevationSteps(s);
+}
+
+std::vector<double> LongitudeTicks(const MapState& s) {
+  return Ticks(s.GX1, s.GX2, s.WLon, kLonField, "経度");
+}
+
+std::vector<double> LatitudeTicks(const MapState& s) {
+  return Ticks(s.GY1, s.GY2, s.WLat, kLatField, "緯度");
+}
+
+std::vector<ElevationStep> ElevationSteps(const MapState& s) {
+  RequirePositive(s.WEle, kEleField);
+  const long long rounds = CountSteps(
+      0, s.WEle, s.GH2,
+      fmt::format("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), kEleField, s.WEle));
+  std::vector<ElevationStep> steps;
+  steps.reserve(static_cast<std::size_t>(rounds));
+  double last = -100;
+  for (long long k = 0; k < rounds; ++k) {
+    const long long z = k * s.WEle;
+    if (static_cast<double>(z) > s.GH2) break;
+    const double r = static_cast<double>(z) * s.ScaleZ;
+    const bool labelled = r > last + kSnLabelSpacing;
+    if (labelled) last = r;
+    steps.push_back({z, r, labelled});
+  }
+  return steps;
+}
+
+void WriteAxisValue(const MapState& s, const Board& board, Canvas& c) {
+  // The intervals are checked all three before any tick is made, and every
+  // tick is known before the first is drawn, so a refused value leaves the
+  // layer as it was.
+  RequireIntervals(s);
+  const std::vector<double> lons = LongitudeTicks(s);
+  const std::vector<double> lats = LatitudeTicks(s);
+  const std::vector<ElevationStep> steps =
+      HasProfiles(s) ? ElevationSteps(s) : std::vector<ElevationStep>{};
+
+  const bool graticule = board.MScale.IsChecked(4);
+  if (graticule) {
+    SetPen(c, s.MshLineColor, 1, PenStyle::kDot, PenMode::kCopy);
+  } else {
+    SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
+  }
+  c.font().size = s.FontSize;
+  c.brush().color = s.LabelBackColor;
+
+  for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon);
+  for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat);
+  if (HasProfiles(s)) DrawElevationScale(s, c, !board.MScale.IsChecked(0), steps);
+  SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
+}
+
+}  // namespace zelkov

@@ -1,0 +1,348 @@
+#include "platform/emf_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+// Reference device: a 96 dpi screen whose millimetre size is whole.
+constexpr std::int32_t kDevicePixelsX = 1920, kDevicePixelsY = 1440;
+constexpr std::int32_t kDeviceMmX = 508, kDeviceMmY = 381;
+constexpr std::int32_t kPelsPerMeter = 3780;  // 96 dpi
+
+constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kEmfVersion = 0x00010000;
+// The header with both extensions (pixel format, micrometre size).
+constexpr std::uint32_t kHeaderSize = 108;
+constexpr std::uint32_t kStretchDiBitsFixedSize = 80;
+constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
+constexpr std::uint32_t kEofSize = 20;
+constexpr std::uint32_t kDibRgbColors = 0;
+constexpr std::uint32_t kBiRgb = 0;
+
+class Bytes {
+ public:
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void U16(std::uint16_t v) {
+    data_.push_back(static_cast<std::uint8_t>(v));
+    data_.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    I32(left);
+    I32(top);
+    I32(right);
+    I32(bottom);
+  }
+  const std::vector<std::uint8_t>& data() const { return data_; }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+// Up to 256 colours with their indices, in a small open-addressed table.
+class Palette {
+ public:
+  // False once a 257th colour turns up.
+  bool Add(Color c) {
+    c &= 0xFFFFFF;
+    std::size_t slot = Slot(c);
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == c + 1) return true;
+      slot = (slot + 1) % kSlots;
+    }
+    if (colors_.size() == 256) return false;
+    keys_[slot] = c + 1;
+    indices_[slot] = static_cast<std::uint8_t>(colors_.size());
+    colors_.push_back(c);
+    return true;
+  }
+  std::uint8_t IndexOf(Color c) const {
+    c &= 0xFFFFFF;
+    std::size_t slot = Slot(c);
+    while (keys_[slot] != c + 1) slot = (slot + 1) % kSlots;
+    return indices_[slot];
+  }
+  const std::vector<Color>& colors() const { return colors_; }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  static std::size_t Slot(Color c) { return (c * 2654435761u >> 16) % kSlots; }
+  std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(kSlots, 0);
+  std::vector<std::uint8_t> indices_ = std::vector<std::uint8_t>(kSlots, 0);
+  std::vector<Color> colors_;
+};
+
+std::optional<Palette> FewColours(const Raster& r) {
+  Palette palette;
+  Color last = 0;
+  bool any = false;
+  for (Color c : r.Pixels()) {
+    if (any && c == last) continue;
+    if (!palette.Add(c)) return std::nullopt;
+    last = c;
+    any = true;
+  }
+  return palette;
+}
+
+// How one layer is stored.
+struct DibPlan {
+  std::optional<Palette> palette;  // 8 bits per pixel when set, else 24
+  std::uint64_t stride = 0;
+  std::uint64_t bmi_size = 0;
+  std::uint64_t bits_size = 0;
+  std::uint64_t RecordSize() const { return kStretchDiBitsFixedSize + bmi_size + bits_size; }
+};
+
+DibPlan Plan(const Raster& r) {
+  DibPlan plan;
+  plan.palette = FewColours(r);
+  const std::uint64_t w = static_cast<std::uint64_t>(r.Width());
+  const std::uint64_t row_bytes = plan.palette ? w : 3 * w;
+  plan.stride = (row_bytes + 3) / 4 * 4;
+  plan.bmi_size =
+      kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
+  plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.Height());
+  return plan;
+}
+
+void CheckLayers(std::span<const Raster* const> layers) {
+  if (layers.empty()) throw UserError("EMF: no picture to write");
+  const Raster& first = *layers.front();
+  for (const Raster* r : layers) {
+    if (r->Empty() || r->Width() != first.Width() || r->Height() != first.Height()) {
+      throw UserError("EMF: the layers must be non-empty and of one size (" +
+                      std::to_string(first.Width()) + " x " + std::to_string(first.Height()) +
+                      " and " + std::to_string(r->Width()) + " x " +
+                      std::to_string(r->Height()) + ")");
+    }
+  }
+}
+
+std::uint64_t TotalSize(const std::vector<DibPlan>& plans) {
+  std::uint64_t total = kHeaderSize + kEofSize;
+  for (const DibPlan& p : plans) total += p.RecordSize();
+  return total;
+}
+
+// Frame edge in 0.01 mm of a picture `pixels` wide at 96 dpi, inclusive.
+std::int32_t FrameEdge(int pixels) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
+}
+
+Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
+  Bytes b;
+  b.U32(kEmrHeader);
+  b.U32(kHeaderSize);
+  b.Rect(0, 0, w - 1, h - 1);
+  b.Rect(0, 0, FrameEdge(w), FrameEdge(h));
+  b.U32(kEmfSignature);
+  b.U32(kEmfVersion);
+  b.U32(static_cast<std::uint32_t>(total));
+  b.U32(records);
+  b.U16(1);  // handles: index 0 is the metafile itself
+  b.U16(0);
+  b.U32(0);  // no description
+  b.U32(0);
+  b.U32(0);  // no palette entries
+  b.I32(kDevicePixelsX);
+  b.I32(kDevicePixelsY);
+  b.I32(kDeviceMmX);
+  b.I32(kDeviceMmY);
+  b.U32(0);  // no pixel format
+  b.U32(0);
+  b.U32(0);  // not OpenGL
+  b.U32(static_cast<std::uint32_t>(kDeviceMmX) * 1000);
+  b.U32(static_cast<std::uint32_t>(kDeviceMmY) * 1000);
+  return b;
+}
+
+Bytes StretchDiBitsHead(const Raster& r, const DibPlan& plan) {
+  const std::int32_t w = r.Width(), h = r.Height();
+  Bytes b;
+  b.U32(kEmrStretchDiBits);
+  b.U32(static_cast<std::uint32_t>(plan.RecordSize()));
+  b.Rect(0, 0, w - 1, h - 1);
+  b.I32(0);  // destination x, y
+  b.I32(0);
+  b.I32(0);  // source x, y, width, height
+  b.I32(0);
+  b.I32(w);
+  b.I32(h);
+  b.U32(kStretchDiBitsFixedSize);
+  b.U32(static_cast<std::uint32_t>(plan.bmi_size));
+  b.U32(static_cast<std::uint32_t>(kStretchDiBitsFixedSize + plan.bmi_size));
+  b.U32(static_cast<std::uint32_t>(plan.bits_size));
+  b.U32(kDibRgbColors);
+  b.U32(kSrcAnd);
+  b.I32(w);  // destination width, height: 1:1
+  b.I32(h);
+  // BITMAPINFOHEADER; a positive height means the rows run bottom-up.
+  b.U32(kBitmapInfoHeaderSize);
+  b.I32(w);
+  b.I32(h);
+  b.U16(1);
+  b.U16(plan.palette ? 8 : 24);
+  b.U32(kBiRgb);
+  b.U32(static_cast<std::uint32_t>(plan.bits_size));
+  b.I32(kPelsPerMeter);
+  b.I32(kPelsPerMeter);
+  b.U32(plan.palette ? static_cast<std::uint32_t>(plan.palette->colors().size()) : 0);
+  b.U32(0);
+  if (plan.palette) {
+    for (Color c : plan.palette->colors()) {
+      b.U32(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));  // B, G, R, 0
+    }
+  }
+  return b;
+}
+
+void WriteBits(const Raster& r, const DibPlan& plan,
+               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(plan.stride), 0);
+  for (int y = r.Height() - 1; y >= 0; --y) {
+    const Color* px = r.Row(y);
+    if (plan.palette) {
+      Color last = px[0];
+      std::uint8_t index = plan.palette->IndexOf(last);
+      for (int x = 0; x < r.Width(); ++x) {
+        if (px[x] != last) {
+          last = px[x];
+          index = plan.palette->IndexOf(last);
+        }
+        row[static_cast<std::size_t>(x)] = index;
+      }
+    } else {
+      std::uint8_t* out = row.data();
+      for (int x = 0; x < r.Width(); ++x) {
+        const Color c = px[x];
+        *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
+        *out++ = static_cast<std::uint8_t>(c >> 8);
+        *out++ = static_cast<std::uint8_t>(c);
+      }
+    }
+    write(row.data(), row.size());
+  }
+}
+
+std::vector<DibPlan> Plans(std::span<const Raster* const> layers) {
+  CheckLayers(layers);
+  std::vector<DibPlan> plans;
+  for (const Raster* r : layers) plans.push_back(Plan(*r));
+  const std::uint64_t total = TotalSize(plans);
+  if (total > std::numeric_limits<std::uint32_t>::max()) {
+    throw UserError("EMF: the picture would take " + std::to_string(total) +
+                    " bytes, more than the format's 4 GiB");
+  }
+  return plans;
+}
+
+void WriteWith(std::span<const Raster* const> layers, const std::vector<DibPlan>& plans,
+               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  const Raster& first = *layers.front();
+  const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
+  put(Header(first.Width(), first.Height(), TotalSize(plans),
+             static_cast<std::uint32_t>(layers.size() + 2)));
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    put(StretchDiBitsHead(*layers[i], plans[i]));
+    WriteBits(*layers[i], plans[i], write);
+  }
+  Bytes eof;
+  eof.U32(kEmrEof);
+  eof.U32(kEofSize);
+  eof.U32(0);   // no palette entries
+  eof.U32(16);  // where they would start
+  eof.U32(kEofSize);
+  put(eof);
+}
+
+// A file beside the destination that replaces it only when committed.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& destination) : destination_(destination) {
+    static unsigned counter = 0;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      path_ = destination + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+      // 0666 and the umask, as for any new file.
+      fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) Fail(errno);
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+      const int error = errno;
+      close(fd);
+      unlink(path_.c_str());
+      Fail(error);
+    }
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (file_) std::fclose(file_);
+    if (!committed_) unlink(path_.c_str());
+  }
+
+  void Write(const std::uint8_t* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  }
+
+  void Commit() {
+    std::FILE* file = file_;
+    file_ = nullptr;
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const int flush_error = errno;
+    if (std::fclose(file) != 0 || !flushed) Fail(flushed ? errno : flush_error);
+    if (std::rename(path_.c_str(), destination_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+
+  [[noreturn]] void Fail(int error) const {
+    throw UserError(destination_ + " に書き込めません: " +
+                    (error ? std::strerror(error) : "I/O error"));
+  }
+
+ private:
+  std::string destination_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::uint64_t EmfSize(std::span<const Raster* const> layers) { return TotalSize(Plans(layers)); }
+
+void WriteEmf(std::span<const Raster* const> layers,
+              const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  WriteWith(layers, Plans(layers), write);
+}
+
+void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
+  const std::vector<DibPlan> plans = Plans(layers);
+  // A read-only file is not silently replaced by the rename.
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
+    throw UserError(path + " に書き込めません: " + std::strerror(errno));
+  }
+  TempFile temp(path);
+  WriteWith(layers, plans, [&temp](const std::uint8_t* data, std::size_t size) {
+    temp.Write(data, size);
+  });
+  temp.Commit();
+}
+
+}  // namespace zelkov
