@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zelkov {
+
+// Reads a text file line by line through one fixed block buffer, so memory
+// stays constant whatever the file's size. A line ends at LF or CR LF; a final
+// line without an end counts, and an end at the very end of the file does not
+// start another, empty line. The file is closed when the reader goes away.
+class LineReader {
+ public:
+  // The longest line accepted, without its end; a longer one is refused.
+  static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+  // Room for the longest line with its CR LF; files are read in blocks of up
+  // to this size.
+  static constexpr std::size_t kBufferSize = kMaxLineLength + 2;
+
+  // Throws UserError "<path>: <reason>" when the file cannot be opened.
+  explicit LineReader(const std::string& path);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line without its end. The view stays valid until the next call
+  // that returns true. Returns false at the end of the file. Throws UserError on a read error and
+  // on a line longer than kMaxLineLength.
+  bool Next(std::string_view& line);
+
+  // Number of the line last returned, counting from 1.
+  long long LineNumber() const { return line_number_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool Fill();
+
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::string path_;
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last byte read from the file
+  bool at_eof_ = false;
+  long long line_number_ = 0;
+};
+
+}  // namespace zelkov

@@ -1,0 +1,216 @@
+#include "terrain_tool/terrain_tool.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "basemap/terrain_profile.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+#include "terrain_tool/polyline_input.h"
+#include "terrain_tool/profile_input.h"
+
+namespace zelkov {
+
+const char* const kTerrainToolHelp =
+    "usage: zelkov terrain [options] -o OUT.mdt\n"
+    "       (the same program runs as zelkov-terrain)\n"
+    "\n"
+    "Builds a terrain map file (.mdt) for the base map: coastline, administrative\n"
+    "boundaries and the west-east and south-north elevation profiles.\n"
+    "\n"
+    "  --coast FILE          coastline polylines; may be repeated\n"
+    "  --admin FILE          administrative boundary polylines; may be repeated\n"
+    "                        Both take GMT multi-segment text (\">\" opens a segment,\n"
+    "                        then \"lon lat\" per line) or any vector file GDAL reads\n"
+    "                        (Shapefile, GeoJSON, GeoPackage, ...): lines and the\n"
+    "                        rings of polygons\n"
+    "  --dem FILE            elevation grid GDAL reads, in longitude and latitude\n"
+    "                        (GeoTIFF, an EHdr .i16/.bil with its .hdr, ...); the\n"
+    "                        profiles hold the highest elevation of each 1/80 degree\n"
+    "                        column and 1/120 degree row inside the bounds, cells\n"
+    "                        without data counting as 0\n"
+    "  --profile-we FILE     west-east profile table: lines \"west_edge elevation\"\n"
+    "  --profile-sn FILE     south-north profile table: lines \"south_edge elevation\"\n"
+    "                        (instead of --dem)\n"
+    "  --bounds W,E,S,N      clip everything to this box, degrees; polylines leaving\n"
+    "                        it are cut at its edge (default: no clipping; profiles\n"
+    "                        from --dem cover the grid)\n"
+    "  --simplify METRES     Douglas-Peucker simplification of the polylines with\n"
+    "                        this tolerance (default: off)\n"
+    "  --source TEXT         a comment line at the top of the file naming a source\n"
+    "                        and its licence; may be repeated\n"
+    "  -o OUT.mdt            the terrain file to write (required)\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (the message names the file and line), 2 bad usage.\n";
+
+namespace {
+
+double ParseNumber(const std::string& option, const std::string& text) {
+  if (auto v = ParseFloat(text); v && std::isfinite(*v)) return *v;
+  throw TerrainUsageError(option + ": '" + text + "' is not a number");
+}
+
+GeoBounds ParseBounds(const std::string& text) {
+  std::vector<double> v;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    v.push_back(ParseNumber(
+        "--bounds", text.substr(start, comma == std::string::npos ? comma : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (v.size() != 4)
+    throw TerrainUsageError("--bounds wants four numbers W,E,S,N, not '" + text + "'");
+  const GeoBounds b{v[0], v[1], v[2], v[3]};
+  if (!(b.west < b.east))
+    throw TerrainUsageError("--bounds: west " + FloatToStr(b.west) + " is not below east " +
+                            FloatToStr(b.east));
+  if (!(b.south < b.north))
+    throw TerrainUsageError("--bounds: south " + FloatToStr(b.south) + " is not below north " +
+                            FloatToStr(b.north));
+  if (b.south < -90 || b.north > 90)
+    throw TerrainUsageError("--bounds: latitudes lie between -90 and 90");
+  return b;
+}
+
+std::string Describe(const TerrainSectionCounts& c, const char* unit) {
+  return fmt::format("{} {}, {} records", c.polylines, unit, c.points);
+}
+
+}  // namespace
+
+TerrainToolOptions ParseTerrainToolOptions(std::span<const std::string> args) {
+  TerrainToolOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw TerrainUsageError(a + " wants a value");
+      return args[++i];
+    };
+    auto once = [&](std::optional<std::string>& slot) {
+      if (slot) throw TerrainUsageError(a + " is given twice");
+      slot = value();
+    };
+    if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a == "--coast") {
+      o.coast_files.push_back(value());
+    } else if (a == "--admin") {
+      o.admin_files.push_back(value());
+    } else if (a == "--dem") {
+      once(o.dem_file);
+    } else if (a == "--profile-we") {
+      once(o.profile_we_file);
+    } else if (a == "--profile-sn") {
+      once(o.profile_sn_file);
+    } else if (a == "--bounds") {
+      o.bounds = ParseBounds(value());
+    } else if (a == "--simplify") {
+      o.simplify_metres = ParseNumber(a, value());
+      if (o.simplify_metres < 0)
+        throw TerrainUsageError("--simplify wants a tolerance of 0 metres or more");
+    } else if (a == "--source") {
+      o.sources.push_back(value());
+    } else if (a == "-o" || a == "--output") {
+      if (!o.output.empty()) throw TerrainUsageError(a + " is given twice");
+      o.output = value();
+      if (o.output.empty()) throw TerrainUsageError(a + " wants a file name");
+    } else {
+      throw TerrainUsageError("unknown option '" + a + "'");
+    }
+  }
+  if (o.help) return o;
+  if (o.output.empty()) throw TerrainUsageError("-o OUT.mdt is required");
+  if (o.dem_file && (o.profile_we_file || o.profile_sn_file))
+    throw TerrainUsageError("--dem and --profile-we/--profile-sn exclude each other");
+  return o;
+}
+
+void BuildTerrainFile(const TerrainToolOptions& o, std::ostream& out) {
+  namespace fs = std::filesystem;
+  const fs::path target(o.output);
+  const fs::path temporary =
+      target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
+  struct Cleanup {
+    const fs::path& path;
+    bool keep = false;
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!keep) fs::remove(path, ignored);
+    }
+  } cleanup{temporary};
+
+  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+  if (!file) throw UserError(o.output + ": " + std::strerror(errno));
+  TerrainWriter writer(file, {o.bounds, o.simplify_metres});
+  for (const std::string& s : o.sources) writer.Comment(s);
+
+  using Section = TerrainWriter::Section;
+  auto add = [&](std::span<const GeoPoint> line) { writer.AddPolyline(line); };
+  writer.Begin(Section::kCoast);
+  for (const std::string& f : o.coast_files) ReadPolylineFile(f, add);
+  writer.Begin(Section::kAdmin);
+  for (const std::string& f : o.admin_files) ReadPolylineFile(f, add);
+
+  const GeoBounds box = o.bounds.value_or(GeoBounds{});
+  if (o.dem_file) {
+    const DemProfiles profiles = ProfilesFromDem(*o.dem_file, o.bounds);
+    writer.Begin(Section::kWestEast);
+    writer.WriteProfile(profiles.west_east);
+    writer.Begin(Section::kSouthNorth);
+    writer.WriteProfile(profiles.south_north);
+  } else {
+    writer.Begin(Section::kWestEast);
+    if (o.profile_we_file)
+      writer.WriteProfile(
+          ReadProfileTable(*o.profile_we_file, kProfileColumnsPerDegree, box.west, box.east));
+    writer.Begin(Section::kSouthNorth);
+    if (o.profile_sn_file)
+      writer.WriteProfile(
+          ReadProfileTable(*o.profile_sn_file, kProfileRowsPerDegree, box.south, box.north));
+  }
+  writer.Finish();
+  file.close();
+  if (!file) throw UserError(o.output + ": " + std::strerror(errno));
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) throw UserError(o.output + ": " + error.message());
+  cleanup.keep = true;
+
+  out << "wrote " << o.output << "\n"
+      << "  *H-MAP    " << Describe(writer.Counts(Section::kCoast), "polylines") << "\n"
+      << "  *G-MAP    " << Describe(writer.Counts(Section::kAdmin), "polylines") << "\n"
+      << "  *WE-PROF  " << Describe(writer.Counts(Section::kWestEast), "profile") << "\n"
+      << "  *SN-PROF  " << Describe(writer.Counts(Section::kSouthNorth), "profile") << "\n";
+}
+
+int RunTerrainTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  TerrainToolOptions options;
+  try {
+    options = ParseTerrainToolOptions(args);
+  } catch (const TerrainUsageError& e) {
+    err << "zelkov terrain: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  if (options.help) {
+    out << kTerrainToolHelp;
+    return 0;
+  }
+  try {
+    BuildTerrainFile(options, out);
+  } catch (const std::exception& e) {
+    err << "zelkov terrain: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zelkov

@@ -1,0 +1,283 @@
+#include "basemap/terrain_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "basemap/line_reader.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir()
+      : path_(fs::temp_directory_path() / ("zelkov_terrain_reader_" + std::to_string(getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string Write(const std::string& name, std::string_view text) const {
+    const fs::path p = path_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Writes what it receives as "<name> <first>,<second>" and "<name> end".
+class RecordingSink : public TerrainSink {
+ public:
+  RecordingSink(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
+  void Record(double first, double second) override {
+    log_.push_back(name_ + " " + FloatToStr(first) + "," + FloatToStr(second));
+  }
+  void SectionEnd() override { log_.push_back(name_ + " end"); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+// Short names for the sections in a case's wanted list and log.
+std::string_view MarkerOf(std::string_view name) {
+  if (name == "H") return kCoastMarker;
+  if (name == "G") return kAdminMarker;
+  if (name == "WE") return kWestEastMarker;
+  return kSouthNorthMarker;
+}
+
+std::vector<std::string> Read(const std::string& path, std::vector<std::string> names,
+                              std::vector<std::string>* partial = nullptr) {
+  std::vector<std::string> log;
+  std::vector<RecordingSink> sinks;
+  sinks.reserve(names.size());
+  std::vector<WantedSection> wanted;
+  for (const std::string& name : names) {
+    sinks.emplace_back(name, log);
+    wanted.push_back({MarkerOf(name), &sinks.back()});
+  }
+  try {
+    ReadTerrainFile(path, wanted);
+  } catch (...) {
+    if (partial) *partial = log;
+    throw;
+  }
+  return log;
+}
+
+struct ReadCase {
+  const char* why;
+  std::string text;
+  std::vector<std::string> wanted;
+  std::vector<std::string> log;
+};
+
+const std::vector<std::string> kAll = {"H", "G", "WE", "SN"};
+
+TEST(TerrainReader, RecordsAndSectionsFollowTheReadingRules) {
+  const ReadCase cases[] = {
+      {"plain record", "*H-MAP\n139.5,35.25\n", kAll, {"H 139.5,35.25", "H end"}},
+      {"spaces around both numbers",
+       "*H-MAP\n  139.5 ,  35.25  \n",
+       kAll,
+       {"H 139.5,35.25", "H end"}},
+      {"sign and exponent", "*WE-PROF\n+1.395E2,-2e1\n", kAll, {"WE 139.5,-20", "WE end"}},
+      {"second number cut after 12 characters",
+       "*H-MAP\n139.5,35.123456789012345\n",
+       kAll,
+       {"H 139.5,35.123456789", "H end"}},
+      {"a third field wholly beyond the 12 characters is ignored",
+       "*H-MAP\n139.5,35.25       ,99\n",
+       kAll,
+       {"H 139.5,35.25", "H end"}},
+      {"leading comma, no comma and empty line repeat the pair",
+       "*H-MAP\n139.5,35.25\n,140,36\nno comma\n\n",
+       kAll,
+       {"H 139.5,35.25", "H 139.5,35.25", "H 139.5,35.25", "H 139.5,35.25", "H end"}},
+      {"the pair starts as (0, 0)", "*H-MAP\n\n", kAll, {"H 0,0", "H end"}},
+      {"the pair is kept from section to section",
+       "*H-MAP\n139.5,35.25\n*G-MAP\n,\n",
+       kAll,
+       {"H 139.5,35.25", "H end", "G 139.5,35.25", "G end"}},
+      {"-0 reaches the sink as a first number of 0", "*H-MAP\n-0,35\n", kAll, {"H -0,35", "H end"}},
+      {"comments inside a section are skipped, not records",
+       "*H-MAP\n;x,y\n1,2\n",
+       kAll,
+       {"H 1,2", "H end"}},
+      {"a comment directly before a marker does not hide it",
+       "; coast\n*H-MAP\n1,2\n",
+       kAll,
+       {"H 1,2", "H end"}},
+      {"two comments before a marker: the second is ignored, the marker is read next",
+       ";a\n;b\n*H-MAP\n1,2\n",
+       kAll,
+       {"H 1,2", "H end"}},
+      {"a comment before the end marker does not hide it", ";x\n*END\n*H-MAP\n1,2\n", kAll, {}},
+      {"(1) sections in table order are all read in one pass",
+       "*H-MAP\n1,2\n*G-MAP\n3,4\n*WE-PROF\n5,6\n*SN-PROF\n7,8\n*END\n",
+       kAll,
+       {"H 1,2", "H end", "G 3,4", "G end", "WE 5,6", "WE end", "SN 7,8", "SN end"}},
+      {"(2) a section before an earlier one hides the earlier one",
+       "*G-MAP\n3,4\n*H-MAP\n1,2\n*END\n",
+       kAll,
+       {"G 3,4", "G end"}},
+      {"(2) a repeated marker is not read twice",
+       "*H-MAP\n1,2\n*H-MAP\n3,4\n",
+       kAll,
+       {"H 1,2", "H end"}},
+      {"(3) an unwanted section is ignored and the walk goes on",
+       "*H-MAP\n1,2\n*G-MAP\n3,4\n*WE-PROF\n5,6\n",
+       {"H", "WE"},
+       {"H 1,2", "H end", "WE 5,6", "WE end"}},
+      {"(3) profiles only: the plan sections are read past",
+       "*H-MAP\n1,2\n*G-MAP\n3,4\n*WE-PROF\n5,6\n*SN-PROF\n7,8\n*END\n",
+       {"WE", "SN"},
+       {"WE 5,6", "WE end", "SN 7,8", "SN end"}},
+      {"(4) the end marker stops the reading where the outer reading meets it",
+       "*H-MAP\n1,2\n*G-MAP\n*END\n*WE-PROF\n5,6\n",
+       {"H", "WE"},
+       {"H 1,2", "H end"}},
+      {"(4) an end marker that ends a drawn section does not stop the reading",
+       "*WE-PROF\n5,6\n*END\n*SN-PROF\n7,8\n",
+       {"WE", "SN"},
+       {"WE 5,6", "WE end", "SN 7,8", "SN end"}},
+      {"(5) a marker with a trailing space ends the section but opens none",
+       "*H-MAP\n1,2\n*G-MAP \n3,4\n*WE-PROF\n5,6\n",
+       kAll,
+       {"H 1,2", "H end", "WE 5,6", "WE end"}},
+      {"(5) markers are case-sensitive", "*h-map\n1,2\n*H-MAP\n3,4\n", kAll, {"H 3,4", "H end"}},
+      {"a missing end marker: everything to the end of the file is read",
+       "*SN-PROF\n1,2\n3,4",
+       kAll,
+       {"SN 1,2", "SN 3,4", "SN end"}},
+      {"a marker on the last line opens an empty section", "*H-MAP", kAll, {"H end"}},
+      {"a file without sections gives nothing", "hello\n139,35\n;x\n", kAll, {}},
+      {"an empty file gives nothing", "", kAll, {}},
+      {"CR LF line ends",
+       "*H-MAP\r\n1,2\r\n\r\n*G-MAP\r\n3,4\r\n*END\r\n",
+       kAll,
+       {"H 1,2", "H 1,2", "H end", "G 3,4", "G end"}},
+  };
+  TempDir dir;
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(Read(dir.Write("case.mdt", c.text), c.wanted), c.log);
+  }
+}
+
+struct ErrorCase {
+  const char* why;
+  std::string text;
+  std::string message;  // after the path is put for "<path>"
+  std::vector<std::string> drawn_before;
+};
+
+TEST(TerrainReader, BadNumbersStopTheReadingNamingTextFileAndLine) {
+  const ErrorCase cases[] = {
+      {"third field inside the 12 characters",
+       "*H-MAP\n1,2\n139.5,35.2,0\n",
+       "'35.2,0' は浮動小数点数ではありません (<path>, line 3)",
+       {"H 1,2"}},
+      {"tab before the first number",
+       "; c\r\n*H-MAP\r\n\t139.5,35\r\n",
+       "'\t139.5' は浮動小数点数ではありません (<path>, line 3)",
+       {}},
+      {"tab after the second number",
+       "*H-MAP\n139.5,35\t\n",
+       "'35\t' は浮動小数点数ではありません (<path>, line 2)",
+       {}},
+      {"empty second number",
+       "*WE-PROF\n139.5,\n",
+       "'' は浮動小数点数ではありません (<path>, line 2)",
+       {}},
+      {"thousands separator is a comma, so the rest is a bad second number",
+       "*WE-PROF\n139.5,1,234\n",
+       "'1,234' は浮動小数点数ではありません (<path>, line 2)",
+       {}},
+      {"letters in the first number",
+       "*G-MAP\nabc,35\n",
+       "'abc' は浮動小数点数ではありません (<path>, line 2)",
+       {}},
+      {"CP932 text is named in UTF-8",
+       "*G-MAP\n\x8E\x4F,35\n",
+       "'三' は浮動小数点数ではありません (<path>, line 2)",
+       {}},
+  };
+  TempDir dir;
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string path = dir.Write("bad.mdt", c.text);
+    std::string expected = c.message;
+    expected.replace(expected.find("<path>"), 6, path);
+    std::vector<std::string> drawn;
+    try {
+      Read(path, kAll, &drawn);
+      ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+    EXPECT_EQ(drawn, c.drawn_before);
+  }
+}
+
+TEST(TerrainReader, MissingFileNamesThePathAndTheReason) {
+  const std::string path = (fs::temp_directory_path() / "zelkov_no_such_dir" / "x.mdt").string();
+  try {
+    Read(path, kAll);
+    ADD_FAILURE() << "no error";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": No such file or directory");
+  }
+}
+
+TEST(TerrainReader, ALineLongerThanTheLimitIsRefusedWithFileAndLine) {
+  TempDir dir;
+  std::string text = "*H-MAP\n1,2\n" + std::string(LineReader::kMaxLineLength + 1, '9') + ",1\n";
+  const std::string path = dir.Write("long.mdt", text);
+  try {
+    Read(path, kAll);
+    ADD_FAILURE() << "no error";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ", line 3: ", 0), 0u) << e.what();
+  }
+}
+
+TEST(LineReader, LinesUpToTheLimitAcrossBlockBoundariesReadWhole) {
+  TempDir dir;
+  // Lines of every length near the block size, with both line ends, so that
+  // some straddle the buffer's refills.
+  const std::size_t max = LineReader::kMaxLineLength;
+  std::vector<std::string> lines = {"a",
+                                    std::string(max - 3, 'b'),
+                                    "",
+                                    std::string(max, 'c'),
+                                    std::string(max / 2, 'd'),
+                                    std::string(max, 'e'),
+                                    "tail\r"};
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i % 2 ? "\r\n" : "\n");
+  text.pop_back();  // the last line ends without LF, its CR is dropped
+  lines.back() = "tail";
+  LineReader reader(dir.Write("lines.txt", text));
+  std::string_view line;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(reader.Next(line)) << i;
+    EXPECT_EQ(line.size(), lines[i].size()) << i;
+    EXPECT_EQ(line, lines[i]) << i;
+    EXPECT_EQ(reader.LineNumber(), static_cast<long long>(i + 1));
+  }
+  EXPECT_FALSE(reader.Next(line));
+}
+
+}  // namespace
+}  // namespace zelkov
