@@ -1,0 +1,254 @@
+#include "basemap/base_map.h"
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "basemap/line_reader.h"
+#include "basemap/terrain_reader.h"
+#include "geometry/drawing.h"
+#include "geometry/projection.h"
+#include "grid/axis_scales.h"
+#include "grid/mesh_lines.h"
+
+namespace zelkov {
+namespace {
+
+// A section's drawing. It begins at the section's first event, a record or
+// its end, so an empty section still gets its fixed lines; every section
+// starts with the pen lifted. A first number of 0 lifts the pen.
+class SectionDrawing : public TerrainSink {
+ public:
+  explicit SectionDrawing(Canvas& canvas) : canvas_(canvas) {}
+
+  void Record(double first, double second) final {
+    Begin();
+    if (first == 0) {
+      lifted_ = true;
+      return;
+    }
+    Point(first, second);
+  }
+  void SectionEnd() final {
+    Begin();
+    End();
+    started_ = false;
+  }
+
+ protected:
+  virtual void Start() = 0;
+  virtual void Point(double first, double second) = 0;
+  virtual void End() {}
+
+  Canvas& canvas_;
+  bool lifted_ = true;
+
+ private:
+  void Begin() {
+    if (started_) return;
+    started_ = true;
+    lifted_ = true;
+    Start();
+  }
+  bool started_ = false;
+};
+
+// Coastline or boundaries: (longitude, latitude) polylines on the plan map.
+class PlanSection : public SectionDrawing {
+ public:
+  PlanSection(const MapState& s, Canvas& canvas, Color color, int width, PenMode mode)
+      : SectionDrawing(canvas), s_(s), color_(color), width_(width), mode_(mode) {}
+
+ private:
+  void Start() override { SetPen(canvas_, color_, width_, PenStyle::kSolid, mode_); }
+  void Point(double lon, double lat) override {
+    if (!(s_.GX1 <= lon && lon <= s_.GX2 && s_.GY1 <= lat && lat <= s_.GY2)) return;
+    if (lifted_) {
+      MoveToF(canvas_, LonToX(s_, lon), LatToY(s_, lat));
+      lifted_ = false;
+    } else {
+      LineToF(canvas_, LonToX(s_, lon), LatToY(s_, lat));
+    }
+  }
+
+  const MapState& s_;
+  Color color_;
+  int width_;
+  PenMode mode_;
+};
+
+// A profile whose position runs along x and whose elevation grows upwards
+// from `base`: the west-east profile, and the south-north one of the
+// profiles-only sheet. Each point's elevation holds until the next point's
+// position, and the outline drops to sea level after its last point.
+class UprightProfile : public SectionDrawing {
+ public:
+  UprightProfile(const MapState& s, Canvas& canvas, int base, double lo, double hi,
+                 std::function<double(double)> to_x)
+      : SectionDrawing(canvas), s_(s), base_(base), lo_(lo), hi_(hi), to_x_(std::move(to_x)) {}
+
+ private:
+  void Start() override {
+    SetPen(canvas_, s_.MapLineColor, s_.WcoastL, PenStyle::kSolid, PenMode::kCopy);
+    // Sea level twice, one pixel below the panel, then the left edge.
+    MoveToF(canvas_, s_.MapLeft, base_ + 1);
+    LineToF(canvas_, s_.MapRight, base_ + 1);
+    MoveToF(canvas_, s_.MapRight, base_);
+    LineToF(canvas_, s_.MapLeft, base_);
+    LineToF(canvas_, s_.MapLeft, base_ - s_.GH2 * s_.ScaleZ);
+    MoveToF(canvas_, s_.MapLeft, base_);
+    drew_ = false;
+  }
+  void Point(double position, double z) override {
+    if (!(lo_ <= position && position <= hi_)) return;
+    const double x = to_x_(position);
+    const double y = base_ - z * s_.ScaleZ;
+    if (lifted_) {
+      MoveToF(canvas_, x, y);
+      lifted_ = false;
+    } else {
+      if (y != last_y_) LineToF(canvas_, x, last_y_);
+      LineToF(canvas_, x, y);
+    }
+    last_x_ = x;
+    last_y_ = y;
+    drew_ = true;
+  }
+  void End() override {
+    if (drew_) LineToF(canvas_, last_x_, base_);
+  }
+
+  const MapState& s_;
+  int base_;
+  double lo_, hi_;
+  std::function<double(double)> to_x_;
+  bool drew_ = false;
+  double last_x_ = 0;
+  double last_y_ = 0;
+};
+
+// The three-view sheet's south-north profile: latitude down the page on the
+// plan map's rows, elevation growing leftwards from SNBase. It does not drop
+// back to sea level at its end.
+class SideProfile : public SectionDrawing {
+ public:
+  SideProfile(const MapState& s, Canvas& canvas) : SectionDrawing(canvas), s_(s) {}
+
+ private:
+  void Start() override {
+    SetPen(canvas_, s_.MapLineColor, s_.WcoastL, PenStyle::kSolid, PenMode::kCopy);
+    // Sea level one pixel inside the panel, then the bottom edge.
+    MoveToF(canvas_, s_.SNBase - 1, s_.MapTop);
+    LineToF(canvas_, s_.SNBase - 1, s_.MapBottom);
+    LineToF(canvas_, s_.SNBase - s_.ProfileDepth, s_.MapBottom);
+    MoveToF(canvas_, s_.SNBase, s_.MapBottom);
+  }
+  void Point(double lat, double z) override {
+    if (!(s_.GY1 <= lat && lat <= s_.GY2)) return;
+    const double y = LatToY(s_, lat);
+    const double x = s_.SNBase - z * s_.ScaleZ;
+    if (lifted_) {
+      MoveToF(canvas_, x, y);
+      lifted_ = false;
+    } else {
+      if (x != last_x_) LineToF(canvas_, last_x_, y);
+      LineToF(canvas_, x, y);
+    }
+    last_x_ = x;
+  }
+
+  const MapState& s_;
+  double last_x_ = 0;
+};
+
+void DrawDivisionLines(const MapState& s, Canvas& c) {
+  switch (s.MScale) {
+    case 1: DrawMesh1(s, c, s.MshLineColor, s.WmeshL); break;
+    case 2: DrawMesh2(s, c, s.MshLineColor, s.WmeshL); break;
+    case 3: DrawMesh3(s, c, s.MshLineColor, s.WmeshL); break;
+    default: break;  // none, or the graticule the axis scales draw
+  }
+}
+
+void ReadSections(const MapState& s, const Board& b, Canvas& c) {
+  PlanSection coast(s, c, s.MapLineColor, s.WcoastL, PenMode::kCopy);
+  PlanSection admin(s, c, s.SubLineColor, s.WadminL, PenMode::kMask);
+  UprightProfile west_east(s, c, s.WEBase, s.GX1, s.GX2,
+                           [&s](double lon) { return LonToX(s, lon); });
+  UprightProfile lower_south_north(s, c, s.SNBase, s.GY1, s.GY2, [&s](double lat) {
+    return s.MapLeft + (MercY(lat) - s.MY1) * s.ScaleY;
+  });
+  SideProfile side_south_north(s, c);
+
+  std::vector<WantedSection> wanted;
+  if (s.MapsType == 1 || s.MapsType == 3) {
+    wanted.push_back({kCoastMarker, &coast});
+    if (b.WithAdmin) wanted.push_back({kAdminMarker, &admin});
+  }
+  if (s.MapsType == 2) {
+    wanted.push_back({kWestEastMarker, &west_east});
+    wanted.push_back({kSouthNorthMarker, &lower_south_north});
+  }
+  if (s.MapsType == 3) {
+    wanted.push_back({kWestEastMarker, &west_east});
+    wanted.push_back({kSouthNorthMarker, &side_south_north});
+  }
+  ReadTerrainFile(b.EditMapFile, wanted);
+}
+
+void Outline(Canvas& c, std::initializer_list<std::pair<double, double>> corners) {
+  const auto& first = *corners.begin();
+  MoveToF(c, first.first, first.second);
+  for (auto it = corners.begin() + 1; it != corners.end(); ++it) LineToF(c, it->first, it->second);
+  LineToF(c, first.first, first.second);
+}
+
+void DrawFrames(const MapState& s, const Board& b, Canvas& c) {
+  if (s.MapsType < 1 || s.MapsType > 3) return;
+  if (b.IsMapFrame) {
+    SetPen(c, kBlue, 1, PenStyle::kSolid, PenMode::kCopy);
+    const double right = s.SheetWidth - 1, bottom = s.SheetHeight - 1;
+    Outline(c, {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}});
+  }
+  SetPen(c, kBlack, 1, PenStyle::kSolid, PenMode::kCopy);
+  const double left = s.MapLeft, right = s.MapRight;
+  auto upright_panel = [&](double base) {
+    const double top = base - s.ProfileDepth;
+    Outline(c, {{left, base}, {right, base}, {right, top}, {left, top}});
+  };
+  switch (s.MapsType) {
+    case 1:
+      Outline(c, {{left, s.MapTop}, {right, s.MapTop}, {right, s.MapBottom}, {left, s.MapBottom}});
+      break;
+    case 2:
+      upright_panel(s.WEBase);
+      upright_panel(s.SNBase);
+      break;
+    case 3: {
+      upright_panel(s.WEBase);
+      Outline(c, {{left, s.MapBottom}, {right, s.MapBottom}, {right, s.MapTop}, {left, s.MapTop}});
+      const double base = s.SNBase, outer = s.SNBase - s.ProfileDepth;
+      Outline(c, {{base, s.MapBottom}, {base, s.MapTop}, {outer, s.MapTop}, {outer, s.MapBottom}});
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawBaseMap(MainForm& form) {
+  const MapState& s = form.state;
+  const Board& b = form.board;
+  Canvas& c = form.layers.CanvasM;
+  // What can be refused up front is, so that a refused drawing leaves the
+  // layer untouched: the tick intervals and a file that does not open.
+  CheckAxisScales(s);
+  { LineReader probe(b.EditMapFile); }
+  DrawDivisionLines(s, c);
+  ReadSections(s, b, c);
+  DrawFrames(s, b, c);
+  WriteAxisValue(s, b, c);
+}
+
+}  // namespace zelkov
