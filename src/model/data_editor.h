@@ -9,9 +9,17 @@ namespace zelkov {
 
 // The data editor's text, one entry per line, and the encoding its last
 // load found (none before the first load: saving then writes UTF-8).
+//
+// A save joins the lines with LineEnd and ends the last one with it when
+// FinalLineEnd is set. A load sets both from the file (the first line end
+// found, and whether the text ended with one), so a file in one line-end
+// style is saved back byte for byte; a file mixing styles is saved in the
+// style of its first line end.
 struct DataEditor {
   std::vector<std::string> Lines;
   std::optional<TextEncoding> Encoding;
+  std::string LineEnd = "\r\n";
+  bool FinalLineEnd = true;
   bool Visible = false;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "model/data_editor.h"
+
+namespace zelkov {
+
+// Replaces the editor's text with the decoded bytes of a data file: a
+// byte-order mark selects UTF-16 LE, UTF-16 BE or UTF-8; without one valid
+// UTF-8 is UTF-8 and anything else CP932. Lines end at CR LF, LF or CR. The
+// encoding, the first line end and whether the text ends with a line end are
+// kept for the save. An empty file gives no lines.
+void LoadDataText(DataEditor& editor, std::string_view bytes);
+
+// As above from a file. When it cannot be read, UserError names the file and
+// the editor is left as it was.
+void LoadDataFile(DataEditor& editor, const std::string& path);
+
+// The bytes a save writes: the lines in the encoding the last load found,
+// with that encoding's byte-order mark, or UTF-8 without a mark when nothing
+// was loaded.
+std::string DataFileBytes(const DataEditor& editor);
+
+// Writes DataFileBytes through a temporary file renamed into place; UserError
+// names the file when it cannot be written, and the old file stays.
+void SaveDataFile(const DataEditor& editor, const std::string& path);
+
+}  // namespace zelkov

@@ -1,0 +1,70 @@
+#include "data/legend_box.h"
+
+#include <algorithm>
+
+#include "data/markers.h"
+#include "geometry/drawing.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+int ReadPosition(const std::string& text, const char* what) {
+  try {
+    return StrToInt(text);
+  } catch (const UserError& e) {
+    throw UserError(std::string("凡例の左上位置 ") + what + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int rows, bool frame) {
+  LegendLayout l;
+  l.row_height = (text_height / 2) * 3;
+  const int h = l.row_height;
+  l.left = lx;
+  l.top = ly;
+  l.right = lx + text_width + 2 * h + 8;
+  l.bottom = ly + h + h * rows;
+  const int rows_left = frame ? lx + h / 2 : lx;
+  l.marker_x = rows_left + 8;
+  l.text_x = rows_left + 20;
+  return l;
+}
+
+void DrawLegend(Canvas& image, const MapState& s, const LegendEditor& legend) {
+  const int lx = ReadPosition(legend.EditLabelX, "X");
+  const int ly = ReadPosition(legend.EditLabelY, "Y");
+  const int rows = std::clamp(s.GroupNo, 0, static_cast<int>(legend.Rows.size()));
+  image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorLegend);
+
+  const std::string& first = legend.Row(1).LegString;
+  int width = image.TextWidth(first);
+  for (int i = 1; i <= rows; ++i) width = std::max(width, image.TextWidth(legend.Row(i).LegString));
+  const LegendLayout l =
+      LegendGeometry(lx, ly, image.TextHeight(first), width, rows, legend.LegendFrame);
+
+  if (legend.LegendFrame) {
+    SetPen(image, kBlack, 1, PenStyle::kSolid, PenMode::kCopy);
+    image.MoveTo(l.left, l.top);
+    image.LineTo(l.right, l.top);
+    image.LineTo(l.right, l.bottom);
+    image.LineTo(l.left, l.bottom);
+    image.LineTo(l.left, l.top);
+  }
+  for (int i = 1; i <= rows; ++i) {
+    const int y = l.RowY(i);
+    DrawMark(image, s.MarkStyles[static_cast<std::size_t>(i)], l.marker_x, y);
+    PutText(image, 2, legend.Row(i).LegString, l.text_x, y);
+  }
+  image.font().size = s.FontSize;
+}
+
+void DrawTitle(Canvas& image, const MapState& s, std::string_view title) {
+  image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorHeader);
+  PutText(image, 1, title, s.SheetWidth / 2, s.SheetHeight - 10);
+}
+
+}  // namespace zelkov

@@ -1,0 +1,38 @@
+#pragma once
+#include <string_view>
+
+#include "model/legend_editor.h"
+#include "model/map_state.h"
+#include "platform/canvas.h"
+
+namespace zelkov {
+
+// Where the legend's parts go, in sheet pixels. Row i (1..rows) is centred
+// on y = top + i * row_height; the frame, when drawn, runs from (left, top)
+// to (right, bottom), one row height above the first row's centre and one
+// below the last.
+struct LegendLayout {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int row_height = 0;  // (text height div 2) * 3
+  int marker_x = 0;    // centre of the markers
+  int text_x = 0;      // the texts start 2 px right of this
+  int RowY(int row) const { return top + row * row_height; }
+};
+
+// The layout for a box at (lx, ly): text_height is the height of the first
+// row's text, text_width the widest text. A frame moves the rows right by
+// half a row height.
+LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int rows, bool frame);
+
+// Draws the legend of rows 1..GroupNo on the plot layer: markers
+// MarkStyles[i], texts of the legend rows, a black frame when LegendFrame is
+// set. The font size is FontSize * ScaleFactorLegend during the drawing and
+// FontSize afterwards. A position edit that is not an integer throws
+// UserError before anything is drawn.
+void DrawLegend(Canvas& image, const MapState& s, const LegendEditor& legend);
+
+// The title centred above (SheetWidth div 2, SheetHeight - 10) in
+// FontSize * ScaleFactorHeader points; the font size stays so.
+void DrawTitle(Canvas& image, const MapState& s, std::string_view title);
+
+}  // namespace zelkov

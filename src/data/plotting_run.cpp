@@ -1,0 +1,147 @@
+#include "data/plotting_run.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "data/legend_box.h"
+#include "data/markers.h"
+#include "geometry/drawing.h"
+#include "mesh/mesh_code.h"
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+constexpr const char* kMemoName = "memo.grd";
+
+std::string_view NamePart(std::string_view path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string BaseName(std::string_view path) {
+  std::string_view name = NamePart(path);
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
+
+// Counts characters, not bytes: a line of two Japanese characters is short.
+bool AtMostTwoCharacters(std::string_view utf8) {
+  int count = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > 2) return false;
+  }
+  return true;
+}
+
+bool StartsWithDigit(std::string_view line) {
+  return !line.empty() && line[0] >= '0' && line[0] <= '9';
+}
+
+// Converts one data line; a conversion error gets the place of the line.
+bool ReadPoint(std::string_view code, int precision, double& lon, double& lat, double& elevation,
+               const std::string& where, std::size_t index, std::string_view line) {
+  try {
+    return MeshToLatLon(code, precision, lon, lat, elevation);
+  } catch (const UserError& e) {
+    throw UserError(
+        fmt::format("{} の {} 行目「{}」を読めません: {}", where, index + 1, line, e.what()));
+  }
+}
+
+void WriteRunStatus(MainForm& form) {
+  form.status.Panels[1] = std::string(NamePart(form.board.EditGrdFile));
+  form.status.Panels[3] = std::to_string(form.state.PlotCount);
+}
+
+// The steps of the run up to the legend and title; returns the index of a
+// header line beyond the sixth group, where the run stopped reading.
+std::optional<std::size_t> PlotLines(MainForm& form, const std::string& fname) {
+  MapState& s = form.state;
+  Canvas& plot = form.layers.CanvasP;
+  const std::vector<std::string>& lines = form.editor.Lines;
+  s.GroupNo = 1;
+  form.legend.Row(1).LegString = BaseName(fname);
+  bool first_header = true;
+  MarkStamps stamps;
+  const std::size_t n = lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view line = CutComment(lines[i]);
+    if (AtMostTwoCharacters(line)) continue;
+    if (!StartsWithDigit(line)) {
+      if (first_header) {
+        s.GroupNo = 0;  // the first header names group 1 instead of adding one
+        first_header = false;
+      }
+      if (s.GroupNo >= kMaxGroups) return i;
+      ++s.GroupNo;
+      form.legend.Row(s.GroupNo).LegString = std::string(line);
+      continue;
+    }
+    double lon = 0, lat = 0, elevation = 0;
+    if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, lines[i])) continue;
+    PlotPoint(s, plot, lon, lat, elevation, s.GroupNo, stamps);
+    ++s.PlotCount;
+  }
+  return std::nullopt;
+}
+
+void PlotAndLabel(MainForm& form, const std::string& fname) {
+  const std::optional<std::size_t> overflow = PlotLines(form, fname);
+  if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
+  if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
+  if (overflow) {
+    throw UserError(
+        fmt::format("{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
+                    "この行から後の点は描いていません",
+                    fname, *overflow + 1, CutComment(form.editor.Lines[*overflow])));
+  }
+}
+
+}  // namespace
+
+void ClearAllPlot(MainForm& form) {
+  form.state.GroupNo = 0;
+  form.state.PlotCount = 0;
+  FillImage(form.layers.CanvasP, kWhite);
+}
+
+void ReadAndPlot(MainForm& form, const std::string& fname) {
+  try {
+    PlotAndLabel(form, fname);
+  } catch (...) {
+    WriteRunStatus(form);
+    throw;
+  }
+  WriteRunStatus(form);
+}
+
+void EditorRedraw(MainForm& form) {
+  ClearAllPlot(form);
+  try {
+    ReadAndPlot(form, kMemoName);
+  } catch (...) {
+    form.status.Panels[1] = kMemoName;
+    throw;
+  }
+  form.status.Panels[1] = kMemoName;
+}
+
+void PlotClipboardText(MainForm& form, std::string_view text) {
+  const MapState& s = form.state;
+  const std::vector<std::string> lines = SplitLines(text);
+  MarkStamps stamps;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = CutComment(lines[i]);
+    if (!StartsWithDigit(line)) continue;
+    double lon = 0, lat = 0, elevation = 0;
+    if (!ReadPoint(line, s.GridSize, lon, lat, elevation, "クリップボード", i, lines[i])) continue;
+    PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0, stamps);
+  }
+}
+
+}  // namespace zelkov

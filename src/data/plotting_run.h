@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "model/main_form.h"
+
+namespace zelkov {
+
+// Most groups a data text can hold: the legend has six rows.
+inline constexpr int kMaxGroups = 6;
+
+// Empties the plot layer (white, pen black 1 px solid copy) and sets GroupNo
+// and PlotCount to 0. The status bar keeps its panels.
+void ClearAllPlot(MainForm& form);
+
+// Plots the data editor's lines onto the plot layer under the name `fname`
+// (a data file path, or "memo.grd"):
+//  - the text from the first ";" on is a comment; a line of two characters
+//    or fewer after that cut is skipped;
+//  - a line not starting with an ASCII digit is a group header: its whole
+//    text names the next group, the first header renames group 1, whose
+//    name starts as fname's base name;
+//  - any other line is a mesh code text placed at GridSize in every view of
+//    the map type with style MarkStyles[GroupNo]; one that does not reach
+//    the precision is skipped uncounted.
+// Then the legend of groups 1..GroupNo and the title, when switched on.
+// Status panels 1 (the data file edit's file name) and 3 (PlotCount) are
+// written however the run ends.
+//
+// A seventh header ends the run at that line: the legend and the title of
+// the six groups are still drawn, then UserError names the line and says
+// that at most six groups can be drawn. A data line that cannot be read
+// ends the run at once (markers drawn stay, no legend or title) with a
+// UserError naming the line number and its text.
+void ReadAndPlot(MainForm& form, const std::string& fname);
+
+// The editor's "redraw": clears the plot layer and plots the editor's text
+// as "memo.grd"; status panel 1 then reads "memo.grd", also when the run
+// ended with an error.
+void EditorRedraw(MainForm& form);
+
+// Plots pasted text on top of what the plot layer holds: every line starting
+// with an ASCII digit (after the comment cut) is a mesh code drawn with
+// MarkStyles[0]; other lines are ignored. No groups, no count, no legend, no
+// title, status bar untouched. A code that cannot be read ends it with a
+// UserError naming the line; the points before it stay.
+void PlotClipboardText(MainForm& form, std::string_view text);
+
+}  // namespace zelkov

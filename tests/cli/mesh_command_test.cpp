@@ -1,0 +1,134 @@
+#include "cli/mesh_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zelkov {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Mesh(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunMesh(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+Outcome Code(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunCode(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(MeshCommand, ConvertsEachCodeToOneLine) {
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {"default precision 1: the third-order cell's centre",
+       {"53394611"},
+       "53394611\t139.768750\t35.679167\t8888\n"},
+      {"second-order", {"-p", "10", "53394611"}, "53394611\t139.812500\t35.708333\t8888\n"},
+      {"-pN and --precision=N", {"-p5", "5339461"}, "5339461\t139.781250\t35.687500\t8888\n"},
+      {"--precision N",
+       {"--precision", "12", "533946113"},
+       "533946113\t139.765625\t35.681250\t8888\n"},
+      {"double code in our format: row 1, column 1",
+       {"-p", "2", "533946115"},
+       "533946115\t139.787500\t35.691667\t8888\n"},
+      {"quarter cell", {"-p", "14", "5339461134"}, "5339461134\t139.767188\t35.682292\t8888\n"},
+      {"corner of the second-order cell",
+       {"-p", "0", "53394611"},
+       "53394611\t139.750000\t35.666667\t8888\n"},
+      {"elevation suffix: middle of the 100-m band",
+       {"N53394611.12"},
+       "N53394611.12\t139.768750\t35.679167\t1250\n"},
+      {"a code short of the precision gives -",
+       {"533946115", "533946", "53394"},
+       "533946115\t-\n533946\t-\n53394\t-\n"},
+      {"after -- everything is a code", {"--", "-p"}, "-p\t-\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Mesh(c.args);
+    EXPECT_EQ(r.status, 0) << c.why;
+    EXPECT_EQ(r.out, c.out) << c.why;
+    EXPECT_EQ(r.err, "") << c.why;
+  }
+}
+
+TEST(MeshCommand, ReadsCodesFromStandardInputWithoutArguments) {
+  const Outcome r = Mesh({"-p", "10"}, "53394611\r\n\n533946\n53394611.05");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "53394611\t139.812500\t35.708333\t8888\n"
+            "533946\t139.812500\t35.708333\t8888\n"
+            "53394611.05\t139.812500\t35.708333\t550\n");
+}
+
+TEST(MeshCommand, AnUnreadableCodeIsNamedAndTheOthersAreStillConverted) {
+  for (const bool from_input : {false, true}) {
+    const Outcome r = from_input ? Mesh({}, "53394611\n5339 611\n53394611.\n533946\n")
+                                 : Mesh({"53394611", "5339 611", "53394611.", "533946"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "53394611\t139.768750\t35.679167\t8888\n533946\t-\n");
+    EXPECT_NE(r.err.find("5339 611"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("53394611."), std::string::npos) << r.err;
+  }
+}
+
+TEST(MeshCommand, ABadCommandLineExitsWithTwo) {
+  const std::vector<std::string> cases[] = {
+      {"-p", "3", "53394611"}, {"-p"}, {"-p", "x"}, {"--precision=15"}, {"-x", "53394611"},
+  };
+  for (const auto& args : cases) {
+    const Outcome r = Mesh(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err, "") << args[0];
+  }
+}
+
+TEST(MeshCommand, HelpExplainsTheOutput) {
+  const Outcome r = Mesh({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: zelkov mesh"), std::string::npos);
+}
+
+TEST(CodeCommand, PrintsTheThirdOrderCode) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"35.6812", "139.7671"}, "53394611\n"},
+      {{"35.6812", "0"}, "53**4*1*\n"},
+      {{"0", "139.7671"}, "**39*6*1\n"},
+      {{"-5", "139.7671"}, "**39*6*1\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Code(c.args);
+    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+  }
+}
+
+TEST(CodeCommand, ABadCommandLineExitsWithTwo) {
+  const std::vector<std::string> cases[] = {{}, {"35.6"}, {"35.6", "139.7", "1"}, {"35,6", "139"}};
+  for (const auto& args : cases) {
+    const Outcome r = Code(args);
+    EXPECT_EQ(r.status, 2) << args.size();
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(Code({"--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace zelkov

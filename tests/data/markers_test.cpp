@@ -1,0 +1,470 @@
+#include "data/markers.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "data/picture_text.h"
+#include "geometry/projection.h"
+
+namespace zelkov {
+namespace {
+
+using testing::Join;
+using testing::kGreen;
+using testing::kRed;
+using testing::Picture;
+using testing::Rows;
+
+struct MarkCase {
+  const char* why;
+  TMarkStyle style;
+  Rows expected;  // 13 x 13, the marker centred on (6, 6)
+};
+
+TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
+  // clang-format off
+  const MarkCase cases[] = {
+      {"circle: ellipse box (2,2)-(10,10), filled from the centre",
+       {kShapeCircle, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "....####.....",
+        "...#rrrr#....",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "...#rrrr#....",
+        "....####.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"square: the box (2,2)-(10,10) without its far edges",
+       {kShapeSquare, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "..########...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..########...",
+        ".............",
+        ".............",
+        "............."}},
+      {"triangle s = 4: apex 5 px up (y 1), base 3 px down (y 9), 8 px wide (x 2..10)",
+       {kShapeTriangleUp, 4, kRed, kBlack},
+       {".............",
+        "......#......",
+        "......##.....",
+        ".....#r#.....",
+        ".....#rr#....",
+        "....#rrr#....",
+        "....#rrrr#...",
+        "...#rrrrr#...",
+        "...#rrrrrr#..",
+        "..#########..",
+        ".............",
+        ".............",
+        "............."}},
+      {"the down triangle mirrors the up one: apex 5 px down, base 3 px up",
+       {kShapeTriangleDown, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        ".............",
+        "..#########..",
+        "...#rrrrrr#..",
+        "...#rrrrr#...",
+        "....#rrrr#...",
+        "....#rrr#....",
+        ".....#rr#....",
+        ".....#r#.....",
+        "......##.....",
+        "......#......",
+        "............."}},
+      {"plus: width-2 strokes, each without its end point",
+       {kShapePlus, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......##.....",
+        "......##.....",
+        "......##.....",
+        "......##.....",
+        "..########...",
+        "..########...",
+        "......##.....",
+        "......##.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"cross: two width-2 diagonals",
+       {kShapeCross, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "..#..........",
+        "..##.....#...",
+        "...##...##...",
+        "....##.##....",
+        ".....###.....",
+        ".....###.....",
+        "....##.##....",
+        "...##...##...",
+        "..##.....#...",
+        "..#..........",
+        "............."}},
+      {"asterisk: an upright and two slanted width-2 strokes, 60 degrees apart",
+       {kShapeAsterisk, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......##.....",
+        "......##.....",
+        "...#..##.....",
+        "...######....",
+        "....#####....",
+        "....#####....",
+        "...######....",
+        "...#..##.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"diamond: closed outline through the four tips, filled",
+       {kShapeDiamond, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......#......",
+        ".....#r#.....",
+        "....#rrr#....",
+        "...#rrrrr#...",
+        "..#rrrrrrr#..",
+        "...#rrrrr#...",
+        "....#rrr#....",
+        ".....#r#.....",
+        "......#......",
+        ".............",
+        "............."}},
+      {"rim off: the outline has the fill colour, the circle shows solid",
+       {kShapeCircle, 4, kRed, kRed},
+       {".............",
+        ".............",
+        "....rrrr.....",
+        "...rrrrrr....",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "...rrrrrr....",
+        "....rrrr.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"rim off square: solid as well", {kShapeSquare, 2, kRed, kRed},
+       {".............",
+        ".............",
+        ".............",
+        ".............",
+        "....rrrr.....",
+        "....rrrr.....",
+        "....rrrr.....",
+        "....rrrr.....",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        "............."}},
+      {"size 1: a 2 x 2 outline around the centre, nothing to fill",
+       {kShapeCircle, 1, kRed, kBlack},
+       {".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".....##......",
+        ".....##......",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        "............."}},
+  };
+  // clang-format on
+  for (const MarkCase& c : cases) {
+    Canvas canvas(13, 13);
+    DrawMark(canvas, c.style, 6, 6);
+    EXPECT_EQ(Picture(canvas.Pixels()), Join(c.expected)) << c.why;
+  }
+}
+
+TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
+  // At size 0 a closed shape has no outline round its centre: a fill would
+  // run over the whole layer.
+  const TMarkStyle styles[] = {
+      {kShapeCircle, 0, kRed, kBlack},
+      {kShapeSquare, 0, kRed, kBlack},
+      {kShapeTriangleUp, 0, kRed, kBlack},
+      {kShapeTriangleDown, 0, kRed, kBlack},
+      {kShapeDiamond, 0, kRed, kBlack},
+      {kShapePlus, 0, kRed, kBlack},
+      {kShapeNone, 4, kRed, kBlack},
+      {-1, 4, kRed, kBlack},
+      {9, 4, kRed, kBlack},
+      {INT_MIN, 4, kRed, kBlack},
+  };
+  for (const TMarkStyle& style : styles) {
+    Canvas canvas(13, 13);
+    canvas.brush().color = kGreen;
+    DrawMark(canvas, style, 6, 6);
+    EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
+        << "shape " << style.Shape << " size " << style.Size;
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << style.Shape;
+  }
+}
+
+TEST(DrawMark, FillStopsAtAnEarlierMarkersOutlineAndPaintsOverItsInside) {
+  // A red square inside a larger diamond: the diamond's fill starts at the
+  // centre, inside the square, so it repaints the square's inside green and
+  // stops at the square's black outline; the ring between stays white.
+  Canvas canvas(13, 13);
+  DrawMark(canvas, {kShapeSquare, 2, kRed, kBlack}, 6, 6);
+  DrawMark(canvas, {kShapeDiamond, 6, kGreen, kBlack}, 6, 6);
+  // clang-format off
+  const Rows expected = {
+      "......#......",
+      ".....#.#.....",
+      "....#...#....",
+      "...#.....#...",
+      "..#.####..#..",
+      ".#..#gg#...#.",
+      "#...#gg#....#",
+      ".#..####...#.",
+      "..#.......#..",
+      "...#.....#...",
+      "....#...#....",
+      ".....#.#.....",
+      "......#......"};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+TEST(DrawMark, AnOutlineOfAnotherColourDoesNotStopTheFill) {
+  // The square's red outline inside the diamond is painted over; its corner
+  // outside the diamond stays.
+  Canvas canvas(13, 13);
+  DrawMark(canvas, {kShapeSquare, 2, kGreen, kRed}, 6, 6);
+  DrawMark(canvas, {kShapeDiamond, 3, kGreen, kBlack}, 6, 6);
+  // clang-format off
+  const Rows expected = {
+      ".............",
+      ".............",
+      ".............",
+      "......#......",
+      "....r#g#.....",
+      "....#ggg#....",
+      "...#ggggg#...",
+      "....#ggg#....",
+      ".....#g#.....",
+      "......#......",
+      ".............",
+      ".............",
+      "............."};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+TEST(DrawMark, LeavesThePenAtWidthOneInThePenColourAndRestoresTheBrush) {
+  for (const int shape : {kShapeCircle, kShapePlus, kShapeCross, kShapeAsterisk, kShapeNone}) {
+    Canvas canvas(13, 13);
+    canvas.pen() = Pen{kGreen, 3, PenStyle::kDot, PenMode::kCopy};
+    canvas.brush().color = kGreen;
+    DrawMark(canvas, {shape, 4, kRed, kBlack}, 6, 6);
+    EXPECT_EQ(canvas.pen().width, 1) << "shape " << shape;
+    EXPECT_EQ(canvas.pen().color, kBlack) << "shape " << shape;
+    EXPECT_EQ(canvas.pen().style, PenStyle::kSolid) << "shape " << shape;
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << shape;
+  }
+}
+
+TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
+  // Random markers over each other, across the edges, in every shape, in
+  // colours that make outlines meet fills (white outlines included) and in
+  // mask mode now and then; after every marker both canvases must agree.
+  std::mt19937 random(7);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const Color colors[] = {kBlack, kRed, kGreen, kWhite};
+  for (int round = 0; round < 40; ++round) {
+    Canvas slow(40, 40), fast(40, 40);
+    MarkStamps stamps;
+    for (int i = 0; i < 300; ++i) {
+      const int size = pick(0, 20) == 0   ? pick(30, 40)
+                       : pick(0, 50) == 0 ? (pick(0, 1) ? INT_MIN : INT_MAX)
+                                          : pick(-3, 9);
+      const TMarkStyle style{pick(-1, 9), size, colors[pick(0, 3)], colors[pick(0, 3)]};
+      const double x = pick(-100, 900) / 20.0, y = pick(-100, 900) / 20.0;
+      const PenMode mode = pick(0, 9) == 0 ? PenMode::kMask : PenMode::kCopy;
+      slow.pen().mode = fast.pen().mode = mode;
+      DrawMark(slow, style, x, y);
+      stamps.Draw(fast, style, x, y);
+      ASSERT_EQ(Picture(fast.Pixels()), Picture(slow.Pixels()))
+          << "round " << round << " marker " << i << ": shape " << style.Shape << " size "
+          << style.Size << " at " << x << ", " << y;
+      ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels()) << round << " " << i;
+      ASSERT_EQ(fast.PenPos(), slow.PenPos()) << round << " " << i;
+      ASSERT_EQ(fast.pen().color, slow.pen().color);
+      ASSERT_EQ(fast.pen().width, slow.pen().width);
+      ASSERT_EQ(fast.pen().style, slow.pen().style);
+      ASSERT_EQ(fast.brush().color, slow.brush().color);
+    }
+  }
+}
+
+// Centre of a size-2 square marker: its box starts 2 px up and left of it.
+Point SquareCentre(const Raster& r) {
+  for (int y = 0; y < r.Height(); ++y) {
+    for (int x = 0; x < r.Width(); ++x) {
+      if (r.Pixel(x, y) != kWhite) return {x + 2, y + 2};
+    }
+  }
+  return {-1, -1};
+}
+
+TEST(DrawMark, RoundsTheCentreHalvesToEven) {
+  const struct {
+    double x, y;
+    Point centre;
+  } cases[] = {{10.5, 11.5, {10, 12}}, {11.5, 10.5, {12, 10}}, {10.49, 10.51, {10, 11}}};
+  for (const auto& c : cases) {
+    Canvas canvas(20, 20);
+    DrawMark(canvas, {kShapeSquare, 2, kRed, kBlack}, c.x, c.y);
+    EXPECT_EQ(SquareCentre(canvas.Pixels()), c.centre) << c.x << ", " << c.y;
+  }
+}
+
+TEST(DrawMark, CentresOffTheRasterDrawNothingAndDoNotFail) {
+  const double far = 1e12;
+  const struct {
+    double x, y;
+  } cases[] = {{-5, 6}, {6, -5}, {18, 6}, {6, 18}, {far, far}, {-far, -far}};
+  for (const auto& c : cases) {
+    for (const int shape : {kShapeCircle, kShapeTriangleUp, kShapePlus, kShapeDiamond}) {
+      Canvas canvas(13, 13);
+      DrawMark(canvas, {shape, 4, kRed, kBlack}, c.x, c.y);
+      EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
+          << "shape " << shape << " at " << c.x << ", " << c.y;
+    }
+  }
+}
+
+TEST(DrawMark, HugeSizesCoverTheRasterWithoutOverflow) {
+  for (const int shape : {kShapeCircle, kShapeSquare, kShapeTriangleUp, kShapeDiamond}) {
+    for (const int size : {INT_MAX, INT_MIN + 1}) {
+      Canvas canvas(13, 13);
+      DrawMark(canvas, {shape, size, kRed, kBlack}, 6, 6);
+      EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13, kRed).Pixels())
+          << "shape " << shape << " size " << size;
+    }
+  }
+}
+
+TEST(DrawMark, AMarkerCutByTheEdgeFillsOnlyItsOwnInside) {
+  // The circle's box runs from (-3, -1) to (5, 7): its left part and top row
+  // lie outside; the fill runs to the raster's edge and no further.
+  Canvas canvas(8, 8);
+  DrawMark(canvas, {kShapeCircle, 4, kRed, kBlack}, 1, 3);
+  // clang-format off
+  const Rows expected = {
+      "rrr#....",
+      "rrrr#...",
+      "rrrr#...",
+      "rrrr#...",
+      "rrrr#...",
+      "rrr#....",
+      "###.....",
+      "........"};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+// A sheet small enough to read: plan map x = 10 + (lon - 130) * 2 and
+// y = 90 - (MercY(lat) - MercY(30)) * 2; elevation 1000 m is 10 px.
+MapState SmallSheet() {
+  MapState s;
+  s.MapLeft = 10;
+  s.GX1 = 130;
+  s.ScaleX = 2;
+  s.MapBottom = 90;
+  s.MY1 = MercY(30);
+  s.ScaleY = 2;
+  s.WEBase = 40;
+  s.SNBase = 50;
+  s.GH1 = 0;
+  s.ScaleZ = 0.01;
+  s.MarkStyles[3] = {kShapeSquare, 2, kRed, kBlack};
+  return s;
+}
+
+TEST(Plotting, PlacesTheMarkerOfEachViewWithThatViewsTransform) {
+  const MapState s = SmallSheet();
+  const double lon = 140;                   // x 30
+  const double lat = InvMercY(s.MY1 + 10);  // y 70 on the plan map, x 30 laid flat
+  const double z = 1000;
+  const struct {
+    const char* view;
+    void (*plot)(const MapState&, Canvas&, double, double, int);
+    double a, b;
+    Point centre;
+  } cases[] = {
+      {"plan map", PlottingH, lon, lat, {30, 70}},
+      {"west-east profile", PlottingLE, lon, z, {30, 30}},
+      {"south-north profile laid flat", PlottingLS, lat, z, {30, 40}},
+      {"south-north profile standing", PlottingPS, lat, z, {40, 70}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas(100, 100);
+    c.plot(s, canvas, c.a, c.b, 3);
+    EXPECT_EQ(SquareCentre(canvas.Pixels()), c.centre) << c.view;
+  }
+}
+
+TEST(Plotting, UsesTheStyleOfTheGivenIndexAndIgnoresOthers) {
+  const MapState s = SmallSheet();
+  for (const int mk : {0, 2, 7, -1}) {
+    Canvas canvas(100, 100);
+    PlottingH(s, canvas, 140, 31, mk);
+    EXPECT_EQ(canvas.Pixels().Pixels(), Raster(100, 100).Pixels()) << "mk " << mk;
+  }
+}
+
+TEST(Plotting, PlotPointDrawsOneMarkerPerViewOfTheMapType) {
+  const struct {
+    int maps_type;
+    std::vector<Point> centres;
+  } cases[] = {
+      {1, {{30, 70}}},
+      {2, {{30, 30}, {30, 40}}},
+      {3, {{30, 30}, {30, 70}, {40, 70}}},
+      {0, {}},
+  };
+  const MapState base = SmallSheet();
+  for (const auto& c : cases) {
+    MapState s = base;
+    s.MapsType = c.maps_type;
+    Canvas canvas(100, 100);
+    PlotPoint(s, canvas, 140, InvMercY(s.MY1 + 10), 1000, 3);
+    int red = 0;
+    for (const Color p : canvas.Pixels().Pixels()) red += p == kRed;
+    EXPECT_EQ(red, 4 * static_cast<int>(c.centres.size())) << "type " << c.maps_type;
+    for (const Point& p : c.centres) {
+      EXPECT_EQ(canvas.Pixels().Pixel(p.x - 1, p.y - 1), kRed)
+          << "type " << c.maps_type << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelkov

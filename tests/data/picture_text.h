@@ -1,0 +1,46 @@
+#pragma once
+// Small rasters written as text, one character per pixel, for tests that
+// compare drawings.
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+
+namespace zelkov::testing {
+
+inline constexpr Color kRed = 0x0000FF;
+inline constexpr Color kGreen = 0x00FF00;
+
+inline char Symbol(Color c) {
+  switch (c) {
+    case kWhite:
+      return '.';
+    case kBlack:
+      return '#';
+    case kRed:
+      return 'r';
+    case kGreen:
+      return 'g';
+    default:
+      return '?';
+  }
+}
+
+using Rows = std::vector<std::string>;
+
+inline std::string Join(const Rows& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+inline std::string Picture(const Raster& raster) {
+  std::string text;
+  for (int y = 0; y < raster.Height(); ++y) {
+    for (int x = 0; x < raster.Width(); ++x) text += Symbol(raster.Pixel(x, y));
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace zelkov::testing

@@ -1,0 +1,350 @@
+#include "data/plotting_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/markers.h"
+#include "geometry/drawing.h"
+#include "geometry/page_layout.h"
+#include "geometry/projection.h"
+#include "mesh/mesh_code.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Fill colours of groups 1..6; rim off, so a marker's centre shows its group.
+constexpr Color kGroupColors[7] = {0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
+
+// A 600-px sheet over 139-141 E, 35-37 N (and 0-4000 m): second-order cells
+// lie 33 px apart, so the points of the tests never touch.
+MainForm SmallSheet(int maps_type = 1) {
+  MainForm form;
+  InitializeVariables(form);
+  MapState& s = form.state;
+  s.MapsType = maps_type;
+  s.SheetWidth = 600;
+  s.GX1 = 139;
+  s.GX2 = 141;
+  s.GY1 = 35;
+  s.GY2 = 37;
+  s.MY1 = MercY(s.GY1);
+  s.MY2 = MercY(s.GY2);
+  s.GH1 = 0;
+  s.GH2 = 4000;
+  s.GridSize = 1;
+  s.ScaleFactorLegend = 1.2;
+  s.ScaleFactorHeader = 1.5;
+  ReplaceMaps(s, false, form.layers);
+  for (int g = 1; g <= 6; ++g) {
+    s.MarkStyles[static_cast<std::size_t>(g)] = {kShapeSquare, 2, kGroupColors[g], kGroupColors[g]};
+  }
+  form.legend.ShowLegend = false;
+  form.board.ShowTitle = false;
+  form.board.EditGrdFile = "data/ZKSample.grd";
+  return form;
+}
+
+// The plot layer's pixel at the plan-map place of a code.
+Color PlanPixel(const MainForm& form, const std::string& code) {
+  double lon, lat, elevation;
+  EXPECT_TRUE(MeshToLatLon(code, form.state.GridSize, lon, lat, elevation)) << code;
+  const int x = RoundHalfEven(LonToX(form.state, lon));
+  const int y = RoundHalfEven(LatToY(form.state, lat));
+  return form.layers.CanvasP.Pixels().Pixel(x, y);
+}
+
+// The group whose colour a code's marker shows; 0 for none.
+int GroupAt(const MainForm& form, const std::string& code) {
+  const Color c = PlanPixel(form, code);
+  for (int g = 1; g <= 6; ++g) {
+    if (c == kGroupColors[g]) return g;
+  }
+  return c == kWhite ? 0 : -1;
+}
+
+bool PlotLayerIsBlank(const MainForm& form) {
+  const auto& pixels = form.layers.CanvasP.Pixels().Pixels();
+  return std::all_of(pixels.begin(), pixels.end(), [](Color c) { return c == kWhite; });
+}
+
+std::vector<std::string> LegendTexts(const MainForm& form) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= form.state.GroupNo; ++i) texts.push_back(form.legend.Row(i).LegString);
+  return texts;
+}
+
+struct Drawn {
+  std::string code;
+  int group;  // 0: not drawn
+};
+
+struct GroupCase {
+  const char* why;
+  Lines lines;
+  int groups;
+  int count;
+  std::vector<std::string> legend;
+  std::vector<Drawn> drawn;
+};
+
+TEST(ReadAndPlot, FollowsTheGroupRules) {
+  // clang-format off
+  const GroupCase cases[] = {
+      {"no header: one group named after the file",
+       {"53390000", "53390100"}, 1, 2, {"Sample"},
+       {{"53390000", 1}, {"53390100", 1}}},
+      {"points before the first header join group 1, which the header renames",
+       {"53390000", "ヤマネ", "53390100", "ニホンリス", "53390200"}, 2, 3, {"ヤマネ", "ニホンリス"},
+       {{"53390000", 1}, {"53390100", 1}, {"53390200", 2}}},
+      {"two headers in a row give a group without points",
+       {"Group A", "Group B", "53390000"}, 2, 1, {"Group A", "Group B"},
+       {{"53390000", 2}}},
+      {"six headers give six groups",
+       {"Group 1", "53390000", "Group 2", "53390100", "Group 3", "53390200",
+        "Group 4", "53390300", "Group 5", "53390400", "Group 6", "53390500"},
+       6, 6, {"Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6"},
+       {{"53390000", 1}, {"53390100", 2}, {"53390200", 3}, {"53390300", 4}, {"53390400", 5},
+        {"53390500", 6}}},
+      {"a blank before the digits makes a header that keeps the blank",
+       {" 53390000", "53390100"}, 1, 1, {" 53390000"}, {{"53390000", 0}, {"53390100", 1}}},
+      {"a line of two characters is skipped, Japanese or digits",
+       {"53", "ヤマ", "53390000"}, 1, 1, {"Sample"}, {{"53390000", 1}}},
+      {"three to five digits are rejected without a count",
+       {"533", "5339", "53394", "53390100"}, 1, 1, {"Sample"}, {{"53390100", 1}}},
+      {"a code short of the precision is skipped without a count",
+       {"533900", "53390100"}, 1, 1, {"Sample"}, {{"53390100", 1}}},
+      {"comments: a line starting with ';' is ignored, a header keeps what stands before ';'",
+       {"; 53390000", "ヤマネ ; 2019", "53390100;note"}, 1, 1, {"ヤマネ "},
+       {{"53390000", 0}, {"53390100", 1}}},
+      {"an empty text: one row with the file's name, no points",
+       {}, 1, 0, {"Sample"}, {}},
+  };
+  // clang-format on
+  for (const GroupCase& c : cases) {
+    MainForm form = SmallSheet();
+    form.editor.Lines = c.lines;
+    ClearAllPlot(form);
+    ReadAndPlot(form, "data/Sample.grd");
+    EXPECT_EQ(form.state.GroupNo, c.groups) << c.why;
+    EXPECT_EQ(form.state.PlotCount, c.count) << c.why;
+    EXPECT_EQ(LegendTexts(form), c.legend) << c.why;
+    for (const Drawn& d : c.drawn)
+      EXPECT_EQ(GroupAt(form, d.code), d.group) << c.why << ": " << d.code;
+    EXPECT_EQ(form.status.Panels[3], std::to_string(c.count)) << c.why;
+  }
+}
+
+TEST(ReadAndPlot, RowsAboveTheGroupCountKeepTheirTexts) {
+  MainForm form = SmallSheet();
+  for (int i = 1; i <= 6; ++i) form.legend.Row(i).LegString = "old " + std::to_string(i);
+  form.editor.Lines = {"Group A", "53390000", "Group B"};
+  ReadAndPlot(form, "Sample.grd");
+  EXPECT_EQ(form.legend.Row(1).LegString, "Group A");
+  EXPECT_EQ(form.legend.Row(2).LegString, "Group B");
+  EXPECT_EQ(form.legend.Row(3).LegString, "old 3");
+  EXPECT_EQ(form.legend.Row(6).LegString, "old 6");
+}
+
+TEST(ReadAndPlot, StatusPanelOneNamesTheDataFileSettingNotTheRunsName) {
+  MainForm form = SmallSheet();
+  form.status.Panels[1] = "before";
+  form.editor.Lines = {"53390000"};
+  ReadAndPlot(form, "somewhere/else.grd");
+  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  EXPECT_EQ(form.status.Panels[3], "1");
+  EXPECT_EQ(form.legend.Row(1).LegString, "else");
+}
+
+Lines SevenGroups() {
+  Lines lines;
+  for (int g = 1; g <= 7; ++g) {
+    lines.push_back("Group " + std::to_string(g));
+    lines.push_back("5339" + std::to_string(g - 1) + "000");
+  }
+  return lines;
+}
+
+bool HasDarkPixelIn(const Canvas& canvas, int x1, int y1, int x2, int y2) {
+  for (int y = std::max(y1, 0); y < std::min(y2, canvas.Height()); ++y) {
+    for (int x = std::max(x1, 0); x < std::min(x2, canvas.Width()); ++x) {
+      if (canvas.Pixels().Pixel(x, y) == kBlack) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ReadAndPlot, ASeventhHeaderEndsTheRunAfterTheLegendAndTitleAndSaysWhy) {
+  MainForm form = SmallSheet();
+  form.legend.ShowLegend = true;
+  form.board.ShowTitle = true;
+  form.board.EditMapTitle = "三面分布図ZKSample";
+  form.editor.Lines = SevenGroups();
+  ClearAllPlot(form);
+  try {
+    ReadAndPlot(form, "Sample.grd");
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("13 行目"), std::string::npos) << message;
+    EXPECT_NE(message.find("Group 7"), std::string::npos) << message;
+    EXPECT_NE(message.find("最大6グループ"), std::string::npos) << message;
+  }
+  EXPECT_EQ(form.state.GroupNo, 6);
+  EXPECT_EQ(form.state.PlotCount, 6);
+  EXPECT_EQ(GroupAt(form, "53395000"), 6);
+  EXPECT_EQ(GroupAt(form, "53396000"), 0) << "the point after the seventh header";
+  EXPECT_EQ(form.status.Panels[3], "6");
+  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  const Canvas& p = form.layers.CanvasP;
+  EXPECT_TRUE(HasDarkPixelIn(p, 25, 25, 26, 300)) << "the legend frame's left edge";
+  EXPECT_TRUE(HasDarkPixelIn(p, 0, p.Height() - 40, p.Width(), p.Height() - 12)) << "the title";
+}
+
+TEST(ReadAndPlot, AnUnreadableDataLineEndsTheRunNamingTheLineAndItsText) {
+  MainForm form = SmallSheet();
+  form.legend.ShowLegend = true;
+  form.board.ShowTitle = true;
+  form.editor.Lines = {"ヤマネ", "53390000", "5339 0100 ; typo", "53390200"};
+  ClearAllPlot(form);
+  try {
+    ReadAndPlot(form, "Sample.grd");
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("Sample.grd"), std::string::npos) << message;
+    EXPECT_NE(message.find("3 行目"), std::string::npos) << message;
+    EXPECT_NE(message.find("5339 0100 ; typo"), std::string::npos) << message;
+  }
+  EXPECT_EQ(GroupAt(form, "53390000"), 1) << "drawn before the error, stays";
+  EXPECT_EQ(GroupAt(form, "53390200"), 0) << "after the error";
+  EXPECT_EQ(form.state.PlotCount, 1);
+  EXPECT_EQ(form.status.Panels[3], "1");
+  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  const Canvas& p = form.layers.CanvasP;
+  EXPECT_FALSE(HasDarkPixelIn(p, 0, 0, p.Width(), p.Height())) << "no legend, no title";
+}
+
+TEST(ReadAndPlot, AnUnreadableLegendPositionStillWritesTheStatusBar) {
+  MainForm form = SmallSheet();
+  form.legend.ShowLegend = true;
+  form.legend.EditLabelX = "2x";
+  form.editor.Lines = {"53390000", "53390100"};
+  EXPECT_THROW(ReadAndPlot(form, "Sample.grd"), UserError);
+  EXPECT_EQ(form.status.Panels[3], "2");
+}
+
+TEST(ReadAndPlot, EveryViewOfTheMapTypeGetsAMarkerAndThePointCountsOnce) {
+  const struct {
+    int maps_type;
+    int markers;
+  } cases[] = {{1, 1}, {2, 2}, {3, 3}};
+  for (const auto& c : cases) {
+    MainForm form = SmallSheet(c.maps_type);
+    form.editor.Lines = {"53390000.12"};
+    ClearAllPlot(form);
+    ReadAndPlot(form, "Sample.grd");
+    EXPECT_EQ(form.state.PlotCount, 1) << "type " << c.maps_type;
+    int coloured = 0;
+    for (const Color p : form.layers.CanvasP.Pixels().Pixels()) coloured += p == kGroupColors[1];
+    EXPECT_EQ(coloured, 16 * c.markers) << "type " << c.maps_type;
+  }
+}
+
+TEST(ReadAndPlot, ProfileMarkersStandAtTheirElevation) {
+  MainForm form = SmallSheet(3);
+  form.editor.Lines = {"53390000.12"};  // 1250 m
+  ClearAllPlot(form);
+  ReadAndPlot(form, "Sample.grd");
+  const MapState& s = form.state;
+  double lon, lat, elevation;
+  ASSERT_TRUE(MeshToLatLon("53390000.12", 1, lon, lat, elevation));
+  const int height = RoundHalfEven(1250 * s.ScaleZ);
+  const Raster& p = form.layers.CanvasP.Pixels();
+  EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, lon)), s.WEBase - height), kGroupColors[1]);
+  EXPECT_EQ(p.Pixel(s.SNBase - height, RoundHalfEven(LatToY(s, lat))), kGroupColors[1]);
+}
+
+TEST(ClearAllPlot, BlanksThePlotLayerAndTheCountersButNotTheStatusBar) {
+  MainForm form = SmallSheet();
+  form.editor.Lines = {"53390000"};
+  ReadAndPlot(form, "Sample.grd");
+  SetPen(form.layers.CanvasP, kBlue, 2, PenStyle::kDot, PenMode::kMask);
+  ClearAllPlot(form);
+  EXPECT_TRUE(PlotLayerIsBlank(form));
+  EXPECT_EQ(form.state.GroupNo, 0);
+  EXPECT_EQ(form.state.PlotCount, 0);
+  EXPECT_EQ(form.status.Panels[3], "1");
+  const Pen& pen = form.layers.CanvasP.pen();
+  EXPECT_EQ(pen.color, kBlack);
+  EXPECT_EQ(pen.width, 1);
+  EXPECT_EQ(pen.style, PenStyle::kSolid);
+  EXPECT_EQ(pen.mode, PenMode::kCopy);
+}
+
+TEST(EditorRedraw, PlotsTheEditorTextAsMemo) {
+  MainForm form = SmallSheet();
+  form.legend.ShowLegend = true;
+  form.layers.CanvasP.Pixels().SetPixel(300, 300, kBlack);
+  form.editor.Lines = {};
+  EditorRedraw(form);
+  EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(300, 300), kWhite) << "cleared first";
+  EXPECT_EQ(form.state.GroupNo, 1);
+  EXPECT_EQ(form.legend.Row(1).LegString, "memo");
+  EXPECT_EQ(form.status.Panels[1], "memo.grd");
+  EXPECT_EQ(form.status.Panels[3], "0");
+
+  form.editor.Lines = {"ヤマネ", "53390000", "5339x000"};
+  EXPECT_THROW(EditorRedraw(form), UserError);
+  EXPECT_EQ(form.status.Panels[1], "memo.grd") << "also after an error";
+  EXPECT_EQ(form.status.Panels[3], "1");
+}
+
+TEST(PlotClipboardText, PlotsEveryCodeAsABlackCircleAndTouchesNothingElse) {
+  MainForm form = SmallSheet();
+  form.editor.Lines = {"Group A", "53390000"};
+  ReadAndPlot(form, "Sample.grd");
+  const int groups = form.state.GroupNo, count = form.state.PlotCount;
+  const auto panels = form.status.Panels;
+  const auto rows = form.legend.Rows;
+
+  // A whole data file with headers, empty lines and a too-short line.
+  PlotClipboardText(form, "ヤマネ\r\n53390100\r\n\r\n53390200;note\r\n12\r\nGroup B\r\n53390300");
+  for (const char* code : {"53390100", "53390200", "53390300"}) {
+    EXPECT_EQ(PlanPixel(form, code), kBlack) << code;
+  }
+  EXPECT_EQ(GroupAt(form, "53390000"), 1) << "nothing is cleared";
+  EXPECT_EQ(form.state.GroupNo, groups);
+  EXPECT_EQ(form.state.PlotCount, count);
+  EXPECT_EQ(form.status.Panels, panels);
+  EXPECT_EQ(form.legend.Rows, rows);
+}
+
+TEST(PlotClipboardText, AnUnreadableCodeStopsAtItsLine) {
+  MainForm form = SmallSheet();
+  try {
+    PlotClipboardText(form, "53390000\n5339x100\n53390200\n");
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("2 行目"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("5339x100"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(PlanPixel(form, "53390000"), kBlack);
+  EXPECT_EQ(PlanPixel(form, "53390200"), kWhite);
+}
+
+TEST(PlotClipboardText, AnEmptyTextDrawsNothing) {
+  MainForm form = SmallSheet();
+  PlotClipboardText(form, "");
+  PlotClipboardText(form, "\n\n");
+  EXPECT_TRUE(PlotLayerIsBlank(form));
+}
+
+}  // namespace
+}  // namespace zelkov
