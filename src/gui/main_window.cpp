@@ -1,0 +1,336 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/draw_map.h"
+#include "app/settings_commands.h"
+#include "app/startup.h"
+#include "gui/about_box.h"
+#include "gui/map_view.h"
+#include "gui/qt_convert.h"
+#include "gui/qt_ui_services.h"
+#include "gui/settings_board.h"
+#include "gui/ui_fonts.h"
+#include "legend/picture_export.h"
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+constexpr const char* kMessageCaption = "Zelkov_M";
+constexpr int kStatusBarHeight = 21;
+
+}  // namespace
+
+MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidget* parent)
+    : QMainWindow(parent), paths_(std::move(paths)), ui_(std::move(ui)) {
+  setObjectName("Form1");
+  if (!ui_) {
+    auto qt_ui = std::make_unique<QtUiServices>(this);
+    qt_ui_ = qt_ui.get();
+    ui_ = std::move(qt_ui);
+  }
+  setWindowTitle(ToQString(kMainCaption));
+  setFont(JapaneseUiFont(12));
+
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  scroll_ = new QScrollArea(client);
+  scroll_->setObjectName("ScrollBox1");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->horizontalScrollBar()->setSingleStep(20);
+  scroll_->verticalScrollBar()->setSingleStep(20);
+  QPalette white = scroll_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  scroll_->setPalette(white);
+  scroll_->viewport()->setPalette(white);
+  scroll_->viewport()->setAutoFillBackground(true);
+  map_view_ = new MapView;
+  scroll_->setWidget(map_view_);
+  // The board lies in the viewport over the map, placed relative to what
+  // the window shows.
+  board_ = new SettingsBoard(form_, scroll_->viewport());
+  column->addWidget(scroll_, 1);
+
+  BuildStatusBar(client);
+  setCentralWidget(client);
+  BuildMenus();
+  ConnectBoard();
+
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  RefreshFromModel();
+  map_view_->ShowLayers(form_.layers);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Create(std::span<const std::string> args) {
+  RunCommand([&] { FormCreate(form_, paths_, args); });
+}
+
+void MainWindow::SetAboutBox(AboutBox* about) { about_ = about; }
+
+QString MainWindow::StatusPanelText(int panel) const { return panels_.at(panel)->text(); }
+
+bool MainWindow::RunCommand(const std::function<void()>& command) {
+  bool completed = false;
+  std::string error;
+  try {
+    command();
+    completed = true;
+  } catch (const UserError& e) {
+    error = e.what();
+  } catch (const std::exception& e) {
+    error = std::string("内部エラー: ") + e.what();
+  }
+  if (qt_ui_) qt_ui_->ResetBusy();
+  RefreshFromModel();
+  map_view_->ShowLayers(form_.layers);
+  if (!error.empty()) ui_->ShowMessage(error, kMessageCaption);
+  return completed;
+}
+
+void MainWindow::Apply(zelkov::Redraw redraw) {
+  if (redraw == Redraw::kNew) DrawSheet(true);
+  if (redraw == Redraw::kPlotOnly) DrawSheet(false);
+}
+
+void MainWindow::DrawSheet(bool is_new) {
+  scroll_->verticalScrollBar()->setValue(0);
+  scroll_->horizontalScrollBar()->setValue(0);
+  DrawMap(form_, *ui_, is_new);
+}
+
+void MainWindow::RefreshFromModel() {
+  board_->Refresh();
+  board_->move(form_.board.Left, form_.board.Top);
+  board_->setVisible(form_.board.Visible);
+  board_->raise();
+
+  for (auto& [action, field] : check_items_) {
+    const QSignalBlocker block(action);
+    action->setChecked(form_.menus.*field);
+  }
+  for (auto& [group, field] : radio_items_) {
+    const RadioGroup<int>& model = form_.menus.*field;
+    // An exclusive group cannot show none checked; the model may.
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction* action : group->actions()) {
+      const QSignalBlocker block(action);
+      action->setChecked(model.IsChecked(action->data().toInt()));
+    }
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  }
+  for (int i = 0; i < StatusBar::kPanels; ++i) {
+    panels_[i]->setText(ToQString(form_.status.Panels[i]));
+  }
+}
+
+void MainWindow::BuildStatusBar(QWidget* parent) {
+  auto* bar = new QFrame(parent);
+  bar->setObjectName("StatusBar1");
+  bar->setFixedHeight(kStatusBarHeight);
+  bar->setAutoFillBackground(true);
+  QPalette p = bar->palette();
+  p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
+  p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
+  bar->setPalette(p);
+  bar->setFont(JapaneseUiFont(13));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 1, 0, 1);
+  row->setSpacing(2);
+  for (int i = 0; i < StatusBar::kPanels; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFixedWidth(kStatusPanelLooks[i].width);
+    panel->setAlignment((kStatusPanelLooks[i].right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignVCenter);
+    panel->setIndent(2);
+    // Panels 2 and 5 have no bevel, panel 6 a raised one, the rest a lowered one.
+    if (i == 2 || i == 5) {
+      panel->setFrameStyle(QFrame::NoFrame);
+    } else {
+      panel->setFrameStyle(QFrame::Panel | (i == 6 ? QFrame::Raised : QFrame::Sunken));
+    }
+    panels_[i] = panel;
+    row->addWidget(panel);
+  }
+  row->addStretch(1);
+  static_cast<QVBoxLayout*>(parent->layout())->addWidget(bar);
+}
+
+QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
+                             std::function<void()> command) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(name);
+  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  return action;
+}
+
+QAction* MainWindow::AddCheckItem(QMenu* menu, const char* name, const char* caption,
+                                  bool Menus::*field, std::function<void()> command) {
+  QAction* action = AddItem(menu, name, caption, std::move(command));
+  action->setCheckable(true);
+  check_items_[action] = field;
+  return action;
+}
+
+void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+                               std::function<zelkov::Redraw(int)> command) {
+  auto* group = new QActionGroup(this);
+  for (const auto& [name, caption, value] : items) {
+    const int v = value;
+    QAction* action = AddItem(menu, name, caption, [this, command, v] { Apply(command(v)); });
+    action->setCheckable(true);
+    action->setData(v);
+    group->addAction(action);
+  }
+  radio_items_.push_back({group, field});
+}
+
+QAction* MainWindow::AddPendingItem(QMenu* menu, const char* name, const char* caption) {
+  const std::string text = std::string("「") + caption + "」はまだ使えません";
+  return AddItem(menu, name, caption, [this, text] { ui_->ShowMessage(text, kMessageCaption); });
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+
+  QMenu* file = bar->addMenu("ファイル(&F)");
+  AddPendingItem(file, "NewPlotItem", "分布データを読込む");
+  AddPendingItem(file, "EdDataItem", "分布データを編集");
+  file->addSeparator();
+  AddItem(file, "OpenIniFileItem", "設定ファイルを読込",
+          [this] { OpenIniFileItemClick(form_, *ui_, FolderPart(paths_.program)); });
+  AddItem(file, "SaveIniFileItem", "設定ファイルを保存",
+          [this] { SaveIniFileItemClick(form_, *ui_); });
+  file->addSeparator();
+  AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
+  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] { GetPNG(form_, *ui_, true); });
+  file->addSeparator();
+  AddPendingItem(file, "LoadBaseMapItem", "背景画像読み込み");
+  file->addSeparator();
+  QAction* quit = file->addAction("終  了");
+  quit->setObjectName("MenuQuitItem");
+  connect(quit, &QAction::triggered, this, &MainWindow::Quit);
+
+  QMenu* edit = bar->addMenu("描画編集(&E)");
+  AddItem(edit, "AllReSetItem", "描画設定一覧へ", [this] { Apply(AllReSetItemClick(form_)); });
+  AddPendingItem(edit, "EditMarkItem", "凡例を編集");
+  AddPendingItem(edit, "ClearPlotItem", "分布データをクリア");
+  edit->addSeparator();
+  AddPendingItem(edit, "PlotClipBoard", "クリップボードから打点");
+  AddItem(edit, "CopyEMFItem", "分布図をクリップボードへ", [this] { GetPNG(form_, *ui_, false); });
+  edit->addSeparator();
+  AddPendingItem(edit, "SelectLegFont", "文字種・サイズ変更");
+
+  QMenu* view = bar->addMenu("表示設定(&M)");
+  AddCheckItem(view, "ShowTitleItem", "標題を表示", &Menus::ShowTitleItem,
+               [this] { ui_->ShowMessage("「標題を表示」はまだ使えません", kMessageCaption); });
+  AddCheckItem(view, "ShowLegendItem", "凡例の表示", &Menus::ShowLegendItem,
+               [this] { ui_->ShowMessage("「凡例の表示」はまだ使えません", kMessageCaption); });
+  AddPendingItem(view, "EditMarkItem2", "凡例を編集");
+  view->addSeparator();
+  AddRadioItems(view, &Menus::MapTypeItems,
+                {{"CombineMapItem", "三面分布図表示", 3},
+                 {"HorizonMapItem", "水平分布図表示", 1},
+                 {"ProfileMapItem", "垂直分布図表示", 2}},
+                [this](int v) { return MapTypeItemClick(form_, v); });
+  view->addSeparator();
+  AddRadioItems(view, &Menus::MScaleItems,
+                {{"MScale0Item", "区画線表示なし", 0},
+                 {"MScale4Item", "経度緯度線表示", 4},
+                 {"MScale1Item", "一次区画線表示", 1},
+                 {"MScale2Item", "二次区画線表示", 2},
+                 {"MScale3Item", "三次区画線表示", 3}},
+                [this](int v) { return MScaleItemClick(form_, v); });
+  view->addSeparator();
+  AddCheckItem(view, "AdminLineItem", "行政界を表示", &Menus::AdminLineItem,
+               [this] { Apply(AdminLineItemClick(form_)); });
+
+  QMenu* precision = bar->addMenu("打点精度(&P)");
+  AddRadioItems(precision, &Menus::PlotSizeItems,
+                {{"PlotSize10Item", "２次(10km)メッシュ", 10},
+                 {"PlotSize5Item", "５倍(5km)メッシュ", 5},
+                 {"PlotSize2Item", "２倍(2km)メッシュ", 2},
+                 {"PlotSize1Item", "３次(1km)メッシュ", 1},
+                 {"PlotSize12Item", "1/2(500m)メッシュ", 12},
+                 {"PlotSize14Item", "1/4(250m)メッシュ", 14},
+                 {"PlotSize0Item", "経度・緯度による", 0}},
+                [this](int v) { return PlotSizeItemClick(form_, v); });
+
+  QMenu* size = bar->addMenu("地図サイズ(&S)");
+  AddRadioItems(size, &Menus::SheetSizeItems,
+                {{"ShowW4SizeItem", "幅 600 pix", 0},
+                 {"ShowW6SizeItem", "幅 800 pix", 1},
+                 {"ShowA6SizeItem", "Ａ６版相当", 2},
+                 {"ShowA5SizeItem", "Ａ５版相当", 3},
+                 {"ShowA4SizeItem", "Ａ４版相当", 4}},
+                [this](int v) { return SheetSizeItemClick(form_, v); });
+
+  QMenu* help = bar->addMenu("ヘルプ(&H)");
+  AddItem(help, "WebHelpItem", "WEB 説明書", [this] { WebHelpItemClick(form_, *ui_); });
+  QAction* version = help->addAction("バージョン情報");
+  version->setObjectName("HelpVersionItem");
+  connect(version, &QAction::triggered, this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::ConnectBoard() {
+  auto run = [this](std::function<void()> command) {
+    return [this, command] { RunCommand(command); };
+  };
+  connect(board_, &SettingsBoard::drawMapClicked, this, run([this] { DrawSheet(true); }));
+  connect(board_, &SettingsBoard::quitClicked, this, &MainWindow::Quit);
+  connect(board_, &SettingsBoard::cancelClicked, this,
+          run([this] { Apply(BtnSettingCancelClick(form_)); }));
+  connect(board_, &SettingsBoard::getIniFileClicked, this,
+          run([this] { OpenIniFileItemClick(form_, *ui_, FolderPart(paths_.program)); }));
+  connect(board_, &SettingsBoard::getMapFileClicked, this,
+          run([this] { Apply(BtnGetMapFileClick(form_, *ui_)); }));
+  connect(board_, &SettingsBoard::getDataFileClicked, this,
+          run([this] { Apply(BtnGetDataFileClick(form_, *ui_)); }));
+  connect(board_, &SettingsBoard::mapColorClicked, this,
+          run([this] { Apply(MapColorBtnClick(form_, *ui_)); }));
+  connect(board_, &SettingsBoard::subColorClicked, this,
+          run([this] { Apply(SubColorBtnClick(form_, *ui_)); }));
+  connect(board_, &SettingsBoard::mshColorClicked, this,
+          run([this] { Apply(MshColorBtnClick(form_, *ui_)); }));
+  connect(board_, &SettingsBoard::coastWidthClicked, this,
+          run([this] { Apply(WCoastLineClick(form_)); }));
+  connect(board_, &SettingsBoard::adminWidthClicked, this,
+          run([this] { Apply(WAdminLineClick(form_)); }));
+  connect(board_, &SettingsBoard::meshWidthClicked, this,
+          run([this] { Apply(WMeshLineClick(form_)); }));
+}
+
+void MainWindow::Quit() {
+  if (RunCommand([this] { QuitBtnClick(form_, ProgramIniPath(paths_.program)); })) close();
+}
+
+void MainWindow::ShowAbout() {
+  if (!about_) {
+    own_about_ = std::make_unique<AboutBox>(this);
+    about_ = own_about_.get();
+  }
+  about_->exec();
+}
+
+}  // namespace zelkov

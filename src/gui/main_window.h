@@ -1,0 +1,104 @@
+#pragma once
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/program_paths.h"
+#include "model/main_form.h"
+#include "platform/ui_services.h"
+#include "settings/board_commands.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+
+namespace zelkov {
+
+class AboutBox;
+class MapView;
+class QtUiServices;
+class SettingsBoard;
+
+// The main window: a view of one MainForm. Widgets write the model as the
+// user types; every command is a call into the core run through RunCommand,
+// after which all widgets and the map are shown again from the model.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 1109;
+  static constexpr int kClientHeight = 694;
+
+  // `ui` answers dialogs and shows messages; without one the window uses Qt's
+  // dialogs.
+  explicit MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui = nullptr,
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The start of the window: the settings file (the program's own, or the
+  // first argument when it names an .ini file) into the board, the board
+  // shown, nothing drawn.
+  void Create(std::span<const std::string> args);
+
+  // The about box shown by the Help menu; without one the window makes its own.
+  void SetAboutBox(AboutBox* about);
+
+  MainForm& Form() { return form_; }
+  const MainForm& Form() const { return form_; }
+  QString StatusPanelText(int panel) const;
+
+  // Every widget, menu check mark and status panel from the model.
+  void RefreshFromModel();
+
+ private:
+  struct RadioItems {
+    QActionGroup* group;
+    RadioGroup<int> Menus::*field;
+  };
+  using ItemList = std::initializer_list<std::tuple<const char*, const char*, int>>;
+
+  // Runs one user command: a core error ends the command with its message
+  // shown, and the program goes on. Returns whether the command completed.
+  bool RunCommand(const std::function<void()>& command);
+  void Apply(zelkov::Redraw redraw);
+  void DrawSheet(bool is_new);
+
+  void BuildMenus();
+  void BuildStatusBar(QWidget* parent);
+  void ConnectBoard();
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption,
+                   std::function<void()> command);
+  QAction* AddCheckItem(QMenu* menu, const char* name, const char* caption, bool Menus::*field,
+                        std::function<void()> command);
+  void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+                     std::function<zelkov::Redraw(int)> command);
+  QAction* AddPendingItem(QMenu* menu, const char* name, const char* caption);
+
+  void Quit();
+  void ShowAbout();
+
+  ProgramPaths paths_;
+  MainForm form_;
+  std::unique_ptr<UiServices> ui_;
+  QtUiServices* qt_ui_ = nullptr;  // ui_ when it is the Qt one
+
+  QScrollArea* scroll_ = nullptr;
+  MapView* map_view_ = nullptr;
+  SettingsBoard* board_ = nullptr;
+  std::array<QLabel*, StatusBar::kPanels> panels_{};
+  std::map<QAction*, bool Menus::*> check_items_;
+  std::vector<RadioItems> radio_items_;
+
+  AboutBox* about_ = nullptr;
+  std::unique_ptr<AboutBox> own_about_;
+};
+
+}  // namespace zelkov

@@ -1,0 +1,61 @@
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "platform/ui_services.h"
+
+class QFileDialog;
+
+namespace zelkov {
+
+// Entries of the save dialog, numbered from 1. The save dialog has its own
+// list: the picture export picks 2 (EMF) or 3 (PNG), the data editor 5.
+inline constexpr const char* kSaveFileFilter =
+    "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd";
+enum SaveFilterIndex {
+  kSaveFilterIni = 1,
+  kSaveFilterEmf = 2,
+  kSaveFilterPng = 3,
+  kSaveFilterAll = 4,
+  kSaveFilterGrd = 5
+};
+
+// "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".
+QStringList QtNameFilters(const char* filter_list);
+
+// The user interface services on Qt widgets. The open and the save dialog
+// each stay one object for the program's run, so a dialog opened without an
+// initial folder shows the folder of its last use.
+class QtUiServices : public UiServices {
+ public:
+  explicit QtUiServices(QWidget* owner);
+  ~QtUiServices() override;
+
+  std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+  std::optional<Color> ChooseColor(Color initial) override;
+  std::optional<Font> ChooseFont(const Font& initial) override;
+  void ShowMessage(const std::string& text, const std::string& caption) override;
+  void SetBusy(bool busy) override;
+  std::optional<std::string> ClipboardText() override;
+  void SetClipboardPicture(const Raster& picture) override;
+  bool OpenUrl(const std::string& url) override;
+
+  // Drops every busy cursor still shown.
+  void ResetBusy();
+
+ private:
+  std::optional<std::string> RunFileDialog(QFileDialog& dialog, const QStringList& filters,
+                                           const FileDialogRequest& request);
+
+  QPointer<QWidget> owner_;
+  std::unique_ptr<QFileDialog> open_dialog_;
+  std::unique_ptr<QFileDialog> save_dialog_;
+  std::optional<Color> last_color_;
+  int busy_depth_ = 0;
+};
+
+}  // namespace zelkov

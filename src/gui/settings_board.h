@@ -1,0 +1,70 @@
+#pragma once
+#include <QFrame>
+#include <map>
+#include <string>
+
+#include "model/main_form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QPushButton;
+
+namespace zelkov {
+
+class BoardEdit;
+class ClickableLabel;
+class ColorCaptionButton;
+
+// The settings board: a view of MainForm::board. Typing, radio buttons and
+// check boxes write the model at once; buttons, colour panels and width
+// toggles are commands the window runs.
+class SettingsBoard : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 510;
+  static constexpr int kHeight = 390;
+
+  SettingsBoard(MainForm& form, QWidget* parent);
+
+  // Shows the model's values without sending any change back.
+  void Refresh();
+
+ signals:
+  void drawMapClicked();
+  void quitClicked();
+  void cancelClicked();
+  void getIniFileClicked();
+  void getMapFileClicked();
+  void getDataFileClicked();
+  void mapColorClicked();
+  void subColorClicked();
+  void mshColorClicked();
+  void coastWidthClicked();
+  void adminWidthClicked();
+  void meshWidthClicked();
+  // The in-map title followed a change of the base title or data file.
+  void mapTitleChanged();
+
+ private:
+  BoardEdit* AddEdit(const char* name, std::string Board::*field, int x, int y, int width,
+                     int max_length);
+  QPushButton* AddButton(const char* name, const char* caption, int x, int y, int width,
+                         int height);
+  QCheckBox* AddCheck(const char* name, const char* caption, bool Board::*field, int x, int y,
+                      int width);
+  void AddLabel(const char* text, int x, int y, int width);
+  QButtonGroup* AddGroup(const char* title, int x, int width, RadioGroup<int> Board::*field,
+                         std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
+  ColorCaptionButton* AddColorButton(const char* name, int x, int y);
+  ClickableLabel* AddToggle(const char* name, const char* caption, int x, int y);
+
+  MainForm& form_;
+  std::map<BoardEdit*, std::string Board::*> edits_;
+  std::map<QCheckBox*, bool Board::*> checks_;
+  std::map<QButtonGroup*, RadioGroup<int> Board::*> groups_;
+  ColorCaptionButton* map_color_ = nullptr;
+  ColorCaptionButton* sub_color_ = nullptr;
+  ColorCaptionButton* msh_color_ = nullptr;
+};
+
+}  // namespace zelkov

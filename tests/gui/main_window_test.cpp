@@ -1,0 +1,378 @@
+#include "gui/main_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "gui/board_widgets.h"
+#include "gui/map_view.h"
+#include "gui/qt_convert.h"
+#include "legend/picture_export.h"
+#include "support/scripted_ui.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The window started on a settings file of its own, with a tiny terrain and
+// data file beside it. The sheet is the A6 three-view of 122-149 x 24-46
+// without title: 1240 x 1221 pixels.
+class Window : public testing::Test {
+ protected:
+  fs::path dir_ =
+      fs::temp_directory_path() / ("zelkov_gui_" + std::to_string(::getpid()) + "_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScriptedUi* ui_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+
+  void SetUp() override {
+    fs::create_directories(dir_ / "bin");
+    std::ofstream(dir_ / "japan.mdt") << "*H-MAP\n0,0\n130.0,31.0\n135.0,34.0\n140.0,38.0\n*END\n";
+    std::ofstream(dir_ / "points.grd") << "; test points\nテスト\n533945\n";
+    std::ofstream(dir_ / "z.ini") << "[DataFile]\nTitle=テスト図\nMapFile=" +
+                                         (dir_ / "japan.mdt").string() +
+                                         "\nGrdFile=" + (dir_ / "points.grd").string() +
+                                         "\n[Map]\nGY1=24\nGY2=46\nGX1=122\nGX2=149\n"
+                                         "MapsType=3\nSheetSize=2\nGridSize=5\nMScale=2\n"
+                                         "WithAdmin=1\nShowTitle=0\nWcoastL=2\n"
+                                         "MapLineColor=255\n";
+    Start(dir_ / "bin" / "zelkov_m");
+  }
+  void TearDown() override {
+    window_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void Start(const fs::path& program) {
+    auto ui = std::make_unique<ScriptedUi>();
+    ui_ = ui.get();
+    window_ = std::make_unique<MainWindow>(ProgramPaths{program.string(), ""}, std::move(ui));
+    const std::vector<std::string> args = {(dir_ / "z.ini").string()};
+    window_->Create(args);
+    window_->show();
+  }
+
+  template <typename W = QWidget>
+  W* Find(const char* name) {
+    W* w = window_->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QAction* Item(const char* name) { return Find<QAction>(name); }
+  void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+  // Clears an edit and types `text` into it, as an input method commits it.
+  void Retype(const char* edit_name, const char* text) {
+    auto* edit = Find<QLineEdit>(edit_name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(text));
+    QApplication::sendEvent(edit, &commit);
+  }
+  std::string Panel(int i) { return FromQString(window_->StatusPanelText(i)); }
+  MainForm& Form() { return window_->Form(); }
+};
+
+TEST_F(Window, StartShowsTheSettingsFileOnTheBoardAndMenus) {
+  EXPECT_EQ(FromQString(window_->windowTitle()), kMainCaption);
+  EXPECT_EQ(Find<QLineEdit>("EditTitle")->text(), "テスト図");
+  EXPECT_EQ(Find<QLineEdit>("EditMapTitle")->text(), "テスト図points");
+  EXPECT_EQ(Find<QLineEdit>("EditGX2")->text(), "149");
+  EXPECT_EQ(Find<QLineEdit>("EditIniFile")->text(), "Zelkov_M.ini") << "form text at start";
+  for (const char* on : {"CombineMap", "SheetSizeA6", "GScale5", "MScale2"}) {
+    EXPECT_TRUE(Find<QRadioButton>(on)->isChecked()) << on;
+  }
+  for (const char* off : {"HorizonMap", "SheetSizeA5", "GScale10", "MScale1"}) {
+    EXPECT_FALSE(Find<QRadioButton>(off)->isChecked()) << off;
+  }
+  EXPECT_TRUE(Find<QCheckBox>("WithAdmin")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("ShowTitle")->isChecked());
+  auto* coast = Find<ColorCaptionButton>("MapColorBtn");
+  EXPECT_EQ(coast->Caption(), "━━━");
+  EXPECT_EQ(coast->FontColor(), 255u);
+  for (const char* on :
+       {"ShowA6SizeItem", "PlotSize5Item", "MScale2Item", "AdminLineItem", "CombineMapItem"}) {
+    EXPECT_TRUE(Item(on)->isChecked()) << on;
+  }
+  EXPECT_FALSE(Item("ShowTitleItem")->isChecked());
+  EXPECT_FALSE(Item("ShowA5SizeItem")->isChecked());
+
+  QWidget* board = Find("SettingBoard");
+  EXPECT_TRUE(board->isVisible());
+  EXPECT_EQ(board->geometry(), QRect(34, 20, 510, 390));
+  EXPECT_EQ(Find("StatusBar1")->height(), 21);
+  EXPECT_EQ(Panel(9), "600ｘ800") << "nothing drawn yet";
+  EXPECT_EQ(Form().layers.CanvasM.Width(), 1000);
+}
+
+TEST_F(Window, EditsTakeAtMostTheirLengthButKeepLongerProgramTexts) {
+  const std::pair<const char*, int> limits[] = {
+      {"EditTitle", 80},   {"EditMapTitle", 80}, {"EditIniFile", 36},
+      {"EditMapFile", 36}, {"EditGY1", 10},      {"EditGX2", 10},
+      {"EditWLat", 6},     {"EditGH2", 6},       {"EditWEle", 6}};
+  for (const auto& [name, limit] : limits) {
+    EXPECT_EQ(Find<BoardEdit>(name)->MaxChars(), limit) << name;
+  }
+  Retype("EditGY1", "12345678901234");
+  EXPECT_EQ(Form().board.EditGY1, "1234567890") << "a paste is cut to the limit";
+  auto* gy1 = Find<QLineEdit>("EditGY1");
+  gy1->setCursorPosition(3);
+  QTest::keyClicks(gy1, "9");
+  EXPECT_EQ(Form().board.EditGY1, "1234567890") << "a full edit takes no more";
+  EXPECT_EQ(gy1->cursorPosition(), 3);
+  // The terrain path from the settings file is longer than 36 characters.
+  auto* map_file = Find<QLineEdit>("EditMapFile");
+  ASSERT_GT(Form().board.EditMapFile.size(), 36u);
+  EXPECT_EQ(FromQString(map_file->text()), Form().board.EditMapFile);
+  map_file->end(false);
+  QTest::keyClick(map_file, Qt::Key_Backspace);
+  EXPECT_EQ(Form().board.EditMapFile, (dir_ / "japan.md").string());
+}
+
+TEST_F(Window, TypingTheBaseTitleRenewsTheMapTitle) {
+  Retype("EditTitle", "分布");
+  EXPECT_EQ(Form().board.EditTitle, "分布");
+  EXPECT_EQ(Find<QLineEdit>("EditMapTitle")->text(), "分布points");
+  Retype("EditGrdFile", "other/Sample.grd");
+  EXPECT_EQ(Find<QLineEdit>("EditMapTitle")->text(), "分布Sample");
+}
+
+TEST_F(Window, DrawingLaysOutTheSheetAndShowsIt) {
+  Click("DrawMapBtn");
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  EXPECT_TRUE(ui_->open_requests.empty()) << "both files exist";
+  EXPECT_EQ(Form().layers.CanvasM.Width(), 1240);
+  EXPECT_EQ(Form().layers.CanvasM.Height(), 1221);
+  EXPECT_EQ(Form().layers.CanvasP.Width(), 1240);
+  EXPECT_EQ(Panel(9), "1240×1221");
+  EXPECT_EQ(Panel(1), "points.grd");
+  EXPECT_EQ(Panel(5), "japan.mdt");
+  EXPECT_EQ(Panel(7), "5km mesh");
+  EXPECT_EQ(Panel(3), std::to_string(Form().state.PlotCount));
+  EXPECT_FALSE(Find("SettingBoard")->isVisible());
+  EXPECT_EQ(ui_->busy_depth, 0);
+
+  auto* view = Find<MapView>("CanvasP");
+  EXPECT_EQ(view->size(), QSize(1240, 1221));
+  const Raster merged = MergeLayers(Form().layers);
+  const MapState& s = Form().state;
+  for (const QPoint p : {QPoint(0, 0), QPoint(s.MapLeft, s.MapTop), QPoint(s.MapRight, s.MapBottom),
+                         QPoint(1239, 1220)}) {
+    EXPECT_EQ(FromQColor(view->Picture().pixelColor(p)), merged.Pixel(p.x(), p.y()))
+        << p.x() << "," << p.y();
+  }
+}
+
+TEST_F(Window, SheetSizeChosenOnTheBoardChecksItsMenuItem) {
+  Click("SheetSizeA4");
+  EXPECT_TRUE(Form().board.SheetSize.IsChecked(4));
+  EXPECT_FALSE(Item("ShowA4SizeItem")->isChecked()) << "menus follow at the drawing";
+  Click("DrawMapBtn");
+  EXPECT_TRUE(Item("ShowA4SizeItem")->isChecked());
+  EXPECT_FALSE(Item("ShowA6SizeItem")->isChecked());
+  EXPECT_EQ(Form().layers.CanvasM.Width(), 2480);
+}
+
+TEST_F(Window, DivisionLineItemRedrawsWithABoundEditedMeanwhile) {
+  Click("DrawMapBtn");
+  const std::string first = Panel(9);
+  Item("AllReSetItem")->trigger();
+  QWidget* board = Find("SettingBoard");
+  EXPECT_TRUE(board->isVisible());
+  EXPECT_EQ(board->pos(), QPoint(60, 50));
+  Retype("EditGX2", "140");
+  Item("MScale3Item")->trigger();
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  EXPECT_EQ(Form().state.GX2, 140.0);
+  EXPECT_EQ(Form().state.MScale, 3);
+  EXPECT_TRUE(Item("MScale3Item")->isChecked());
+  EXPECT_FALSE(Item("MScale2Item")->isChecked());
+  EXPECT_TRUE(Find<QRadioButton>("MScale3")->isChecked());
+  EXPECT_NE(Panel(9), first) << "a narrower span gives another height";
+  EXPECT_FALSE(board->isVisible());
+
+  // The checked item clicked again stays checked.
+  Item("MScale3Item")->trigger();
+  EXPECT_TRUE(Item("MScale3Item")->isChecked());
+  EXPECT_EQ(Form().state.MScale, 3);
+}
+
+TEST_F(Window, WidthToggleClickedTwiceRestoresCaptionAndWidth) {
+  const struct {
+    const char* label;
+    const char* button;
+    int MapState::*width;
+  } rows[] = {{"WCoastLine", "MapColorBtn", &MapState::WcoastL},
+              {"WAdminLine", "SubColorBtn", &MapState::WadminL},
+              {"WMeshLine", "MshColorBtn", &MapState::WmeshL}};
+  for (const auto& row : rows) {
+    auto* button = Find<ColorCaptionButton>(row.button);
+    const QString caption = button->Caption();
+    const int width = Form().state.*row.width;
+    Click(row.label);
+    EXPECT_EQ(Form().state.*row.width, 3 - width) << row.label;
+    EXPECT_NE(button->Caption(), caption) << row.label;
+    Click(row.label);
+    EXPECT_EQ(Form().state.*row.width, width) << row.label;
+    EXPECT_EQ(button->Caption(), caption) << row.label;
+  }
+}
+
+TEST_F(Window, ColourButtonTakesTheChosenColour) {
+  ui_->color_answer = 0x00FF00;
+  Click("MshColorBtn");
+  EXPECT_EQ(Find<ColorCaptionButton>("MshColorBtn")->FontColor(), 0x00FF00u);
+  EXPECT_EQ(Form().state.MshLineColor, 0x00FF00u);
+}
+
+TEST_F(Window, AnErrorIsShownAndTheNextCommandWorks) {
+  Retype("EditGY1", "south");
+  Click("DrawMapBtn");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].find("south"), std::string::npos) << ui_->messages[0];
+  EXPECT_EQ(ui_->busy_depth, 0);
+  EXPECT_TRUE(Find("SettingBoard")->isVisible());
+  Retype("EditGY1", "24");
+  Click("DrawMapBtn");
+  EXPECT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(Panel(9), "1240×1221");
+}
+
+TEST_F(Window, BrowsingForASettingsFileReadsItOntoTheBoard) {
+  Click("BtnSettingCancel");
+  const fs::path other = dir_ / "other.ini";
+  std::ofstream(other) << "[DataFile]\nTitle=別の図\n[Map]\nSheetSize=4\n";
+  ui_->open_answers.push_back(other.string());
+  Click("BtnGetIniFile");
+  ASSERT_EQ(ui_->open_requests.size(), 1u);
+  EXPECT_EQ(ui_->open_requests[0].filter_index, kFilterIni);
+  EXPECT_EQ(ui_->open_requests[0].initial_folder, (dir_ / "bin").string() + "/");
+  EXPECT_EQ(Find<QLineEdit>("EditIniFile")->text(), ToQString(other.string()));
+  EXPECT_EQ(Find<QLineEdit>("EditTitle")->text(), "別の図");
+  EXPECT_TRUE(Find<QRadioButton>("SheetSizeA4")->isChecked());
+  EXPECT_TRUE(Item("ShowA4SizeItem")->isChecked());
+  QWidget* board = Find("SettingBoard");
+  EXPECT_TRUE(board->isVisible());
+  EXPECT_EQ(board->pos(), QPoint(60, 50));
+}
+
+TEST_F(Window, CancellingTheBoardHidesIt) {
+  Click("BtnSettingCancel");
+  EXPECT_FALSE(Find("SettingBoard")->isVisible());
+  EXPECT_FALSE(Form().board.Visible);
+}
+
+TEST_F(Window, QuitWritesTheProgramsSettingsFileAndCloses) {
+  Retype("EditTitle", "終了前");
+  Click("QuitBtn");
+  const fs::path own = dir_ / "bin" / "zelkov_m.ini";
+  ASSERT_TRUE(fs::exists(own));
+  EXPECT_NE(ReadAll(own).find("Title=終了前"), std::string::npos);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(Window, QuitThatCannotWriteShowsWhyAndStaysOpen) {
+  // A program folder that does not exist sends the settings to the config
+  // folder, which here lies under a plain file.
+  std::ofstream(dir_ / "plain");
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "plain").c_str(), 1);
+  window_.reset();
+  Start(dir_ / "nowhere" / "zelkov_m");
+  Item("MenuQuitItem")->trigger();
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_NE(ui_->messages[0].find("書き込めません"), std::string::npos) << ui_->messages[0];
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(Window, TitleBarCloseWritesNothing) {
+  window_->close();
+  EXPECT_FALSE(fs::exists(dir_ / "bin" / "zelkov_m.ini"));
+}
+
+TEST_F(Window, PngSaveProposesTheDataFileName) {
+  Click("DrawMapBtn");
+  const fs::path out = dir_ / "sheet.png";
+  ui_->save_answers.push_back(out.string());
+  Item("SaveToPNGItem")->trigger();
+  ASSERT_EQ(ui_->save_requests.size(), 1u);
+  EXPECT_EQ(ui_->save_requests[0].filter_index, 3);
+  EXPECT_EQ(ui_->save_requests[0].file_name, (dir_ / "points.png").string());
+  EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(Window, UnfinishedItemsSayTheyAreNotAvailable) {
+  const char* items[] = {"NewPlotItem",    "EdDataItem",    "LoadBaseMapItem", "EditMarkItem",
+                         "ClearPlotItem",  "PlotClipBoard", "SelectLegFont",   "ShowTitleItem",
+                         "ShowLegendItem", "EditMarkItem2"};
+  for (const char* name : items) {
+    ui_->messages.clear();
+    Item(name)->trigger();
+    ASSERT_EQ(ui_->messages.size(), 1u) << name;
+    EXPECT_NE(ui_->messages[0].find("まだ使えません"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(Item("ShowTitleItem")->isChecked()) << "the check mark follows the model";
+}
+
+TEST_F(Window, MenusHoldEveryItemInOrder) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"ファイル(&F)",
+       {"NewPlotItem", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem", "SaveToEMFItem",
+        "SaveToPNGItem", "LoadBaseMapItem", "MenuQuitItem"}},
+      {"描画編集(&E)",
+       {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
+        "SelectLegFont"}},
+      {"表示設定(&M)",
+       {"ShowTitleItem", "ShowLegendItem", "EditMarkItem2", "CombineMapItem", "HorizonMapItem",
+        "ProfileMapItem", "MScale0Item", "MScale4Item", "MScale1Item", "MScale2Item", "MScale3Item",
+        "AdminLineItem"}},
+      {"打点精度(&P)",
+       {"PlotSize10Item", "PlotSize5Item", "PlotSize2Item", "PlotSize1Item", "PlotSize12Item",
+        "PlotSize14Item", "PlotSize0Item"}},
+      {"地図サイズ(&S)",
+       {"ShowW4SizeItem", "ShowW6SizeItem", "ShowA6SizeItem", "ShowA5SizeItem", "ShowA4SizeItem"}},
+      {"ヘルプ(&H)", {"WebHelpItem", "HelpVersionItem"}},
+  };
+  const QList<QAction*> menus = window_->menuBar()->actions();
+  ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t m = 0; m < expected.size(); ++m) {
+    EXPECT_EQ(FromQString(menus[m]->text()), expected[m].first);
+    std::vector<std::string> names;
+    for (QAction* item : menus[m]->menu()->actions()) {
+      if (!item->isSeparator()) names.push_back(FromQString(item->objectName()));
+    }
+    EXPECT_EQ(names, expected[m].second) << expected[m].first;
+  }
+}
+
+}  // namespace
+}  // namespace zelkov
