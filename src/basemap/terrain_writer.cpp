@@ -185,10 +185,19 @@ void TerrainWriter::Begin(Section section) {
 void TerrainWriter::AddPolyline(std::span<const GeoPoint> points) {
   if (next_section_ != 1 && next_section_ != 2)
     throw std::logic_error("polylines belong in the coastline and boundary sections");
-  if (options_.bounds) {
-    for (const auto& piece : ClipPolyline(points, *options_.bounds)) WritePiece(piece);
-  } else {
-    WritePiece(points);
+  // A point without finite coordinates breaks the line like a pen lift.
+  while (!points.empty()) {
+    const auto bad = std::find_if(points.begin(), points.end(), [](GeoPoint p) {
+      return !std::isfinite(p.lon) || !std::isfinite(p.lat);
+    });
+    const std::span<const GeoPoint> run(points.begin(), bad);
+    if (options_.bounds) {
+      for (const auto& piece : ClipPolyline(run, *options_.bounds)) WritePiece(piece);
+    } else {
+      WritePiece(run);
+    }
+    points = bad == points.end() ? std::span<const GeoPoint>()
+                                 : std::span<const GeoPoint>(bad + 1, points.end());
   }
 }
 

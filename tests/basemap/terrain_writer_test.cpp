@@ -191,6 +191,18 @@ TEST(TerrainWriter, ClippingCutsPolylinesAtTheEdgesIntoSeparatePieces) {
   }
 }
 
+TEST(TerrainWriter, APointWithoutFiniteCoordinatesBreaksTheLine) {
+  const double nan = std::nan("");
+  const std::string path = WriteFile("gap.mdt", [&](TerrainWriter& w) {
+    w.Begin(Section::kCoast);
+    w.AddPolyline(
+        Polyline{{130, 31}, {130.5, 31.5}, {nan, 32}, {131, 32}, {131.5, 32.5}, {132, INFINITY}});
+  });
+  ReadBack back(path);
+  ExpectSamePoints(back.coast.lines, {{{130, 31}, {130.5, 31.5}}, {{131, 32}, {131.5, 32.5}}});
+  fs::remove(path);
+}
+
 TEST(TerrainWriter, ClippedFileReadsBackAsPiecesInsideTheBounds) {
   const GeoBounds box{135, 136, 34, 35};
   // A ring around the box's east edge: inside, out to the east, back in.

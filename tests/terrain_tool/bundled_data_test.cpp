@@ -1,15 +1,6 @@
 // The bundled data of data/ stays what scripts/make-data makes of the source
 // data, byte for byte, and reads as Japan.
 #include <gtest/gtest.h>
-
-#ifndef ZELKOV_TERRAIN_TOOL
-
-TEST(BundledData, NeedsTheTerrainTool) {
-  GTEST_SKIP() << "zelkov-terrain is not built (GDAL was not found)";
-}
-
-#else
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = ZELKOV_DATA;
-const fs::path kShared = ZELKOV_SHARED_DATA;
 const char* const kTerrainName = "三面図日本全国.mdt";
+
+#ifdef ZELKOV_TERRAIN_TOOL
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +36,8 @@ int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+const fs::path kShared = ZELKOV_SHARED_DATA;
 
 class BundledData : public ::testing::Test {
  protected:
@@ -86,6 +80,14 @@ TEST_F(BundledData, ProfileTablesGiveTheSameProfilesAsTheGrid) {
   const std::string profiles = committed.substr(committed.find("*WE-PROF\n"));
   EXPECT_TRUE(Slurp(out).ends_with(profiles));
 }
+
+#else
+
+TEST(BundledData, NeedsTheTerrainTool) {
+  GTEST_SKIP() << "zelkov-terrain is not built (GDAL was not found)";
+}
+
+#endif
 
 // Counts what the base map would draw from each section.
 class Census : public TerrainSink {
@@ -168,5 +170,3 @@ TEST(BundledDataFiles, SampleHasThreeJapaneseGroupsOfMeshCodes) {
 
 }  // namespace
 }  // namespace zelkov
-
-#endif
