@@ -11,6 +11,7 @@
 #include "geometry/projection.h"
 #include "grid/axis_scales.h"
 #include "grid/mesh_lines.h"
+#include "platform/file_lookup.h"
 
 namespace zelkov {
 namespace {
@@ -164,14 +165,21 @@ class SideProfile : public SectionDrawing {
 
 void DrawDivisionLines(const MapState& s, Canvas& c) {
   switch (s.MScale) {
-    case 1: DrawMesh1(s, c, s.MshLineColor, s.WmeshL); break;
-    case 2: DrawMesh2(s, c, s.MshLineColor, s.WmeshL); break;
-    case 3: DrawMesh3(s, c, s.MshLineColor, s.WmeshL); break;
-    default: break;  // none, or the graticule the axis scales draw
+    case 1:
+      DrawMesh1(s, c, s.MshLineColor, s.WmeshL);
+      break;
+    case 2:
+      DrawMesh2(s, c, s.MshLineColor, s.WmeshL);
+      break;
+    case 3:
+      DrawMesh3(s, c, s.MshLineColor, s.WmeshL);
+      break;
+    default:
+      break;  // none, or the graticule the axis scales draw
   }
 }
 
-void ReadSections(const MapState& s, const Board& b, Canvas& c) {
+void ReadSections(const MapState& s, const Board& b, Canvas& c, const std::string& path) {
   PlanSection coast(s, c, s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, s.WEBase, s.GX1, s.GX2,
@@ -194,7 +202,7 @@ void ReadSections(const MapState& s, const Board& b, Canvas& c) {
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &side_south_north});
   }
-  ReadTerrainFile(b.EditMapFile, wanted);
+  ReadTerrainFile(path, wanted);
 }
 
 void Outline(Canvas& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -244,9 +252,10 @@ void DrawBaseMap(MainForm& form) {
   // What can be refused up front is, so that a refused drawing leaves the
   // layer untouched: the tick intervals and a file that does not open.
   CheckAxisScales(s);
-  { LineReader probe(b.EditMapFile); }
+  const std::string path = UserFilePath(b.EditMapFile, s.IniFileName, form.data_dir);
+  { LineReader probe(path); }
   DrawDivisionLines(s, c);
-  ReadSections(s, b, c);
+  ReadSections(s, b, c, path);
   DrawFrames(s, b, c);
   WriteAxisValue(s, b, c);
 }

@@ -1,7 +1,8 @@
 #include "grid/axis_scales.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "geometry/drawing.h"
 #include "geometry/projection.h"
@@ -48,13 +49,11 @@ void RequireIntervals(const MapState& s) {
   if (HasProfiles(s)) RequirePositive(s.WEle, kEleField);
 }
 
-std::vector<double> Ticks(double lo, double hi, int minutes, const char* field,
-                          const char* axis) {
+std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, const char* axis) {
   RequirePositive(minutes, field);
   const double step = minutes / 60.0;
-  const std::string what =
-      fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo), FloatToStr(hi), field,
-                  minutes);
+  const std::string what = fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo),
+                                       FloatToStr(hi), field, minutes);
   double first = std::trunc(lo);
   // At least one step, then on until the bound; capped for values so large
   // that a step no longer changes them.

@@ -1,7 +1,8 @@
 #include "grid/loop_guard.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/error.h"
 

@@ -1,7 +1,8 @@
 #include "grid/mesh_lines.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 #include <optional>
 
 #include "geometry/drawing.h"
@@ -84,8 +85,7 @@ void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
   const bool dotted = s.MScale != 3;
   const double lon0 = std::trunc(s.GX1);
   const double lat0 = std::trunc(s.GY1 * 1.5) * kRowHeight;
-  const long long lons =
-      CountSteps(lon0, 1, s.GX2, What("第2次区画線", "経度", s.GX1, s.GX2), 7);
+  const long long lons = CountSteps(lon0, 1, s.GX2, What("第2次区画線", "経度", s.GX1, s.GX2), 7);
   const long long lats =
       CountSteps(lat0, kRowHeight, s.GY2, What("第2次区画線", "緯度", s.GY1, s.GY2), 7);
   // Offset 0 of each degree and row is a first-order line.
@@ -106,11 +106,11 @@ void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
 
 void VisitMesh3(const MapState& s, const MeshLineVisitor& visit) {
   const double lon0 = std::trunc(s.GX1);
-  const long long blocks = CountSteps(lon0, kThirdLonBlock, s.GX2,
-                                      What("第3次区画線", "経度", s.GX1, s.GX2), 8);
+  const long long blocks =
+      CountSteps(lon0, kThirdLonBlock, s.GX2, What("第3次区画線", "経度", s.GX1, s.GX2), 8);
   const IndexRange rows = ThirdLatitudes(s.GY1, s.GY2);
-  const long long lats = CountSteps(rows.first, 1, rows.last,
-                                    What("第3次区画線", "緯度", s.GY1, s.GY2));
+  const long long lats =
+      CountSteps(rows.first, 1, rows.last, What("第3次区画線", "緯度", s.GY1, s.GY2));
   RunningSum(lon0, kThirdLonBlock, s.GX2, blocks, [&](double d) {
     for (int i = 0; i <= 7; ++i) {
       const double lon = d + i * kThirdLon;

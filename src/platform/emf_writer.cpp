@@ -1,12 +1,13 @@
 #include "platform/emf_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/error.h"
@@ -112,8 +113,7 @@ DibPlan Plan(const Raster& r) {
   const std::uint64_t w = static_cast<std::uint64_t>(r.Width());
   const std::uint64_t row_bytes = plan.palette ? w : 3 * w;
   plan.stride = (row_bytes + 3) / 4 * 4;
-  plan.bmi_size =
-      kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
+  plan.bmi_size = kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
   plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.Height());
   return plan;
 }
@@ -125,8 +125,8 @@ void CheckLayers(std::span<const Raster* const> layers) {
     if (r->Empty() || r->Width() != first.Width() || r->Height() != first.Height()) {
       throw UserError("EMF: the layers must be non-empty and of one size (" +
                       std::to_string(first.Width()) + " x " + std::to_string(first.Height()) +
-                      " and " + std::to_string(r->Width()) + " x " +
-                      std::to_string(r->Height()) + ")");
+                      " and " + std::to_string(r->Width()) + " x " + std::to_string(r->Height()) +
+                      ")");
     }
   }
 }
@@ -312,8 +312,8 @@ class TempFile {
   }
 
   [[noreturn]] void Fail(int error) const {
-    throw UserError(destination_ + " に書き込めません: " +
-                    (error ? std::strerror(error) : "I/O error"));
+    throw UserError(destination_ +
+                    " に書き込めません: " + (error ? std::strerror(error) : "I/O error"));
   }
 
  private:
@@ -339,9 +339,8 @@ void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
     throw UserError(path + " に書き込めません: " + std::strerror(errno));
   }
   TempFile temp(path);
-  WriteWith(layers, plans, [&temp](const std::uint8_t* data, std::size_t size) {
-    temp.Write(data, size);
-  });
+  WriteWith(layers, plans,
+            [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
   temp.Commit();
 }
 

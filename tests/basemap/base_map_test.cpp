@@ -74,13 +74,20 @@ MainForm TinySheet(int maps_type, int sheet_width) {
 
 char Code(Color c) {
   switch (c) {
-    case kWhite: return '.';
-    case kBlack: return 'k';
-    case kRed: return 'r';
-    case kGreen: return 'g';
-    case kAqua: return 'a';
-    case kBlue: return 'b';
-    default: return '?';
+    case kWhite:
+      return '.';
+    case kBlack:
+      return 'k';
+    case kRed:
+      return 'r';
+    case kGreen:
+      return 'g';
+    case kAqua:
+      return 'a';
+    case kBlue:
+      return 'b';
+    default:
+      return '?';
   }
 }
 
@@ -115,18 +122,18 @@ TEST(BaseMap, ThreeViewProfilesAreStaircases) {
   ASSERT_EQ(s.MapBottom, 42);
   form.board.EditMapFile = dir.Write("tiny.mdt",
                                      "*WE-PROF\n"
-                                     "122.1,300\n"   // x 34, y 7
-                                     "122.2,500\n"   // x 38, y 5: step at 300 m, then up
-                                     "121.9,700\n"   // west of the bounds: skipped, pen stays down
-                                     "122.4,200\n"   // x 46, y 8
-                                     "0,0\n"         // pen lift
-                                     "122.6,100\n"   // x 54, y 9
-                                     "122.7,100\n"   // same height: one flat run
+                                     "122.1,300\n"  // x 34, y 7
+                                     "122.2,500\n"  // x 38, y 5: step at 300 m, then up
+                                     "121.9,700\n"  // west of the bounds: skipped, pen stays down
+                                     "122.4,200\n"  // x 46, y 8
+                                     "0,0\n"        // pen lift
+                                     "122.6,100\n"  // x 54, y 9
+                                     "122.7,100\n"  // same height: one flat run
                                      "*SN-PROF\n"
-                                     "24.1,300\n"    // x 7
-                                     "24.2,500\n"    // x 5
-                                     "24.3,200\n"    // x 8
-                                     "24.6,900\n"    // north of the bounds: skipped
+                                     "24.1,300\n"  // x 7
+                                     "24.2,500\n"  // x 5
+                                     "24.3,200\n"  // x 8
+                                     "24.6,900\n"  // north of the bounds: skipped
                                      "24.4,200\n"
                                      "*END\n");
   DrawBaseMap(form);
@@ -134,6 +141,7 @@ TEST(BaseMap, ThreeViewProfilesAreStaircases) {
   // West-east panel with the row below it: sea level twice (the base row is
   // then framed black), each height held to the next point, the drop to sea
   // level after the last point. A vertex ending a polyline stays unpainted.
+  // clang-format off
   const std::vector<std::string> west_east = {
       "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",  // y 2: frame
       "k...............................k",
@@ -146,24 +154,39 @@ TEST(BaseMap, ThreeViewProfilesAreStaircases) {
       "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",  // y 10: base, framed
       "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr.",  // y 11: second sea-level line
   };
+  // clang-format on
   EXPECT_EQ(Region(c, s.MapLeft, s.WEBase - s.ProfileDepth, s.MapRight, s.WEBase + 1), west_east);
   // The lower left rows of the side profile: elevation grows leftwards from
   // the base at x 10; sea level one pixel inside (x 9); no drop at the end.
   const std::vector<std::string> side =
       Region(c, s.SNBase - s.ProfileDepth, s.MapTop, s.SNBase, s.MapBottom);
+  // clang-format off
   const std::vector<std::string> expected_side = {
       "kkkkkkkkk",  // y 20: frame
-      "k......rk", "k......rk", "k......rk",
+      "k......rk",
+      "k......rk",
+      "k......rk",
       "k......rk",  // y 24: 24.4 N, the last vertex, unpainted
-      "k.....rrk", "k.....rrk", "k.....rrk", "k.....rrk",
+      "k.....rrk",
+      "k.....rrk",
+      "k.....rrk",
+      "k.....rrk",
       "k..rrrrrk",  // y 29: 24.3 N at 200 m
-      "k..r...rk", "k..r...rk", "k..r...rk",
+      "k..r...rk",
+      "k..r...rk",
+      "k..r...rk",
       "k..rrr.rk",  // y 33: 24.2 N at 500 m, stepping from 300 m
-      "k....r.rk", "k....r.rk", "k....r.rk", "k....r.rk",
+      "k....r.rk",
+      "k....r.rk",
+      "k....r.rk",
+      "k....r.rk",
       "k....r.rk",  // y 38: 24.1 N at 300 m, where it starts
-      "k......rk", "k......rk", "k......rk",
+      "k......rk",
+      "k......rk",
+      "k......rk",
       "kkkkkkkkk",  // y 42: frame
   };
+  // clang-format on
   EXPECT_EQ(side, expected_side);
 }
 
@@ -306,9 +329,9 @@ TEST(BaseMap, FramesAndSheetBorder) {
             (std::vector<std::string>{"...", ".kk", ".k."}));
   // The map's south-east corner, next to the border in the sheet's last
   // column and row.
-  EXPECT_EQ(Region(form.layers.CanvasM, s.MapRight - 1, s.MapBottom - 1, s.MapRight + 1,
-                   s.MapBottom + 1),
-            (std::vector<std::string>{".kb", "kkb", "bbb"}));
+  EXPECT_EQ(
+      Region(form.layers.CanvasM, s.MapRight - 1, s.MapBottom - 1, s.MapRight + 1, s.MapBottom + 1),
+      (std::vector<std::string>{".kb", "kkb", "bbb"}));
 }
 
 TEST(BaseMap, RefusedBeforeAnythingIsDrawn) {
@@ -356,9 +379,7 @@ TEST(BaseMap, BadNumberKeepsWhatWasDrawnAndSkipsTheFrames) {
   }
   const MapState& s = form.state;
   const Raster& p = form.layers.CanvasM.Pixels();
-  EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, 122.3)),
-                    RoundHalfEven(LatToY(s, 24.25))),
-            kRed);
+  EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, 122.3)), RoundHalfEven(LatToY(s, 24.25))), kRed);
   EXPECT_EQ(p.Pixel(s.MapLeft, s.MapTop + 3), kWhite) << "no frame";
 }
 

@@ -1,7 +1,8 @@
 #include "grid/axis_scales.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -157,8 +158,8 @@ TEST(AxisTicks, IntervalsOfZeroOrLessAreRefusedByName) {
     int map_type, wlon, wlat, wele;
     const char* field;  // empty: accepted
   } cases[] = {
-      {3, 0, 120, 1000, "WLon"},     {3, 120, -5, 1000, "WLat"}, {3, 120, 120, 0, "WEle"},
-      {2, 120, 120, -1000, "WEle"},  {1, 120, 120, 0, ""},       {1, 1, 1, 1, ""},
+      {3, 0, 120, 1000, "WLon"},    {3, 120, -5, 1000, "WLat"}, {3, 120, 120, 0, "WEle"},
+      {2, 120, 120, -1000, "WEle"}, {1, 120, 120, 0, ""},       {1, 1, 1, 1, ""},
   };
   for (const Case& c : cases) {
     MapState s = Sheet(c.map_type);

@@ -1,7 +1,8 @@
 #include "grid/mesh_lines.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,8 @@ TEST(MeshLines, SegmentsByMapType) {
       // Upright across the lower panel, latitude along x.
       const double lx = (MercY(35) - s.MY1) * s.ScaleY + s.MapBottom;
       ASSERT_EQ(lat.count, 1);
-      EXPECT_EQ(lat.segments[0], (Segment{lx, double(s.SNBase), lx, double(s.SNBase - s.ProfileDepth)}));
+      EXPECT_EQ(lat.segments[0],
+                (Segment{lx, double(s.SNBase), lx, double(s.SNBase - s.ProfileDepth)}));
     } else {
       ASSERT_EQ(lon.count, 2);
       EXPECT_EQ(lon.segments[0], plan_lon);

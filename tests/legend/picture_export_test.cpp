@@ -85,9 +85,9 @@ TEST(ProposedPictureName, ReplacesTheDataFilesExtension) {
   } cases[] = {
       {"data/Sample.grd", ".png", "data/Sample.png"},
       {"data/Sample.grd", ".emf", "data/Sample.emf"},
-      {"Sample", ".png", "Sample.png"},                  // no extension: appended
-      {"old.v2/Sample", ".png", "old.v2/Sample.png"},    // a dot in a folder is not one
-      {"a/b.tar.grd", ".png", "a/b.tar.png"},            // only the last extension
+      {"Sample", ".png", "Sample.png"},                // no extension: appended
+      {"old.v2/Sample", ".png", "old.v2/Sample.png"},  // a dot in a folder is not one
+      {"a/b.tar.grd", ".png", "a/b.tar.png"},          // only the last extension
       {"C:\\maps\\Sample.GRD", ".emf", "C:\\maps\\Sample.emf"},
       {"", ".png", ".png"},
   };
