@@ -222,6 +222,23 @@ void MarkStamps::Draw(Canvas& image, const TMarkStyle& style, double x, double y
   if (stamp.moves_pen) image.MoveTo(cx + stamp.pen_end.x, cy + stamp.pen_end.y);
 }
 
+void MarkStamps::Prefetch(const Canvas& image, const TMarkStyle& style, double x, double y) {
+  const Stamp& stamp = StampFor(style);
+  if (!stamp.usable) return;
+  const int cx = RoundHalfEven(x);
+  const int cy = RoundHalfEven(y);
+  if (cx - stamp.reach < 0 || cy - stamp.reach < 0 || cx + stamp.reach >= image.Width() ||
+      cy + stamp.reach >= image.Height()) {
+    return;
+  }
+  const Raster& r = image.Pixels();
+  for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
+    const Color* row = r.Row(cy + dy);
+    __builtin_prefetch(row + cx - stamp.reach, 1);
+    __builtin_prefetch(row + cx + stamp.reach, 1);
+  }
+}
+
 namespace {
 
 const TMarkStyle* StyleOf(const MapState& s, int mk) {
@@ -245,30 +262,36 @@ void Plot(const MapState& s, Canvas& image, double x, double y, int mk) {
   if (const TMarkStyle* style = StyleOf(s, mk)) DrawMark(image, *style, x, y);
 }
 
-// `draw(x, y)` for each marker of a point, in the order of the views.
-template <typename Draw>
-void ForEachView(const MapState& s, double lon, double lat, double z, Draw draw) {
+}  // namespace
+
+MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
+  MarkPlaces p;
+  const auto add = [&p](double x, double y) {
+    p.x[p.count] = x;
+    p.y[p.count] = y;
+    ++p.count;
+  };
   switch (s.MapsType) {
     case 1:
-      draw(PlanX(s, lon), PlanY(s, lat));
+      add(PlanX(s, lon), PlanY(s, lat));
       break;
     case 2:
-      draw(PlanX(s, lon), WestEastY(s, z));
-      draw(FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
+      add(PlanX(s, lon), WestEastY(s, z));
+      add(FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
       break;
     case 3: {
+      // The standing profile shares the plan map's y, the west-east one its x.
       const double x = PlanX(s, lon), y = PlanY(s, lat);
-      draw(x, y);
-      draw(x, WestEastY(s, z));
-      draw(StandingSouthNorthX(s, z), y);
+      add(x, y);
+      add(x, WestEastY(s, z));
+      add(StandingSouthNorthX(s, z), y);
       break;
     }
     default:
       break;
   }
+  return p;
 }
-
-}  // namespace
 
 void PlottingH(const MapState& s, Canvas& image, double px, double py, int mk) {
   Plot(s, image, PlanX(s, px), PlanY(s, py), mk);
@@ -289,15 +312,16 @@ void PlottingPS(const MapState& s, Canvas& image, double py, double pz, int mk) 
 void PlotPoint(const MapState& s, Canvas& image, double lon, double lat, double elevation, int mk) {
   const TMarkStyle* style = StyleOf(s, mk);
   if (!style) return;
-  ForEachView(s, lon, lat, elevation, [&](double x, double y) { DrawMark(image, *style, x, y); });
+  const MarkPlaces p = PlacesOf(s, lon, lat, elevation);
+  for (int i = 0; i < p.count; ++i) DrawMark(image, *style, p.x[i], p.y[i]);
 }
 
 void PlotPoint(const MapState& s, Canvas& image, double lon, double lat, double elevation, int mk,
                MarkStamps& stamps) {
   const TMarkStyle* style = StyleOf(s, mk);
   if (!style) return;
-  ForEachView(s, lon, lat, elevation,
-              [&](double x, double y) { stamps.Draw(image, *style, x, y); });
+  const MarkPlaces p = PlacesOf(s, lon, lat, elevation);
+  for (int i = 0; i < p.count; ++i) stamps.Draw(image, *style, p.x[i], p.y[i]);
 }
 
 }  // namespace zelkov

@@ -38,6 +38,9 @@ void DrawMark(Canvas& image, const TMarkStyle& style, double x, double y);
 class MarkStamps {
  public:
   void Draw(Canvas& image, const TMarkStyle& style, double x, double y);
+  // Asks the processor to fetch the pixels a later Draw of the same marker
+  // will touch; on a large sheet that hides most of the memory's latency.
+  void Prefetch(const Canvas& image, const TMarkStyle& style, double x, double y);
 
  private:
   // Pixels dx .. dx + length - 1 of row dy from the centre, of one colour.
@@ -70,6 +73,14 @@ void PlottingLE(const MapState& s, Canvas& image, double px, double pz, int mk);
 void PlottingLS(const MapState& s, Canvas& image, double py, double pz, int mk);
 // South-north profile standing left of the plan map (three-view sheet).
 void PlottingPS(const MapState& s, Canvas& image, double py, double pz, int mk);
+
+// Where the markers of one point go, in drawing order (see PlotPoint).
+struct MarkPlaces {
+  double x[3] = {0, 0, 0};
+  double y[3] = {0, 0, 0};
+  int count = 0;
+};
+MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation);
 
 // The markers of one point in every view of the map type, in this order:
 // 1 plan map; 2 west-east and laid-flat south-north profile; 3 plan map,

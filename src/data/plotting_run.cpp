@@ -58,35 +58,80 @@ void WriteRunStatus(MainForm& form) {
   form.status.Panels[3] = std::to_string(form.state.PlotCount);
 }
 
+// Draws each point one point late: the pixels of its markers are fetched
+// while the next line is read, which on a large sheet hides most of the
+// memory's latency. Flush draws the point still waiting and counts it.
+class DelayedPlotter {
+ public:
+  DelayedPlotter(MapState& s, Canvas& plot) : s_(s), plot_(plot) {}
+
+  void Add(double lon, double lat, double elevation, int mk) {
+    const MarkPlaces places = PlacesOf(s_, lon, lat, elevation);
+    const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(mk));
+    for (int i = 0; i < places.count; ++i) {
+      stamps_.Prefetch(plot_, style, places.x[i], places.y[i]);
+    }
+    Flush();
+    waiting_ = places;
+    waiting_mk_ = mk;
+    has_waiting_ = true;
+  }
+
+  void Flush() {
+    if (!has_waiting_) return;
+    has_waiting_ = false;
+    const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(waiting_mk_));
+    for (int i = 0; i < waiting_.count; ++i) {
+      stamps_.Draw(plot_, style, waiting_.x[i], waiting_.y[i]);
+    }
+    ++s_.PlotCount;
+  }
+
+ private:
+  MapState& s_;
+  Canvas& plot_;
+  MarkStamps stamps_;
+  MarkPlaces waiting_;
+  int waiting_mk_ = 0;
+  bool has_waiting_ = false;
+};
+
 // The steps of the run up to the legend and title; returns the index of a
 // header line beyond the sixth group, where the run stopped reading.
 std::optional<std::size_t> PlotLines(MainForm& form, const std::string& fname) {
   MapState& s = form.state;
-  Canvas& plot = form.layers.CanvasP;
   const std::vector<std::string>& lines = form.editor.Lines;
   s.GroupNo = 1;
   form.legend.Row(1).LegString = BaseName(fname);
   bool first_header = true;
-  MarkStamps stamps;
+  DelayedPlotter plotter(s, form.layers.CanvasP);
   const std::size_t n = lines.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view line = CutComment(lines[i]);
-    if (AtMostTwoCharacters(line)) continue;
-    if (!StartsWithDigit(line)) {
-      if (first_header) {
-        s.GroupNo = 0;  // the first header names group 1 instead of adding one
-        first_header = false;
+  try {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view line = CutComment(lines[i]);
+      if (AtMostTwoCharacters(line)) continue;
+      if (!StartsWithDigit(line)) {
+        if (first_header) {
+          s.GroupNo = 0;  // the first header names group 1 instead of adding one
+          first_header = false;
+        }
+        if (s.GroupNo >= kMaxGroups) {
+          plotter.Flush();
+          return i;
+        }
+        ++s.GroupNo;
+        form.legend.Row(s.GroupNo).LegString = std::string(line);
+        continue;
       }
-      if (s.GroupNo >= kMaxGroups) return i;
-      ++s.GroupNo;
-      form.legend.Row(s.GroupNo).LegString = std::string(line);
-      continue;
+      double lon = 0, lat = 0, elevation = 0;
+      if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, lines[i])) continue;
+      plotter.Add(lon, lat, elevation, s.GroupNo);
     }
-    double lon = 0, lat = 0, elevation = 0;
-    if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, lines[i])) continue;
-    PlotPoint(s, plot, lon, lat, elevation, s.GroupNo, stamps);
-    ++s.PlotCount;
+  } catch (...) {
+    plotter.Flush();  // the points read before the error stay drawn
+    throw;
   }
+  plotter.Flush();
   return std::nullopt;
 }
 
