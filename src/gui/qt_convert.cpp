@@ -16,15 +16,4 @@ QImage ToQImage(const Raster& raster) {
   return image;
 }
 
-Raster FromQImage(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  Raster raster(rgb.width(), rgb.height());
-  for (int y = 0; y < rgb.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    Color* out = raster.Row(y);
-    for (int x = 0; x < rgb.width(); ++x) out[x] = FromQColor(QColor(in[x]));
-  }
-  return raster;
-}
-
 }  // namespace zelkov

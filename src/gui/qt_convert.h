@@ -24,7 +24,5 @@ inline std::string FromQString(const QString& text) { return text.toStdString();
 
 // A raster as an opaque RGB image of the same size.
 QImage ToQImage(const Raster& raster);
-// An image as a raster (alpha ignored).
-Raster FromQImage(const QImage& image);
 
 }  // namespace zelkov
