@@ -3,6 +3,10 @@
 #include <string>
 
 #include "app/program_paths.h"
+#include "basemap/base_map.h"
+#include "data/data_text.h"
+#include "data/plotting_run.h"
+#include "geometry/drawing.h"
 #include "geometry/page_layout.h"
 #include "settings/board_commands.h"
 #include "settings/set_parameter.h"
@@ -24,8 +28,10 @@ bool LocateOrAsk(MainForm& form, UiServices& ui, std::string& file_name, std::st
 }  // namespace
 
 void ApplySheetFont(MainForm& form) {
-  form.layers.CanvasM.font() = form.sheet_font;
-  form.layers.CanvasP.font() = form.sheet_font;
+  Font font = form.sheet_font;
+  font.size = form.state.FontSize;
+  form.layers.CanvasM.font() = font;
+  form.layers.CanvasP.font() = font;
 }
 
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
@@ -45,7 +51,13 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
     ReplaceMaps(s, form.board.ShowTitle, form.layers);
     ApplySheetFont(form);
     form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
+    DrawBaseMap(form);
   }
+  // The file's text replaces whatever the editor holds, saved or not.
+  LoadDataFile(form.editor, UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir));
+  ClearAllPlot(form);
+  ReadAndPlot(form, s.GrdFileName);
+  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
   return true;
 }
 

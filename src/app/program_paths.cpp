@@ -10,11 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsRegularFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
-
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(p, ec);
@@ -65,30 +60,6 @@ std::optional<std::string> IniFileFromArguments(std::span<const std::string> arg
   }
   if (ext == ".INI") return first;
   return std::nullopt;
-}
-
-std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
-                                           const std::string& data_dir) {
-  if (name.empty()) return std::nullopt;
-  const fs::path p(name);
-  if (p.is_absolute()) {
-    if (IsRegularFile(p)) return name;
-    return std::nullopt;
-  }
-  const std::string ini_folder = FolderPart(ini_path);
-  if (!ini_folder.empty() && IsRegularFile(fs::path(ini_folder) / p)) {
-    return (fs::path(ini_folder) / p).string();
-  }
-  if (IsRegularFile(p)) return name;
-  if (!data_dir.empty() && IsRegularFile(fs::path(data_dir) / p)) {
-    return (fs::path(data_dir) / p).string();
-  }
-  return std::nullopt;
-}
-
-std::string FolderPart(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 }  // namespace zelkov

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file_lookup.h"
+
 namespace zelkov {
 
 // Where the program is and where its bundled data lives.
@@ -24,15 +26,5 @@ std::string ProgramIniPath(const std::string& program);
 // extension, upper-cased, is ".INI"; otherwise nothing. Later arguments are
 // never looked at.
 std::optional<std::string> IniFileFromArguments(std::span<const std::string> args);
-
-// A terrain or data file name as the drawing uses it: an absolute name as it
-// stands; a relative one looked up against the settings file's folder, the
-// current folder and then the bundled data folder. Nothing when the file is
-// found nowhere.
-std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
-                                           const std::string& data_dir);
-
-// The folder part of a path, with its final separator ("" when none).
-std::string FolderPart(const std::string& path);
 
 }  // namespace zelkov

@@ -5,7 +5,7 @@ namespace zelkov {
 
 // Draws the base map over whatever the base layer CanvasM holds: the division
 // lines of state.MScale (width WmeshL), then from the terrain file named in
-// board.EditMapFile the sections the map type wants: coastline (WcoastL) and,
+// board.EditMapFile (a relative name looked up as ResolveUserFile says) the sections the map type wants: coastline (WcoastL) and,
 // with WithAdmin, the boundaries (WadminL, mask mode) on the plan map; the
 // west-east and south-north profiles as staircases with their sea-level
 // lines (WcoastL); then the frames, the sheet border when IsMapFrame is

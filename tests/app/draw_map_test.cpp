@@ -78,9 +78,11 @@ TEST_F(Driver, ErrorsStillRestoreTheCursor) {
 
 TEST_F(Driver, SheetFontSurvivesANewLayout) {
   form_.sheet_font = Font{"ＭＳ ゴシック", 12};
+  form_.state.FontSize = 12;
   DrawMap(form_, ui_, true);
   EXPECT_EQ(form_.layers.CanvasM.font().name, "ＭＳ ゴシック");
-  EXPECT_EQ(form_.layers.CanvasP.font().size, 12);
+  EXPECT_EQ(form_.layers.CanvasM.font().size, 12);
+  EXPECT_EQ(form_.layers.CanvasP.font().name, "ＭＳ ゴシック") << "legend and title face";
 }
 
 TEST_F(Driver, OpeningSettingsCancelledChangesNothing) {
