@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/mesh_command.h"
 #include "cli/render_command.h"
+#include "cli/terrain_command.h"
 
 namespace {
 
@@ -12,7 +14,12 @@ const char* const kHelp =
     "Draws distribution maps of point observations over Japan.\n"
     "\n"
     "commands:\n"
-    "  render    lay out and draw a sheet, write it as a PNG picture\n"
+    "  render    draw a sheet from a terrain file and a data file, write it as\n"
+    "            a PNG or EMF picture\n"
+    "  mesh      convert mesh codes into the points plotted for them\n"
+    "  code      the third-order mesh code of a latitude and longitude\n"
+    "  terrain   build a terrain map file from coastline, boundary and\n"
+    "            elevation data\n"
     "\n"
     "zelkov COMMAND --help explains the options of a command.\n";
 
@@ -21,12 +28,15 @@ const char* const kHelp =
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    std::cout << kHelp;
+    (args.empty() ? std::cerr : std::cout) << kHelp;
     return args.empty() ? 2 : 0;
   }
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "render") return zelkov::RunRender(rest);
+  if (command == "mesh") return zelkov::RunMesh(rest);
+  if (command == "code") return zelkov::RunCode(rest);
+  if (command == "terrain") return zelkov::RunTerrain(rest);
   std::cerr << "zelkov: unknown command '" << command << "' (see zelkov --help)\n";
   return 2;
 }

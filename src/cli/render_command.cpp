@@ -9,7 +9,6 @@
 #include "cli/render_options.h"
 #include "legend/picture_export.h"
 #include "platform/error.h"
-#include "platform/image_io.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
 
@@ -19,8 +18,7 @@ namespace {
 void Render(const RenderOptions& options, UiServices& ui) {
   MainForm form;
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
-  ApplyRenderOptions(options, form.board);
-  EditTitleChange(form);
+  ApplyRenderOptions(options, form);
   if (!DrawMap(form, ui, true)) {
     // The command line cancels the dialog that asks for a missing file.
     const bool map_found =
@@ -28,7 +26,11 @@ void Render(const RenderOptions& options, UiServices& ui) {
     throw UserError(map_found ? "分布データファイルが見つかりません: " + form.state.GrdFileName
                               : "地形図ファイルが見つかりません: " + form.state.MapFileName);
   }
-  WritePng(MergeLayers(form.layers), options.output, 7);
+  if (options.output.ends_with(".emf")) {
+    SavePictureEmf(form.layers, options.output);
+  } else {
+    SavePicturePng(form.layers, options.output);
+  }
   if (!options.save_ini.empty()) {
     form.state.IniFileName = options.save_ini;
     WriteIniFile(form);

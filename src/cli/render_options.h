@@ -1,10 +1,11 @@
 #pragma once
-#include <optional>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "model/board.h"
+#include "model/main_form.h"
 
 namespace zelkov {
 
@@ -14,24 +15,23 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Options of `zelkov render`; each one given replaces a board setting.
+// Options of `zelkov render`. Each setting option becomes one edit of the
+// board or the legend panel, applied in the order given, exactly as a user
+// would type or click it.
 struct RenderOptions {
-  std::optional<int> maps_type;       // --type 1|2|3
-  std::optional<int> sheet_size;      // --sheet 600|800|A6|A5|A4 as code 0..4
-  std::optional<std::string> lat_south, lat_north;  // --lat S,N
-  std::optional<std::string> lon_west, lon_east;    // --lon W,E
-  std::optional<std::string> hmax;    // --hmax M
-  std::optional<bool> show_title;     // --title / --no-title
-  std::string ini;                    // --ini FILE: start from this settings file
-  std::string save_ini;               // --save-ini FILE: write the resulting settings
-  std::string output;                 // -o FILE.png
+  std::vector<std::function<void(MainForm&)>> edits;
+  std::string ini;       // --ini FILE: start from this settings file
+  std::string save_ini;  // --save-ini FILE: write the resulting settings
+  std::string output;    // -o FILE.png or FILE.emf
   bool help = false;
 };
 
 RenderOptions ParseRenderOptions(std::span<const std::string> args);
 
-// Puts the options into the board exactly as a user would type them.
-void ApplyRenderOptions(const RenderOptions& options, Board& board);
+void ApplyRenderOptions(const RenderOptions& options, MainForm& form);
+
+// "#RRGGBB" (or "RRGGBB") as 0x00BBGGRR; UsageError otherwise.
+Color ParseWebColor(const std::string& text);
 
 extern const char* const kRenderHelp;
 

@@ -68,7 +68,9 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
   const char* bad[] = {
       "render --type 4 -o x.png", "render --sheet B5 -o x.png", "render --lat 24 -o x.png",
       "render --lon 122,abc -o x.png", "render --frobnicate -o x.png", "render --type 3",
-      "render --hmax", "paint",
+      "render --hmax", "paint", "render -o x.jpg", "render --lines 5 -o x.png",
+      "render --ticks 30,60 -o x.png", "render --line-colors red,#00FF00,#0000FF -o x.png",
+      "render --precision 3 -o x.png", "render --legend-at 1.5,2 -o x.png",
   };
   for (const char* args : bad) EXPECT_EQ(RunZelkov(args), 2) << args;
   EXPECT_EQ(RunZelkov("--help"), 0);
@@ -102,16 +104,38 @@ TEST_F(RenderCommand, MissingFilesAreNamedAndFail) {
 }
 
 TEST(RenderOptions, ReachTheBoardAsTypedText) {
-  const std::string args[] = {"--type", "1", "--sheet", "A4", "--lat", "30.5,40", "--lon",
-                              "130,145.25", "--hmax", "3000", "--no-title", "-o", "a.png"};
-  Board board;
-  ApplyRenderOptions(ParseRenderOptions(args), board);
-  EXPECT_TRUE(board.MapType.IsChecked(1));
-  EXPECT_TRUE(board.SheetSize.IsChecked(4));
-  EXPECT_EQ(board.EditGY1, "30.5");
-  EXPECT_EQ(board.EditGX2, "145.25");
-  EXPECT_EQ(board.EditGH2, "3000");
-  EXPECT_FALSE(board.ShowTitle);
+  const std::string args[] = {"--type",   "1",          "--sheet",       "A4",      "--lat",
+                              "30.5,40",  "--lon",      "130,145.25",    "--hmax",  "3000",
+                              "--no-title", "--data",   "obs/moths.grd", "--map",   "kanto.mdt",
+                              "--lines",  "4",          "--admin",       "--no-frame",
+                              "--ticks",  "30,60,500",  "--line-colors", "#FF0000,#00ff00,0000FF",
+                              "--precision", "14",      "--no-legend",   "--legend-at", "300,40",
+                              "--no-legend-frame", "-o", "a.emf"};
+  MainForm form;
+  ApplyRenderOptions(ParseRenderOptions(args), form);
+  const Board& b = form.board;
+  EXPECT_TRUE(b.MapType.IsChecked(1));
+  EXPECT_TRUE(b.SheetSize.IsChecked(4));
+  EXPECT_EQ(b.EditGY1, "30.5");
+  EXPECT_EQ(b.EditGX2, "145.25");
+  EXPECT_EQ(b.EditGH2, "3000");
+  EXPECT_FALSE(b.ShowTitle);
+  EXPECT_EQ(b.EditGrdFile, "obs/moths.grd");
+  EXPECT_EQ(b.EditMapTitle, "三面分布図moths") << "the data file renews the title";
+  EXPECT_EQ(b.EditMapFile, "kanto.mdt");
+  EXPECT_TRUE(b.MScale.IsChecked(4));
+  EXPECT_TRUE(b.WithAdmin);
+  EXPECT_FALSE(b.IsMapFrame);
+  EXPECT_EQ(b.EditWLat, "30");
+  EXPECT_EQ(b.EditWEle, "500");
+  EXPECT_EQ(b.MapColorBtn.FontColor, 0x0000FFu) << "#RRGGBB becomes 0x00BBGGRR";
+  EXPECT_EQ(b.SubColorBtn.FontColor, 0x00FF00u);
+  EXPECT_EQ(b.MshColorBtn.FontColor, 0xFF0000u);
+  EXPECT_TRUE(b.GScale.IsChecked(14));
+  EXPECT_FALSE(form.legend.ShowLegend);
+  EXPECT_FALSE(form.legend.LegendFrame);
+  EXPECT_EQ(form.legend.EditLabelX, "300");
+  EXPECT_EQ(form.legend.EditLabelY, "40");
 }
 
 }  // namespace
