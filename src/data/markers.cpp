@@ -154,6 +154,7 @@ MarkStamps::Stamp MarkStamps::MakeStamp(const TMarkStyle& style) {
   DrawMarkAt(with_fill, style, reach, reach, true);
   DrawMarkAt(outline_only, style, reach, reach, false);
   for (int y = 0; y < side; ++y) {
+    int first = side, last = -1;
     for (int x = 0; x < side; ++x) {
       const Color fixed = outline_only.Pixels().Pixel(x, y);
       const Color final = with_fill.Pixels().Pixel(x, y);
@@ -163,8 +164,13 @@ MarkStamps::Stamp MarkStamps::MakeStamp(const TMarkStyle& style) {
         const bool edge = x == 0 || y == 0 || x == side - 1 || y == side - 1;
         if (edge) return stamp;
         AddPixel(stamp.filled, x - reach, y - reach, final);
+      } else {
+        continue;
       }
+      first = std::min(first, x);
+      last = x;
     }
+    if (last >= 0) stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
   }
   const Point end = with_fill.PenPos();
   stamp.moves_pen = end != away;
@@ -231,11 +237,17 @@ void MarkStamps::Prefetch(const Canvas& image, const TMarkStyle& style, double x
       cy + stamp.reach >= image.Height()) {
     return;
   }
+  // One request per cache line: more would only wait for the earlier ones.
+  constexpr std::uintptr_t kLine = 64;
   const Raster& r = image.Pixels();
-  for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
-    const Color* row = r.Row(cy + dy);
-    __builtin_prefetch(row + cx - stamp.reach, 1);
-    __builtin_prefetch(row + cx + stamp.reach, 1);
+  for (const Run& run : stamp.extent) {
+    const Color* first = r.Row(cy + run.dy) + cx + run.dx;
+    const Color* last = first + run.length - 1;
+    __builtin_prefetch(first, 1);
+    if (reinterpret_cast<std::uintptr_t>(first) / kLine !=
+        reinterpret_cast<std::uintptr_t>(last) / kLine) {
+      __builtin_prefetch(last, 1);
+    }
   }
 }
 

@@ -54,6 +54,7 @@ class MarkStamps {
     int reach = 0;            // every pixel lies within reach of the centre
     std::vector<Run> fixed;   // outline and box inside: painted whatever lies there
     std::vector<Run> filled;  // painted by the fill from the centre
+    std::vector<Run> extent;  // per row, from the first to the last pixel of either
     bool moves_pen = false;
     Point pen_end;  // pen position afterwards, from the centre
   };
