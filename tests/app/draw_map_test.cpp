@@ -70,6 +70,18 @@ TEST_F(Driver, AChosenDataFileRenewsTheTitle) {
   EXPECT_EQ(form_.board.EditMapTitle, "三面分布図points");
 }
 
+TEST_F(Driver, UnsavedEditorTextIsReplacedByTheFileAtEveryDrawing) {
+  std::ofstream(dir_ / "points.grd") << "蝶\n53394611\n";
+  ASSERT_TRUE(DrawMap(form_, ui_, true));
+  EXPECT_EQ(form_.status.Panels[3], "1");
+  for (bool is_new : {true, false}) {
+    form_.editor.Lines = {"edited, not saved"};
+    ASSERT_TRUE(DrawMap(form_, ui_, is_new));
+    EXPECT_EQ(form_.editor.Lines, (std::vector<std::string>{"蝶", "53394611"})) << is_new;
+    EXPECT_EQ(form_.state.PlotCount, 1) << is_new;
+  }
+}
+
 TEST_F(Driver, ErrorsStillRestoreTheCursor) {
   form_.board.EditGY1 = "south";
   EXPECT_THROW(DrawMap(form_, ui_, true), UserError);
