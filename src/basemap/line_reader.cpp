@@ -10,7 +10,8 @@ namespace zelkov {
 LineReader::LineReader(const std::string& path)
     : path_(path), file_(std::fopen(path.c_str(), "rb")) {
   if (!file_) throw UserError(path + ": " + std::strerror(errno));
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  // Only the bytes read are ever looked at, so the buffer is not cleared first.
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 // Moves the unread rest to the front of the buffer and reads more behind it.

@@ -9,6 +9,7 @@
 #include "geometry/drawing.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "platform/number_conv.h"
 
 namespace zelkov {
 namespace {
@@ -48,8 +49,8 @@ bool ReadPoint(std::string_view code, int precision, double& lon, double& lat, d
   try {
     return MeshToLatLon(code, precision, lon, lat, elevation);
   } catch (const UserError& e) {
-    throw UserError(
-        fmt::format("{} の {} 行目「{}」を読めません: {}", where, index + 1, line, e.what()));
+    throw UserError(fmt::format("{} の {} 行目「{}」を読めません: {}", where, index + 1,
+                                MessageExcerpt(line), e.what()));
   }
 }
 
@@ -140,10 +141,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname) {
   if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
   if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
   if (overflow) {
-    throw UserError(
-        fmt::format("{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
-                    "この行から後の点は描いていません",
-                    fname, *overflow + 1, CutComment(form.editor.Lines[*overflow])));
+    throw UserError(fmt::format(
+        "{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
+        "この行から後の点は描いていません",
+        fname, *overflow + 1, MessageExcerpt(CutComment(form.editor.Lines[*overflow]))));
   }
 }
 

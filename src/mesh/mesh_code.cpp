@@ -44,7 +44,7 @@ struct CodeText {
   std::size_t end = std::min(begin + count, s.size());
   while (end < s.size() && IsUtf8Continuation(s[end])) ++end;
   throw UserError(NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)) +
-                  " (メッシュコード \"" + std::string(text) + "\")");
+                  " (メッシュコード \"" + MessageExcerpt(text) + "\")");
 }
 
 // Reads `count` (1 or 2) characters as an integer the way StrToInt does. Plain

@@ -80,9 +80,10 @@ bool EncodePng(png_structp png, png_infop info, const Raster* raster, png_bytep 
   return true;
 }
 
-// Reads the header and sets up conversion to 8-bit RGBA.
+// Reads the header up to the first pixel data. `row_bytes` is the size of
+// one stored row.
 bool DecodePngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height,
-                     int* passes) {
+                     std::size_t* row_bytes) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
   // The size limit is ours; libpng's default limit would refuse wide strips.
@@ -90,6 +91,14 @@ bool DecodePngHeader(png_structp png, png_infop info, png_uint_32* width, png_ui
   png_read_info(png, info);
   *width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);
+  *row_bytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+// Sets up conversion to 8-bit RGBA. libpng allocates its row buffers here, so
+// this runs only after the picture's size has been accepted.
+bool SetUpPngConversion(png_structp png, png_infop info, int* passes) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_expand(png);
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -223,9 +232,22 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
     Damaged(path, "PNG", context.message);
   };
   png_uint_32 width = 0, height = 0;
+  std::size_t row_bytes = 0;
   int passes = 1;
-  if (!DecodePngHeader(png, info, &width, &height, &passes)) fail();
+  if (!DecodePngHeader(png, info, &width, &height, &row_bytes)) fail();
   CheckPixelCount(path, width, height);
+  // Deflate packs at most 1032 bytes into one, so a file shorter than its rows
+  // (each with its filter byte) divided by that is cut short or lies about
+  // its size; refusing it here spares allocating the raster.
+  struct stat st {};
+  const unsigned long long stored = (row_bytes + 1ULL) * height;
+  if (fstat(fileno(file), &st) == 0 &&
+      stored / 1032 > static_cast<unsigned long long>(st.st_size)) {
+    Damaged(path, "PNG",
+            "the file of " + std::to_string(st.st_size) + " bytes is too short for " +
+                std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
+  if (!SetUpPngConversion(png, info, &passes)) fail();
   Raster raster(static_cast<int>(width), static_cast<int>(height));
   if (!DecodePngPixels(png, &raster, passes)) fail();
   // The RGBA bytes become colours in place.

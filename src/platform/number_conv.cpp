@@ -97,12 +97,19 @@ std::optional<int> ParseInt(std::string_view text) {
   return static_cast<int>(value);
 }
 
+std::string MessageExcerpt(std::string_view text) {
+  if (text.size() <= kMessageExcerptBytes) return std::string(text);
+  std::size_t end = kMessageExcerptBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "…";
+}
+
 std::string NotAFloatMessage(std::string_view text) {
-  return "'" + std::string(text) + "' は浮動小数点数ではありません";
+  return "'" + MessageExcerpt(text) + "' は浮動小数点数ではありません";
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {
-  return "'" + std::string(text) + "' は整数ではありません";
+  return "'" + MessageExcerpt(text) + "' は整数ではありません";
 }
 
 double StrToFloat(std::string_view text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ int StrToInt(std::string_view text);
 
 std::string NotAFloatMessage(std::string_view text);
 std::string NotAnIntegerMessage(std::string_view text);
+
+// A user's text as a message quotes it: whole up to kMessageExcerptBytes,
+// otherwise cut there at a UTF-8 character boundary and ended with "…", so
+// that a 10 MB line does not make a 10 MB message.
+inline constexpr std::size_t kMessageExcerptBytes = 200;
+std::string MessageExcerpt(std::string_view text);
 
 // Shortest general form with up to 15 significant digits: 1.2 -> "1.2".
 std::string FloatToStr(double value);

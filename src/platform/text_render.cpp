@@ -513,7 +513,16 @@ std::string ResolvedFontFile(const Font& font) {
 
 }  // namespace zelkov
 
+// GCC says __SANITIZE_ADDRESS__; clang 14 only answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZELKOV_LSAN_SUPPRESSIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELKOV_LSAN_SUPPRESSIONS 1
+#endif
+#endif
+
+#if defined(ZELKOV_LSAN_SUPPRESSIONS)
 // fontconfig's configuration parser loses a few hundred bytes once per
 // process while it reads its XML files. The library is built without frame
 // pointers, so the leak's stack ends inside it and only its name can tell it
