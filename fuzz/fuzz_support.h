@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelkov::fuzz {
 
@@ -18,14 +19,23 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 }
 
 // A file name of this process in the temporary folder (TMPDIR, else /tmp),
-// so that parallel fuzzing jobs do not share files. A tmpfs such as /dev/shm
-// makes the targets that write files much faster.
+// so that parallel fuzzing jobs do not share files; the file is removed when
+// the process exits. A tmpfs such as /dev/shm makes the targets that write
+// files much faster.
 inline std::string ScratchPath(std::string_view name) {
+  static std::vector<std::string> files;
+  static const bool cleaned_at_exit = [] {
+    return std::atexit([] {
+             for (const std::string& f : files) std::remove(f.c_str());
+           }) == 0;
+  }();
+  (void)cleaned_at_exit;
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) folder = "/tmp";
-  return (folder / ("zelkov_fuzz_" + std::to_string(::getpid()) + "_" + std::string(name)))
-      .string();
+  files.push_back(
+      (folder / ("zelkov_fuzz_" + std::to_string(::getpid()) + "_" + std::string(name))).string());
+  return files.back();
 }
 
 // Puts the input into a file for readers that take a path.
