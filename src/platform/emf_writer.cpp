@@ -1,7 +1,5 @@
 #include "platform/emf_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/error.h"
 
 namespace zelkov {
@@ -268,61 +267,6 @@ void WriteWith(std::span<const Raster* const> layers, const std::vector<DibPlan>
   put(eof);
 }
 
-// A file beside the destination that replaces it only when committed.
-class TempFile {
- public:
-  explicit TempFile(const std::string& destination) : destination_(destination) {
-    static unsigned counter = 0;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-      path_ = destination + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-      // 0666 and the umask, as for any new file.
-      fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) Fail(errno);
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-      const int error = errno;
-      close(fd);
-      unlink(path_.c_str());
-      Fail(error);
-    }
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (file_) std::fclose(file_);
-    if (!committed_) unlink(path_.c_str());
-  }
-
-  void Write(const std::uint8_t* data, std::size_t size) {
-    if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
-  }
-
-  void Commit() {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int flush_error = errno;
-    if (std::fclose(file) != 0 || !flushed) Fail(flushed ? errno : flush_error);
-    if (std::rename(path_.c_str(), destination_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-
-  [[noreturn]] void Fail(int error) const {
-    throw UserError(destination_ +
-                    " に書き込めません: " + (error ? std::strerror(error) : "I/O error"));
-  }
-
- private:
-  std::string destination_;
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
-};
-
 }  // namespace
 
 std::uint64_t EmfSize(std::span<const Raster* const> layers) { return TotalSize(Plans(layers)); }
@@ -334,11 +278,7 @@ void WriteEmf(std::span<const Raster* const> layers,
 
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
   const std::vector<DibPlan> plans = Plans(layers);
-  // A read-only file is not silently replaced by the rename.
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
-    throw UserError(path + " に書き込めません: " + std::strerror(errno));
-  }
-  TempFile temp(path);
+  AtomicFile temp(path);
   WriteWith(layers, plans,
             [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
   temp.Commit();

@@ -1,9 +1,7 @@
 #include "platform/image_io.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/error.h"
 
 namespace zelkov {
@@ -141,59 +140,6 @@ class File {
 
  private:
   std::FILE* file_;
-};
-
-// A file next to the destination that becomes the destination only when
-// committed; otherwise it is removed.
-class TempFile {
- public:
-  explicit TempFile(const std::string& destination) : destination_(destination) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = destination + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-      fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) Fail(errno);
-    file_ = fdopen(fd_, "wb");
-    if (!file_) {
-      const int error = errno;
-      close(fd_);
-      unlink(path_.c_str());
-      Fail(error);
-    }
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (file_) std::fclose(file_);
-    if (!committed_) unlink(path_.c_str());
-  }
-
-  std::FILE* get() const { return file_; }
-
-  void Commit() {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    errno = 0;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int flush_error = errno;
-    if (std::fclose(file) != 0 || !flushed) Fail(flushed ? errno : flush_error);
-    if (std::rename(path_.c_str(), destination_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-
-  [[noreturn]] void Fail(int error) const { Fail(error ? OsReason(error) : "I/O error"); }
-  [[noreturn]] void Fail(const std::string& reason) const {
-    throw UserError(destination_ + " に書き込めません: " + reason);
-  }
-
- private:
-  std::string destination_;
-  std::string path_;
-  int fd_ = -1;
-  std::FILE* file_ = nullptr;
-  bool committed_ = false;
 };
 
 [[noreturn]] void Damaged(const std::string& path, const char* format, const std::string& what) {
@@ -560,13 +506,9 @@ void WritePng(const Raster& raster, const std::string& path, int compression_lev
     throw UserError(path + " に書き込めません: the picture has no pixels (" +
                     std::to_string(raster.Width()) + " x " + std::to_string(raster.Height()) + ")");
   }
-  // A read-only file is not silently replaced by the rename below.
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
-    throw UserError(path + " に書き込めません: " + OsReason(errno));
-  }
-  TempFile temp(path);
+  AtomicFile temp(path);
   PngContext context;
-  context.file = temp.get();
+  context.file = temp.stream();
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, PngErrorHandler, PngWarningHandler);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

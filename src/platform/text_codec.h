@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
+
 namespace zelkov {
 
 // Text is UTF-8 inside the program; these convert at the file boundary.
@@ -48,11 +50,6 @@ std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes)
 // Reads a whole file; throws UserError "<path>: <reason>" when it cannot.
 std::string ReadFileBytes(const std::string& path);
 
-// Writes a whole file through a temporary file in the same folder, synced to
-// disk and then renamed over the target, so that a failure leaves the old
-// file as it was. Throws UserError "<path> に書き込めません: <reason>".
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-std::string CannotWriteMessage(const std::string& path);
 
 }  // namespace zelkov
