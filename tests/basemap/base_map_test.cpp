@@ -12,6 +12,7 @@
 #include "geometry/projection.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -21,23 +22,6 @@ namespace fs = std::filesystem;
 constexpr Color kRed = 0x0000FF;    // coastline and profiles
 constexpr Color kGreen = 0x00FF00;  // boundaries
 constexpr Color kAqua = 0xFFFF00;   // division lines
-
-class TempDir {
- public:
-  TempDir() : path_(fs::temp_directory_path() / ("zelkov_base_map_" + std::to_string(getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, std::string_view text) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 // A sheet small enough to compare as text. 122.0-122.8 E, 24.0-24.5 N,
 // 0-800 m; the margins keep the only label ("0m") clear of the panels, and

@@ -10,28 +10,12 @@
 #include "basemap/line_reader.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() / ("zelkov_terrain_reader_" + std::to_string(getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, std::string_view text) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-
- private:
-  fs::path path_;
-};
 
 // Writes what it receives as "<name> <first>,<second>" and "<name> end".
 class RecordingSink : public TerrainSink {

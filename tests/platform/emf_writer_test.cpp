@@ -14,6 +14,7 @@
 
 #include "platform/emf_test_reader.h"
 #include "platform/error.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -22,23 +23,6 @@ namespace fs = std::filesystem;
 using emf_test::I32;
 using emf_test::U16;
 using emf_test::U32;
-
-class TempDir {
- public:
-  TempDir() : path_(fs::temp_directory_path() / ("zelkov_emf_" + std::to_string(getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
 
 std::vector<std::uint8_t> Emf(std::span<const Raster* const> layers) {
   std::vector<std::uint8_t> bytes;
