@@ -1,11 +1,12 @@
 // zelkov_m: the desktop program.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <string>
 #include <vector>
 
 #include "app/program_paths.h"
 #include "gui/about_box.h"
-#include "gui/data_editor_window.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/ui_fonts.h"
@@ -15,16 +16,23 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("zelkov_m");
   QApplication::setWindowIcon(zelkov::ProgramIcon());
   QApplication::setFont(zelkov::JapaneseUiFont(12));
+  // The program speaks Japanese; Qt's own dialogs (file, colour, font) do too
+  // where Qt's translations are installed.
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
 
   // QApplication has taken its own options out of argv by now.
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
 
-  // The windows in their order: the main window (its start runs at once),
-  // the data editor, the about box. Closing the main window ends the program.
+  // The windows in their order: the main window with the data editor it
+  // owns (its start runs at once), the about box. Closing the main window
+  // ends the program.
   zelkov::MainWindow form1(zelkov::CurrentProgramPaths());
   form1.Create(args);
-  zelkov::DataEditorWindow form2;
   zelkov::AboutBox about_box(&form1);
   form1.SetAboutBox(&about_box);
   form1.show();

@@ -3,24 +3,35 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "app/draw_map.h"
+#include "app/plot_commands.h"
 #include "app/settings_commands.h"
+#include "app/sheet_mouse.h"
 #include "app/startup.h"
+#include "basemap/background.h"
+#include "data/plotting_run.h"
 #include "gui/about_box.h"
+#include "gui/data_editor_window.h"
+#include "gui/legend_panel.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "gui/qt_ui_services.h"
 #include "gui/settings_board.h"
 #include "gui/ui_fonts.h"
+#include "legend/legend_commands.h"
 #include "legend/picture_export.h"
 #include "platform/error.h"
 
@@ -67,12 +78,18 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   // The board lies in the viewport over the map, placed relative to what
   // the window shows.
   board_ = new SettingsBoard(form_, scroll_->viewport());
+  legend_panel_ = new LegendPanel(form_, scroll_->viewport());
+  legend_panel_->hide();
   column->addWidget(scroll_, 1);
 
   BuildStatusBar(client);
   setCentralWidget(client);
   BuildMenus();
   ConnectBoard();
+  ConnectLegendPanel();
+  data_editor_ = std::make_unique<DataEditorWindow>(form_.editor, this);
+  ConnectDataEditor();
+  setAcceptDrops(true);
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   RefreshFromModel();
@@ -112,9 +129,13 @@ void MainWindow::Apply(zelkov::Redraw redraw) {
   if (redraw == Redraw::kPlotOnly) DrawSheet(false);
 }
 
-void MainWindow::DrawSheet(bool is_new) {
+void MainWindow::ScrollHome() {
   scroll_->verticalScrollBar()->setValue(0);
   scroll_->horizontalScrollBar()->setValue(0);
+}
+
+void MainWindow::DrawSheet(bool is_new) {
+  ScrollHome();
   DrawMap(form_, *ui_, is_new);
 }
 
@@ -123,6 +144,13 @@ void MainWindow::RefreshFromModel() {
   board_->move(form_.board.Left, form_.board.Top);
   board_->setVisible(form_.board.Visible);
   board_->raise();
+
+  legend_panel_->Refresh();
+  legend_panel_->move(form_.legend.Left, form_.legend.Top);
+  legend_panel_->setVisible(form_.legend.Visible);
+  legend_panel_->raise();
+
+  if (data_editor_) data_editor_->Refresh();
 
   for (auto& [action, field] : check_items_) {
     const QSignalBlocker block(action);
@@ -205,18 +233,16 @@ void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemL
   radio_items_.push_back({group, field});
 }
 
-QAction* MainWindow::AddPendingItem(QMenu* menu, const char* name, const char* caption) {
-  const std::string text = std::string("「") + caption + "」はまだ使えません";
-  return AddItem(menu, name, caption, [this, text] { ui_->ShowMessage(text, kMessageCaption); });
-}
-
 void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
 
   QMenu* file = bar->addMenu("ファイル(&F)");
-  AddPendingItem(file, "NewPlotItem", "分布データを読込む");
-  AddPendingItem(file, "EdDataItem", "分布データを編集");
+  AddItem(file, "NewPlotItem", "分布データを読込む", [this] { NewPlotItemClick(form_, *ui_); });
+  AddItem(file, "EdDataItem", "分布データを編集", [this] {
+    EdDataItemClick(form_);
+    data_editor_->ShowAtTop();
+  });
   file->addSeparator();
   AddItem(file, "OpenIniFileItem", "設定ファイルを読込",
           [this] { OpenIniFileItemClick(form_, *ui_, FolderPart(paths_.program)); });
@@ -226,7 +252,8 @@ void MainWindow::BuildMenus() {
   AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
   AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] { GetPNG(form_, *ui_, true); });
   file->addSeparator();
-  AddPendingItem(file, "LoadBaseMapItem", "背景画像読み込み");
+  AddItem(file, "LoadBaseMapItem", "背景画像読み込み",
+          [this] { LoadBaseMapItemClick(form_, *ui_); });
   file->addSeparator();
   QAction* quit = file->addAction("終  了");
   quit->setObjectName("MenuQuitItem");
@@ -234,20 +261,26 @@ void MainWindow::BuildMenus() {
 
   QMenu* edit = bar->addMenu("描画編集(&E)");
   AddItem(edit, "AllReSetItem", "描画設定一覧へ", [this] { Apply(AllReSetItemClick(form_)); });
-  AddPendingItem(edit, "EditMarkItem", "凡例を編集");
-  AddPendingItem(edit, "ClearPlotItem", "分布データをクリア");
+  AddItem(edit, "EditMarkItem", "凡例を編集", [this] { EditMarkItemClick(form_); });
+  AddItem(edit, "ClearPlotItem", "分布データをクリア", [this] { ClearAllPlot(form_); });
   edit->addSeparator();
-  AddPendingItem(edit, "PlotClipBoard", "クリップボードから打点");
+  AddItem(edit, "PlotClipBoard", "クリップボードから打点",
+          [this] { PlotClipBoardClick(form_, *ui_); });
   AddItem(edit, "CopyEMFItem", "分布図をクリップボードへ", [this] { GetPNG(form_, *ui_, false); });
   edit->addSeparator();
-  AddPendingItem(edit, "SelectLegFont", "文字種・サイズ変更");
+  AddItem(edit, "SelectLegFont", "文字種・サイズ変更", [this] {
+    ScrollHome();
+    SelectLegFontClick(form_, *ui_);
+  });
 
   QMenu* view = bar->addMenu("表示設定(&M)");
   AddCheckItem(view, "ShowTitleItem", "標題を表示", &Menus::ShowTitleItem,
-               [this] { ui_->ShowMessage("「標題を表示」はまだ使えません", kMessageCaption); });
-  AddCheckItem(view, "ShowLegendItem", "凡例の表示", &Menus::ShowLegendItem,
-               [this] { ui_->ShowMessage("「凡例の表示」はまだ使えません", kMessageCaption); });
-  AddPendingItem(view, "EditMarkItem2", "凡例を編集");
+               [this] { Apply(ShowTitleItemClick(form_)); });
+  AddCheckItem(view, "ShowLegendItem", "凡例の表示", &Menus::ShowLegendItem, [this] {
+    ScrollHome();
+    ShowLegendRedraw(form_, *ui_);
+  });
+  AddItem(view, "EditMarkItem2", "凡例を編集", [this] { EditMarkItemClick(form_); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MapTypeItems,
                 {{"CombineMapItem", "三面分布図表示", 3},
@@ -319,6 +352,73 @@ void MainWindow::ConnectBoard() {
           run([this] { Apply(WAdminLineClick(form_)); }));
   connect(board_, &SettingsBoard::meshWidthClicked, this,
           run([this] { Apply(WMeshLineClick(form_)); }));
+}
+
+void MainWindow::ConnectLegendPanel() {
+  connect(legend_panel_, &LegendPanel::swatchClicked, this,
+          [this](int group) { RunCommand([this, group] { MrkColorClick(form_, *ui_, group); }); });
+  connect(legend_panel_, &LegendPanel::cancelClicked, this,
+          [this] { RunCommand([this] { BtnCancelClick(form_); }); });
+  connect(legend_panel_, &LegendPanel::redrawClicked, this, [this] {
+    RunCommand([this] {
+      ScrollHome();
+      LegendRedraw(form_, *ui_);
+    });
+  });
+  connect(map_view_, &MapView::pressed, this, &MainWindow::OnMapPressed);
+  connect(map_view_, &MapView::released, this, &MainWindow::OnMapReleased);
+}
+
+void MainWindow::ConnectDataEditor() {
+  connect(data_editor_.get(), &DataEditorWindow::redrawClicked, this,
+          [this] { RunCommand([this] { BtnReDrawMapClick(form_, *ui_); }); });
+  connect(data_editor_.get(), &DataEditorWindow::saveClicked, this,
+          [this] { RunCommand([this] { BtnEdSaveClick(form_, *ui_); }); });
+}
+
+namespace {
+
+MouseButton ToMouseButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::kLeft;
+    case Qt::RightButton:
+      return MouseButton::kRight;
+    default:
+      return MouseButton::kMiddle;
+  }
+}
+
+}  // namespace
+
+void MainWindow::OnMapPressed(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at) {
+  const Redraw redraw = CanvasPMouseDown(form_, ToMouseButton(button),
+                                         keys.testFlag(Qt::ShiftModifier), at.x(), at.y());
+  // A read-out changes one panel; the sheet is shown again only for a redraw.
+  if (redraw == Redraw::kNone) {
+    panels_[11]->setText(ToQString(form_.status.Panels[11]));
+    return;
+  }
+  RunCommand([this, redraw] { Apply(redraw); });
+}
+
+void MainWindow::OnMapReleased(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at) {
+  const Redraw redraw = CanvasPMouseUp(form_, ToMouseButton(button),
+                                       keys.testFlag(Qt::ShiftModifier), at.x(), at.y());
+  if (redraw != Redraw::kNone) RunCommand([this, redraw] { Apply(redraw); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+  }
+  event->acceptProposedAction();
+  RunCommand([this, paths] { DropFiles(form_, *ui_, paths); });
 }
 
 void MainWindow::Quit() {

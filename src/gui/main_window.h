@@ -16,6 +16,8 @@
 #include "settings/board_commands.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -24,6 +26,8 @@ class QScrollArea;
 namespace zelkov {
 
 class AboutBox;
+class DataEditorWindow;
+class LegendPanel;
 class MapView;
 class QtUiServices;
 class SettingsBoard;
@@ -51,12 +55,21 @@ class MainWindow : public QMainWindow {
   // The about box shown by the Help menu; without one the window makes its own.
   void SetAboutBox(AboutBox* about);
 
+  // The data editor window "Form2", created with the main window.
+  DataEditorWindow* DataEditor() const { return data_editor_.get(); }
+
   MainForm& Form() { return form_; }
   const MainForm& Form() const { return form_; }
   QString StatusPanelText(int panel) const;
 
   // Every widget, menu check mark and status panel from the model.
   void RefreshFromModel();
+
+ protected:
+  // Files dropped from the desktop: the first one, when it is a data file, is
+  // plotted on the current sheet.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   struct RadioItems {
@@ -70,17 +83,22 @@ class MainWindow : public QMainWindow {
   bool RunCommand(const std::function<void()>& command);
   void Apply(zelkov::Redraw redraw);
   void DrawSheet(bool is_new);
+  // The map view back to its top left corner, as every drawing starts.
+  void ScrollHome();
+  void OnMapPressed(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at);
+  void OnMapReleased(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at);
 
   void BuildMenus();
   void BuildStatusBar(QWidget* parent);
   void ConnectBoard();
+  void ConnectLegendPanel();
+  void ConnectDataEditor();
   QAction* AddItem(QMenu* menu, const char* name, const char* caption,
                    std::function<void()> command);
   QAction* AddCheckItem(QMenu* menu, const char* name, const char* caption, bool Menus::*field,
                         std::function<void()> command);
   void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
                      std::function<zelkov::Redraw(int)> command);
-  QAction* AddPendingItem(QMenu* menu, const char* name, const char* caption);
 
   void Quit();
   void ShowAbout();
@@ -93,6 +111,8 @@ class MainWindow : public QMainWindow {
   QScrollArea* scroll_ = nullptr;
   MapView* map_view_ = nullptr;
   SettingsBoard* board_ = nullptr;
+  LegendPanel* legend_panel_ = nullptr;
+  std::unique_ptr<DataEditorWindow> data_editor_;
   std::array<QLabel*, StatusBar::kPanels> panels_{};
   std::map<QAction*, bool Menus::*> check_items_;
   std::vector<RadioItems> radio_items_;

@@ -1,5 +1,6 @@
 #include "gui/map_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -24,6 +25,14 @@ void MapView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);
   painter.drawImage(event->rect().topLeft(), picture_, event->rect());
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  emit pressed(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  emit released(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 }  // namespace zelkov

@@ -5,12 +5,15 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRawFont>
 #include <QUrl>
 
 #include "gui/qt_convert.h"
+#include "platform/text_render.h"
 
 namespace zelkov {
 
@@ -22,6 +25,20 @@ QStringList QtNameFilters(const char* filter_list) {
   }
   return filters;
 }
+
+namespace {
+
+// The installed family the sheet draws a font name with: a Windows face name
+// from the settings ("ＭＳ Ｐ明朝") is drawn with the face it maps to, and the
+// font dialog should show that face, not a substitute of its own.
+QString InstalledFamily(const Font& font) {
+  const QString name = ToQString(font.name);
+  if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return name;
+  const QRawFont raw(ToQString(ResolvedFontFile(font)), 12);
+  return raw.isValid() ? raw.familyName() : name;
+}
+
+}  // namespace
 
 QtUiServices::QtUiServices(QWidget* owner) : owner_(owner) {}
 
@@ -76,18 +93,21 @@ std::optional<Color> QtUiServices::ChooseColor(Color initial) {
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
-  QFont start(ToQString(initial.name));
-  start.setPointSize(initial.size > 0 ? initial.size : 10);
-  start.setBold(initial.bold);
-  start.setItalic(initial.italic);
+  // The dialog opens on the font last chosen in it, like the colour dialog.
+  const Font& from = last_font_ ? *last_font_ : initial;
+  QFont start(InstalledFamily(from));
+  start.setPointSize(from.size > 0 ? from.size : 10);
+  start.setBold(from.bold);
+  start.setItalic(from.italic);
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, start, owner_);
+  const QFont chosen = QFontDialog::getFont(&ok, start, owner_, "文字種・サイズ変更");
   if (!ok) return std::nullopt;
-  Font font = initial;
+  Font font = from;
   font.name = FromQString(chosen.family());
-  font.size = chosen.pointSize() > 0 ? chosen.pointSize() : initial.size;
+  font.size = chosen.pointSize() > 0 ? chosen.pointSize() : from.size;
   font.bold = chosen.bold();
   font.italic = chosen.italic();
+  last_font_ = font;
   return font;
 }
 

@@ -55,6 +55,7 @@ class QtUiServices : public UiServices {
   std::unique_ptr<QFileDialog> open_dialog_;
   std::unique_ptr<QFileDialog> save_dialog_;
   std::optional<Color> last_color_;
+  std::optional<Font> last_font_;
   int busy_depth_ = 0;
 };
 

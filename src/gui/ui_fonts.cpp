@@ -20,6 +20,13 @@ QFont JapaneseUiFont(int pixel_size) {
   return font;
 }
 
+QFont MinchoFont(int pixel_size) {
+  QFont font(FirstInstalledFamily({"ＭＳ 明朝", "MS Mincho", "IPAMincho", "IPA明朝", "IPAexMincho",
+                                   "Noto Serif CJK JP", "IPAPMincho", "serif"}));
+  font.setPixelSize(pixel_size);
+  return font;
+}
+
 QFont SerifFont(int pixel_size) {
   QFont font(FirstInstalledFamily({"Times New Roman", "Liberation Serif", "Nimbus Roman",
                                    "DejaVu Serif", "IPAPMincho", "serif"}));

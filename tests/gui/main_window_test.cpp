@@ -330,19 +330,6 @@ TEST_F(Window, PngSaveProposesTheDataFileName) {
   EXPECT_TRUE(fs::exists(out));
 }
 
-TEST_F(Window, UnfinishedItemsSayTheyAreNotAvailable) {
-  const char* items[] = {"NewPlotItem",    "EdDataItem",    "LoadBaseMapItem", "EditMarkItem",
-                         "ClearPlotItem",  "PlotClipBoard", "SelectLegFont",   "ShowTitleItem",
-                         "ShowLegendItem", "EditMarkItem2"};
-  for (const char* name : items) {
-    ui_->messages.clear();
-    Item(name)->trigger();
-    ASSERT_EQ(ui_->messages.size(), 1u) << name;
-    EXPECT_NE(ui_->messages[0].find("まだ使えません"), std::string::npos) << name;
-  }
-  EXPECT_FALSE(Item("ShowTitleItem")->isChecked()) << "the check mark follows the model";
-}
-
 TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",

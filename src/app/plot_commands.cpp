@@ -1,0 +1,130 @@
+#include "app/plot_commands.h"
+
+#include <optional>
+#include <string>
+
+#include "app/draw_map.h"
+#include "basemap/base_map.h"
+#include "data/data_text.h"
+#include "data/plotting_run.h"
+#include "geometry/drawing.h"
+#include "geometry/page_layout.h"
+#include "legend/legend_commands.h"
+#include "platform/file_lookup.h"
+#include "settings/set_parameter.h"
+
+namespace zelkov {
+namespace {
+
+std::string DataFilePath(const MainForm& form) {
+  return UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
+}
+
+}  // namespace
+
+bool SheetLaidOut(const MapState& s) { return s.ScaleX != 0 && s.MapRight > s.MapLeft; }
+
+bool PrepareSheet(MainForm& form, UiServices& ui) {
+  MapState& s = form.state;
+  if (SheetLaidOut(s)) return true;
+  BusyCursor busy(ui);
+  SetParameter(form);
+  form.board.Visible = false;
+  if (!ResolveUserFile(s.MapFileName, s.IniFileName, form.data_dir)) {
+    const auto chosen = ui.ChooseOpenFile({kFilterMdt, FolderPart(s.MapFileName), "*.mdt"});
+    if (!chosen) return false;
+    s.MapFileName = *chosen;
+    form.board.EditMapFile = *chosen;
+  }
+  ReplaceMaps(s, form.board.ShowTitle, form.layers);
+  ApplySheetFont(form);
+  form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
+  DrawBaseMap(form);
+  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+  return true;
+}
+
+void EdDataItemClick(MainForm& form) { form.editor.Visible = true; }
+
+void BtnReDrawMapClick(MainForm& form, UiServices& ui) {
+  if (!PrepareSheet(form, ui)) return;
+  BusyCursor busy(ui);
+  EditorRedraw(form);
+}
+
+bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
+  const auto chosen = ui.ChooseSaveFile({kSaveEntryGrd, "", "noname.grd"});
+  if (!chosen) return false;
+  SaveDataFile(form.editor, *chosen);
+  return true;
+}
+
+void NewPlotItemClick(MainForm& form, UiServices& ui) {
+  BtnGetDataFileClick(form, ui);
+  if (!PrepareSheet(form, ui)) return;
+  BusyCursor busy(ui);
+  LoadDataFile(form.editor, DataFilePath(form));
+  ClearAllPlot(form);
+  ReadAndPlot(form, form.state.GrdFileName);
+}
+
+bool IsDataFileName(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  const auto dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot, std::string::npos, ".grd") == 0;
+}
+
+bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths) {
+  if (paths.empty() || !IsDataFileName(paths.front())) return false;
+  const std::string& path = paths.front();
+  form.state.GrdFileName = path;
+  form.board.EditGrdFile = path;
+  EditGrdFileChange(form);
+  if (!PrepareSheet(form, ui)) return true;
+  BusyCursor busy(ui);
+  form.editor.Lines.clear();
+  LoadDataFile(form.editor, path);
+  ClearAllPlot(form);
+  if (!form.editor.Lines.empty()) ReadAndPlot(form, path);
+  return true;
+}
+
+void PlotClipBoardClick(MainForm& form, UiServices& ui) {
+  const std::optional<std::string> text = ui.ClipboardText();
+  if (!text || text->empty()) return;
+  if (!PrepareSheet(form, ui)) return;
+  PlotClipboardText(form, *text);
+}
+
+Redraw ShowTitleItemClick(MainForm& form) {
+  form.menus.ShowTitleItem = !form.menus.ShowTitleItem;
+  form.board.ShowTitle = form.menus.ShowTitleItem;
+  return Redraw::kNew;
+}
+
+void MrkColorClick(MainForm& form, UiServices& ui, int group) {
+  LegendRow& row = form.legend.Row(group);
+  if (const auto c = ui.ChooseColor(row.SwatchColor)) row.SwatchColor = *c;
+}
+
+void LegendRedraw(MainForm& form, UiServices& ui) {
+  if (!BtnReDrawClick(form)) return;
+  if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
+}
+
+void ShowLegendRedraw(MainForm& form, UiServices& ui) {
+  if (!ShowLegendItemClick(form)) return;
+  if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
+}
+
+void SelectLegFontClick(MainForm& form, UiServices& ui) {
+  Font current = form.sheet_font;
+  current.size = form.state.FontSize;
+  if (const auto chosen = ui.ChooseFont(current)) form.sheet_font = *chosen;
+  form.state.FontSize = form.sheet_font.size;
+  if (!PrepareSheet(form, ui)) return;
+  ApplySheetFont(form);
+  DrawMap(form, ui, false);
+}
+
+}  // namespace zelkov

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "model/main_form.h"
+#include "platform/ui_services.h"
+#include "settings/board_commands.h"
+
+namespace zelkov {
+
+// Entry of the save dialog's list for data files, counted from 1.
+inline constexpr int kSaveEntryGrd = 5;
+
+// Whether a sheet has been laid out; until then the layers are blank and the
+// scales zero.
+bool SheetLaidOut(const MapState& s);
+
+// The commands below put points on the current sheet without drawing the base
+// map again. Before the first sheet there is none: they first lay one out from
+// the board and draw its base map, as a new drawing does, but leave the
+// editor's text alone. False when the terrain file dialog this may need is
+// cancelled; the command then ends quietly.
+bool PrepareSheet(MainForm& form, UiServices& ui);
+
+// "分布データを編集": shows the data editor.
+void EdDataItemClick(MainForm& form);
+
+// The editor's "redraw": its text plotted as "memo.grd".
+void BtnReDrawMapClick(MainForm& form, UiServices& ui);
+
+// The editor's "save": the save dialog on the data file entry proposing
+// "noname.grd"; the editor's lines written in the encoding of the last load.
+// The data file setting stays. False on cancel, having written nothing.
+bool BtnEdSaveClick(MainForm& form, UiServices& ui);
+
+// "分布データを読込む": the board's data file choice, then that file (the
+// current one when the dialog is cancelled) loaded into the editor and
+// plotted.
+void NewPlotItemClick(MainForm& form, UiServices& ui);
+
+// Whether a dropped file is taken: its name's extension, from the last "." on,
+// is exactly ".grd" (capitals refused).
+bool IsDataFileName(const std::string& path);
+
+// Files dropped on the main window: only the first counts, and only when
+// IsDataFileName. It becomes the data file, is loaded into the emptied editor
+// and plotted, unless it holds no line. Returns whether the drop was taken. A
+// file that cannot be read throws UserError with the editor left empty and
+// the earlier points still drawn.
+bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths);
+
+// "クリップボードから打点": the clipboard's text plotted with the fixed marker
+// over what is drawn; nothing happens without text.
+void PlotClipBoardClick(MainForm& form, UiServices& ui);
+
+// "標題を表示": toggles the menu's check mark and the title switch; the
+// bottom margin depends on the title, so the sheet is drawn anew.
+Redraw ShowTitleItemClick(MainForm& form);
+
+// Swatch of legend group 1..6: the colour dialog; a chosen colour becomes that
+// group's swatch colour.
+void MrkColorClick(MainForm& form, UiServices& ui, int group);
+
+// "再描画" of the legend panel and "凡例の表示": the rows applied, then the
+// points, legend and title drawn again.
+void LegendRedraw(MainForm& form, UiServices& ui);
+void ShowLegendRedraw(MainForm& form, UiServices& ui);
+
+// "文字種・サイズ変更": the font dialog, opening on the sheet's font; a chosen
+// font becomes the face and size of the sheet's texts (kept in the settings
+// file). Chosen or not, the points, legend and title are drawn again.
+void SelectLegFontClick(MainForm& form, UiServices& ui);
+
+}  // namespace zelkov

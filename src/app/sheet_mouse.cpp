@@ -1,0 +1,32 @@
+#include "app/sheet_mouse.h"
+
+#include <string>
+
+#include "mesh/position_readout.h"
+
+namespace zelkov {
+namespace {
+
+constexpr int kReadoutPanel = 11;
+
+Redraw MoveLegend(MainForm& form, int x, int y) {
+  form.legend.EditLabelX = std::to_string(x);
+  form.legend.EditLabelY = std::to_string(y);
+  return Redraw::kNew;
+}
+
+}  // namespace
+
+Redraw CanvasPMouseDown(MainForm& form, MouseButton button, bool shift, int x, int y) {
+  if (button != MouseButton::kLeft) return Redraw::kNone;
+  if (shift) return MoveLegend(form, x, y);
+  form.status.Panels[kReadoutPanel] = PositionReadout(form.state, x, y);
+  return Redraw::kNone;
+}
+
+Redraw CanvasPMouseUp(MainForm& form, MouseButton button, bool shift, int x, int y) {
+  if (button == MouseButton::kRight && shift) return MoveLegend(form, x, y);
+  return Redraw::kNone;
+}
+
+}  // namespace zelkov

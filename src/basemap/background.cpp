@@ -1,0 +1,42 @@
+#include "basemap/background.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "basemap/base_map.h"
+#include "geometry/drawing.h"
+#include "platform/error.h"
+#include "platform/file_lookup.h"
+#include "platform/image_io.h"
+
+namespace zelkov {
+
+void PutBackground(Canvas& layer, const Raster& picture) {
+  Raster& pixels = layer.Pixels();
+  pixels.Fill(kWhite);
+  const int w = std::min(pixels.Width(), picture.Width());
+  const int h = std::min(pixels.Height(), picture.Height());
+  for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, pixels.Row(y));
+}
+
+void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
+  const MapState& s = form.state;
+  if (s.MapRight <= s.MapLeft) {
+    throw UserError("背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください");
+  }
+  const std::string data_file = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
+  const std::optional<std::string> chosen =
+      ui.ChooseOpenFile({kFilterAll, FolderPart(data_file), "*.bmp"});
+  BusyCursor busy(ui);
+  if (chosen) {
+    // Read the whole picture first, so that a file that is no picture leaves
+    // the layer as it was.
+    const Raster picture = ReadImage(*chosen);
+    PutBackground(form.layers.CanvasM, picture);
+  }
+  DrawBaseMap(form);
+  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+}
+
+}  // namespace zelkov

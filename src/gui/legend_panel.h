@@ -1,0 +1,54 @@
+#pragma once
+#include <QFrame>
+#include <array>
+
+#include "model/main_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace zelkov {
+
+class BoardEdit;
+class ColorCaptionButton;
+
+// The legend editor panel: a view of MainForm::legend. Lists, edits and check
+// boxes write the model at once; the swatches and the two buttons are
+// commands the window runs.
+class LegendPanel : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 419;
+  static constexpr int kHeight = 226;
+  static constexpr int kRows = 6;
+
+  LegendPanel(MainForm& form, QWidget* parent);
+
+  // Shows the model's values without sending any change back.
+  void Refresh();
+
+ signals:
+  void swatchClicked(int group);
+  void cancelClicked();
+  void redrawClicked();
+
+ private:
+  struct Row {
+    QComboBox* mark = nullptr;
+    QComboBox* size = nullptr;
+    ColorCaptionButton* swatch = nullptr;
+    QCheckBox* rim = nullptr;
+    BoardEdit* text = nullptr;
+  };
+  void AddRow(int group, int y);
+
+  MainForm& form_;
+  std::array<Row, kRows> rows_{};
+  QCheckBox* show_legend_ = nullptr;
+  QCheckBox* frame_ = nullptr;
+  BoardEdit* label_x_ = nullptr;
+  BoardEdit* label_y_ = nullptr;
+};
+
+}  // namespace zelkov
