@@ -34,30 +34,41 @@ void ApplySheetFont(MainForm& form) {
   form.layers.CanvasP.font() = font;
 }
 
-bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
-  BusyCursor busy(ui);
+bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
   MapState& s = form.state;
-  if (is_new) {
-    SetParameter(form);
-    form.board.Visible = false;
-    if (!LocateOrAsk(form, ui, s.MapFileName, form.board.EditMapFile, kFilterMdt, "*.mdt")) {
-      return false;
-    }
+  SetParameter(form);
+  form.board.Visible = false;
+  if (!LocateOrAsk(form, ui, s.MapFileName, form.board.EditMapFile, kFilterMdt, "*.mdt")) {
+    return false;
+  }
+  if (need_data_file) {
     const std::string grd_edit = form.board.EditGrdFile;
     if (!LocateOrAsk(form, ui, s.GrdFileName, form.board.EditGrdFile, kFilterGrd, "*.grd")) {
       return false;
     }
     if (form.board.EditGrdFile != grd_edit) EditGrdFileChange(form);
-    ReplaceMaps(s, form.board.ShowTitle, form.layers);
-    ApplySheetFont(form);
-    form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
-    DrawBaseMap(form);
   }
+  ReplaceMaps(s, form.board.ShowTitle, form.layers);
+  ApplySheetFont(form);
+  form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
+  DrawBaseMap(form);
+  return true;
+}
+
+void WritePrecisionText(MainForm& form) {
+  const MapState& s = form.state;
+  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+}
+
+bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
+  BusyCursor busy(ui);
+  MapState& s = form.state;
+  if (is_new && !LayOutNewSheet(form, ui, true)) return false;
   // The file's text replaces whatever the editor holds, saved or not.
   LoadDataFile(form.editor, UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir));
   ClearAllPlot(form);
   ReadAndPlot(form, s.GrdFileName);
-  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+  WritePrecisionText(form);
   return true;
 }
 

@@ -11,6 +11,16 @@ namespace zelkov {
 // until it ends, however it ends; errors propagate to the command wrapper.
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
 
+// The new-sheet steps of a drawing: the board applied and hidden, a terrain
+// file found nowhere asked for (and with `need_data_file` the data file
+// too), the layout, the sheet font, status panel 9 and the base map. False
+// when a dialog was cancelled.
+bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file);
+
+// The precision text of status panel 7, 4 px inside the plan map's east
+// edge and 8 px above its south edge.
+void WritePrecisionText(MainForm& form);
+
 // The sheet's texts take the chosen font again after a layout gave both
 // layers fresh canvases.
 void ApplySheetFont(MainForm& form);

@@ -4,11 +4,8 @@
 #include <string>
 
 #include "app/draw_map.h"
-#include "basemap/base_map.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
-#include "geometry/drawing.h"
-#include "geometry/page_layout.h"
 #include "legend/legend_commands.h"
 #include "platform/file_lookup.h"
 #include "settings/set_parameter.h"
@@ -25,22 +22,10 @@ std::string DataFilePath(const MainForm& form) {
 bool SheetLaidOut(const MapState& s) { return s.ScaleX != 0 && s.MapRight > s.MapLeft; }
 
 bool PrepareSheet(MainForm& form, UiServices& ui) {
-  MapState& s = form.state;
-  if (SheetLaidOut(s)) return true;
+  if (SheetLaidOut(form.state)) return true;
   BusyCursor busy(ui);
-  SetParameter(form);
-  form.board.Visible = false;
-  if (!ResolveUserFile(s.MapFileName, s.IniFileName, form.data_dir)) {
-    const auto chosen = ui.ChooseOpenFile({kFilterMdt, FolderPart(s.MapFileName), "*.mdt"});
-    if (!chosen) return false;
-    s.MapFileName = *chosen;
-    form.board.EditMapFile = *chosen;
-  }
-  ReplaceMaps(s, form.board.ShowTitle, form.layers);
-  ApplySheetFont(form);
-  form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
-  DrawBaseMap(form);
-  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+  if (!LayOutNewSheet(form, ui, false)) return false;
+  WritePrecisionText(form);
   return true;
 }
 

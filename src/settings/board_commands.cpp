@@ -1,14 +1,10 @@
 #include "settings/board_commands.h"
 
+#include "platform/file_lookup.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
 namespace {
-
-std::string FolderPart(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 Redraw ChooseLineColor(ColorButton& button, Color& variable, UiServices& ui) {
   if (auto c = ui.ChooseColor(button.FontColor)) {
@@ -41,7 +37,11 @@ Redraw BtnGetMapFileClick(MainForm& form, UiServices& ui) {
 }
 
 Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui) {
-  if (auto path = ui.ChooseOpenFile({kFilterGrd, FolderPart(form.state.GrdFileName), "*.grd"})) {
+  // A bare name opens the dialog where that file really is, e.g. the
+  // bundled data folder.
+  const std::string current =
+      UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
+  if (auto path = ui.ChooseOpenFile({kFilterGrd, FolderPart(current), "*.grd"})) {
     form.state.GrdFileName = *path;
     form.board.EditGrdFile = *path;
     EditGrdFileChange(form);
