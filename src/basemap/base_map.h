@@ -5,12 +5,11 @@ namespace zelkov {
 
 // Draws the base map over whatever the base layer CanvasM holds: the division
 // lines of state.MScale (width WmeshL), then from the terrain file named in
-// board.EditMapFile (a relative name looked up as ResolveUserFile says) the sections the map type wants: coastline (WcoastL) and,
-// with WithAdmin, the boundaries (WadminL, mask mode) on the plan map; the
-// west-east and south-north profiles as staircases with their sea-level
-// lines (WcoastL); then the frames, the sheet border when IsMapFrame is
-// checked, and the axis scales. Records outside the bounds are skipped
-// without lifting the pen. The layout must have run for the sheet.
+// board.EditMapFile (a relative name looked up as ResolveUserFile says) the sections the map type
+// wants: coastline (WcoastL) and, with WithAdmin, the boundaries (WadminL, mask mode) on the plan
+// map; the west-east and south-north profiles as staircases with their sea-level lines (WcoastL);
+// then the frames, the sheet border when IsMapFrame is checked, and the axis scales. Records
+// outside the bounds are skipped without lifting the pen. The layout must have run for the sheet.
 //
 // A file that cannot be opened, or a tick interval of zero or less, throws
 // UserError before anything is drawn; a number that does not convert throws

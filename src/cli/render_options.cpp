@@ -77,7 +77,8 @@ std::vector<std::string> Numbers(const std::string& option, const std::string& v
   auto parts = SplitList(option, value, count);
   for (const auto& p : parts) {
     const bool ok = integers ? ParseInt(p).has_value() : ParseFloat(p).has_value();
-    if (!ok) throw UsageError(option + ": '" + p + "' is not " + (integers ? "an integer" : "a number"));
+    if (!ok)
+      throw UsageError(option + ": '" + p + "' is not " + (integers ? "an integer" : "a number"));
   }
   return parts;
 }
@@ -164,15 +165,16 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
       edits.push_back(Switch(a == "--title", &Board::ShowTitle));
     } else if (a == "--line-colors") {
       const auto p = SplitList(a, value(), 3);
-      const Color coast = ParseWebColor(p[0]), admin = ParseWebColor(p[1]), mesh = ParseWebColor(p[2]);
+      const Color coast = ParseWebColor(p[0]), admin = ParseWebColor(p[1]),
+                  mesh = ParseWebColor(p[2]);
       edits.push_back([=](MainForm& f) {
         f.board.MapColorBtn.FontColor = coast;
         f.board.SubColorBtn.FontColor = admin;
         f.board.MshColorBtn.FontColor = mesh;
       });
     } else if (a == "--precision") {
-      const int g = Choice(a, value(), {{"0", 0}, {"1", 1}, {"2", 2}, {"5", 5}, {"10", 10},
-                                        {"12", 12}, {"14", 14}});
+      const int g = Choice(
+          a, value(), {{"0", 0}, {"1", 1}, {"2", 2}, {"5", 5}, {"10", 10}, {"12", 12}, {"14", 14}});
       edits.push_back([g](MainForm& f) { f.board.GScale.Check(g); });
     } else if (a == "--legend" || a == "--no-legend") {
       const bool on = a == "--legend";

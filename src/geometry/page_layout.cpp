@@ -1,7 +1,8 @@
 #include "geometry/page_layout.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "geometry/drawing.h"
 #include "platform/error.h"
@@ -108,19 +109,26 @@ Layout ThreeViewLayout(const MapState& s, Layout l) {
 
 void ReplaceMaps(MapState& s, bool show_title, Layers& layers) {
   if (show_title) s.MarginBottom = 70;
-  Layout l{s.MapLeft, s.MapRight, s.MapTop,    s.MapBottom, s.ProfileDepth, s.WEBase,
+  Layout l{s.MapLeft, s.MapRight,    s.MapTop, s.MapBottom, s.ProfileDepth, s.WEBase,
            s.SNBase,  s.SheetHeight, s.ScaleX, s.ScaleY,    s.ScaleZ};
   switch (s.MapsType) {
-    case 1: l = PlanLayout(s, l); break;
-    case 2: l = ProfilesLayout(s, l); break;
-    case 3: l = ThreeViewLayout(s, l); break;
-    default: break;
+    case 1:
+      l = PlanLayout(s, l);
+      break;
+    case 2:
+      l = ProfilesLayout(s, l);
+      break;
+    case 3:
+      l = ThreeViewLayout(s, l);
+      break;
+    default:
+      break;
   }
   if (l.SheetHeight <= 0 || l.SheetHeight > kMaxSheetSide || s.SheetWidth <= 0 ||
       s.SheetWidth > kMaxSheetSide) {
-    throw UserError(fmt::format("用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）",
-                                s.SheetWidth, l.SheetHeight, FloatToStr(s.GY1), FloatToStr(s.GY2),
-                                FloatToStr(s.GX1), FloatToStr(s.GX2)));
+    throw UserError(fmt::format(
+        "用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）", s.SheetWidth,
+        l.SheetHeight, FloatToStr(s.GY1), FloatToStr(s.GY2), FloatToStr(s.GX1), FloatToStr(s.GX2)));
   }
   s.MapLeft = l.MapLeft;
   s.MapRight = l.MapRight;

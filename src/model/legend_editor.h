@@ -8,7 +8,7 @@
 namespace zelkov {
 
 // Items of every marker list; the item index is the shape code.
-inline constexpr std::array<const char*, 9> kMarkerItems = {"",   "○", "□", "△", "▽",
+inline constexpr std::array<const char*, 9> kMarkerItems = {"",   "○", "□",  "△", "▽",
                                                             "＋", "×", "＊", "◇"};
 // Items of every size list.
 inline constexpr std::array<const char*, 12> kSizeItems = {" 0", " 1", " 2", " 3", " 4", " 5",
@@ -16,7 +16,7 @@ inline constexpr std::array<const char*, 12> kSizeItems = {" 0", " 1", " 2", " 3
 
 // One group row of the legend panel.
 struct LegendRow {
-  int MarkIndex = 0;        // item index of the marker list, -1 for none
+  int MarkIndex = 0;  // item index of the marker list, -1 for none
   std::string SizeText = "4";
   Color SwatchColor = 0xFF00FF;  // font colour of the "■" swatch
   bool Rim = true;               // "縁": black outline

@@ -7,9 +7,9 @@ namespace zelkov {
 // The twelve panels of the status bar with their form texts.
 struct StatusBar {
   static constexpr int kPanels = 12;
-  std::array<std::string, kPanels> Panels = {
-      "分布データ：", "noname.grd", "打点数：", "0",        "地形図：", "Noname.mdt",
-      "点精度：",     "二次",       "地図サイズ：", "600ｘ800", "Grid:",    ""};
+  std::array<std::string, kPanels> Panels = {"分布データ：", "noname.grd", "打点数：", "0",
+                                             "地形図：",     "Noname.mdt", "点精度：", "二次",
+                                             "地図サイズ：", "600ｘ800",   "Grid:",    ""};
 };
 
 struct StatusPanelLook {
@@ -17,8 +17,18 @@ struct StatusPanelLook {
   bool right_aligned;
 };
 inline constexpr std::array<StatusPanelLook, StatusBar::kPanels> kStatusPanelLooks = {{
-    {90, true}, {140, false}, {60, true}, {50, false}, {60, true}, {120, false},
-    {70, true}, {80, false}, {80, true}, {110, false}, {40, true}, {100, false},
+    {90, true},
+    {140, false},
+    {60, true},
+    {50, false},
+    {60, true},
+    {120, false},
+    {70, true},
+    {80, false},
+    {80, true},
+    {110, false},
+    {40, true},
+    {100, false},
 }};
 
 }  // namespace zelkov

@@ -50,10 +50,10 @@ AtomicFile::AtomicFile(const std::string& path) : shown_path_(path) {
   static std::atomic<unsigned> counter{0};
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path_ = (FolderOf(target) / ("." + target.filename().string() + "." +
-                                      std::to_string(::getpid()) + "." +
-                                      std::to_string(counter++) + ".tmp"))
-                     .string();
+    temp_path_ =
+        (FolderOf(target) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                             "." + std::to_string(counter++) + ".tmp"))
+            .string();
     // open() rather than mkstemp() so that the umask sets a new file's
     // permissions as it would for any other.
     fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,6 +1,5 @@
 #include "platform/emf_writer.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

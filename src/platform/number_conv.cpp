@@ -47,8 +47,8 @@ std::optional<double> ParseFloat(std::string_view text) {
   }
   if (i != t.size()) return std::nullopt;
   double value = 0;
-  auto [ptr, ec] = std::from_chars(t.data() + body, t.data() + t.size(), value,
-                                   std::chars_format::general);
+  auto [ptr, ec] =
+      std::from_chars(t.data() + body, t.data() + t.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Overflow reads as a conversion failure; underflow reads as zero.
     bool big = false;

@@ -15,9 +15,7 @@ class Raster {
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
-  bool Contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width_ && y < height_;
-  }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }

@@ -50,6 +50,4 @@ std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes)
 // Reads a whole file; throws UserError "<path>: <reason>" when it cannot.
 std::string ReadFileBytes(const std::string& path);
 
-
-
 }  // namespace zelkov

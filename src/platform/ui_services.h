@@ -11,7 +11,13 @@ namespace zelkov {
 // One entry of the file dialogs' filter list, numbered from 1.
 inline constexpr const char* kFileFilter =
     "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd|背景地図|*.png|その他|*.*";
-enum FileFilterIndex { kFilterIni = 1, kFilterMdt = 2, kFilterGrd = 3, kFilterPng = 4, kFilterAll = 5 };
+enum FileFilterIndex {
+  kFilterIni = 1,
+  kFilterMdt = 2,
+  kFilterGrd = 3,
+  kFilterPng = 4,
+  kFilterAll = 5
+};
 
 struct FileDialogRequest {
   int filter_index = kFilterAll;  // 1-based into kFileFilter

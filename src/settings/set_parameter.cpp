@@ -27,14 +27,22 @@ constexpr std::array<int, 5> kSheetWidths = {600, 800, 1240, 1750, 2480};
 
 std::optional<std::string> PrecisionText(int grid_size) {
   switch (grid_size) {
-    case 0: return "Lat./Lon.";
-    case 1: return "1km mesh";
-    case 2: return "2km mesh";
-    case 5: return "5km mesh";
-    case 10: return "10km mesh";
-    case 12: return "500m mesh";
-    case 14: return "250m mesh";
-    default: return std::nullopt;
+    case 0:
+      return "Lat./Lon.";
+    case 1:
+      return "1km mesh";
+    case 2:
+      return "2km mesh";
+    case 5:
+      return "5km mesh";
+    case 10:
+      return "10km mesh";
+    case 12:
+      return "500m mesh";
+    case 14:
+      return "250m mesh";
+    default:
+      return std::nullopt;
   }
 }
 

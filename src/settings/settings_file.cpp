@@ -140,7 +140,8 @@ void WriteIniFile(MainForm& form) {
 
   ForEachTextKey(b, [&](const char* section, const char* key, const char*, std::string& edit) {
     ini.WriteString(section, key, edit);
-    if (std::string_view(key) == "GrdFile") ini.WriteString(kDataFile, "ManualURL", form.manual_url);
+    if (std::string_view(key) == "GrdFile")
+      ini.WriteString(kDataFile, "ManualURL", form.manual_url);
   });
 
   if (auto t = b.MapType.Checked()) s.MapsType = *t;

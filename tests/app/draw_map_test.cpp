@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 class Driver : public testing::Test {
  protected:
-  fs::path dir_ = fs::temp_directory_path() /
-                  ("zelkov_driver_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir_ =
+      fs::temp_directory_path() / ("zelkov_driver_" + std::to_string(::getpid()) + "_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
   MainForm form_;
   ScriptedUi ui_;
 

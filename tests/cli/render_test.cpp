@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "cli/render_options.h"
 
@@ -35,9 +35,9 @@ std::pair<int, int> PngSize(const fs::path& path) {
 
 class RenderCommand : public testing::Test {
  protected:
-  fs::path dir_ = fs::temp_directory_path() /
-                  ("zelkov_render_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir_ =
+      fs::temp_directory_path() / ("zelkov_render_" + std::to_string(::getpid()) + "_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     fs::create_directories(dir_);
     // Empty terrain and data files of the default names, found in the
@@ -56,7 +56,7 @@ TEST_F(RenderCommand, SheetSizesOfTheWorkedLayouts) {
   for (const auto& c : cases) {
     const fs::path out = dir_ / (std::string("type") + c.type + ".png");
     ASSERT_EQ(RunZelkov(std::string("render --type ") + c.type +
-                        " --sheet A6 --lat 24,46 --lon 122,149 --no-title -o " + out.string(),
+                            " --sheet A6 --lat 24,46 --lon 122,149 --no-title -o " + out.string(),
                         dir_),
               0)
         << "type " << c.type;
@@ -66,11 +66,20 @@ TEST_F(RenderCommand, SheetSizesOfTheWorkedLayouts) {
 
 TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
   const char* bad[] = {
-      "render --type 4 -o x.png", "render --sheet B5 -o x.png", "render --lat 24 -o x.png",
-      "render --lon 122,abc -o x.png", "render --frobnicate -o x.png", "render --type 3",
-      "render --hmax", "paint", "render -o x.jpg", "render --lines 5 -o x.png",
-      "render --ticks 30,60 -o x.png", "render --line-colors red,#00FF00,#0000FF -o x.png",
-      "render --precision 3 -o x.png", "render --legend-at 1.5,2 -o x.png",
+      "render --type 4 -o x.png",
+      "render --sheet B5 -o x.png",
+      "render --lat 24 -o x.png",
+      "render --lon 122,abc -o x.png",
+      "render --frobnicate -o x.png",
+      "render --type 3",
+      "render --hmax",
+      "paint",
+      "render -o x.jpg",
+      "render --lines 5 -o x.png",
+      "render --ticks 30,60 -o x.png",
+      "render --line-colors red,#00FF00,#0000FF -o x.png",
+      "render --precision 3 -o x.png",
+      "render --legend-at 1.5,2 -o x.png",
   };
   for (const char* args : bad) EXPECT_EQ(RunZelkov(args), 2) << args;
   EXPECT_EQ(RunZelkov("--help"), 0);
@@ -104,13 +113,37 @@ TEST_F(RenderCommand, MissingFilesAreNamedAndFail) {
 }
 
 TEST(RenderOptions, ReachTheBoardAsTypedText) {
-  const std::string args[] = {"--type",   "1",          "--sheet",       "A4",      "--lat",
-                              "30.5,40",  "--lon",      "130,145.25",    "--hmax",  "3000",
-                              "--no-title", "--data",   "obs/moths.grd", "--map",   "kanto.mdt",
-                              "--lines",  "4",          "--admin",       "--no-frame",
-                              "--ticks",  "30,60,500",  "--line-colors", "#FF0000,#00ff00,0000FF",
-                              "--precision", "14",      "--no-legend",   "--legend-at", "300,40",
-                              "--no-legend-frame", "-o", "a.emf"};
+  const std::string args[] = {"--type",
+                              "1",
+                              "--sheet",
+                              "A4",
+                              "--lat",
+                              "30.5,40",
+                              "--lon",
+                              "130,145.25",
+                              "--hmax",
+                              "3000",
+                              "--no-title",
+                              "--data",
+                              "obs/moths.grd",
+                              "--map",
+                              "kanto.mdt",
+                              "--lines",
+                              "4",
+                              "--admin",
+                              "--no-frame",
+                              "--ticks",
+                              "30,60,500",
+                              "--line-colors",
+                              "#FF0000,#00ff00,0000FF",
+                              "--precision",
+                              "14",
+                              "--no-legend",
+                              "--legend-at",
+                              "300,40",
+                              "--no-legend-frame",
+                              "-o",
+                              "a.emf"};
   MainForm form;
   ApplyRenderOptions(ParseRenderOptions(args), form);
   const Board& b = form.board;

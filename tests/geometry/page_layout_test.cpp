@@ -123,7 +123,8 @@ TEST(PageLayout, BoundsWithoutExtentAreRefusedBeforeTouchingTheLayers) {
       ReplaceMaps(s, false, layers);
       ADD_FAILURE() << c.why << ": no error";
     } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.why << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
+          << c.why << ": " << e.what();
     }
     EXPECT_EQ(layers.CanvasM.Width(), 3) << c.why;
   }

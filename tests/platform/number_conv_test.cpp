@@ -14,11 +14,24 @@ TEST(NumberConv, Reals) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"139.5", 139.5}, {"  35.25 ", 35.25}, {"-0", -0.0},      {"+1.5e2", 150},
-      {"1.", 1},        {".5", 0.5},         {"1e-400", 0},     {"", std::nullopt},
-      {" ", std::nullopt}, {"\t1", std::nullopt}, {"1,5", std::nullopt}, {"0x10", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e", std::nullopt}, {".", std::nullopt},
-      {"1e400", std::nullopt}, {"35.2,0", std::nullopt},
+      {"139.5", 139.5},
+      {"  35.25 ", 35.25},
+      {"-0", -0.0},
+      {"+1.5e2", 150},
+      {"1.", 1},
+      {".5", 0.5},
+      {"1e-400", 0},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"\t1", std::nullopt},
+      {"1,5", std::nullopt},
+      {"0x10", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"1e", std::nullopt},
+      {".", std::nullopt},
+      {"1e400", std::nullopt},
+      {"35.2,0", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << "'" << c.text << "'";
   EXPECT_TRUE(std::signbit(*ParseFloat("-0")));
@@ -29,10 +42,21 @@ TEST(NumberConv, Integers) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"120", 120},         {"  4", 4},     {"-7", -7},          {"$FF", 255},
-      {"0x0000FF", 255},    {"0XfF", 255},  {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-      {"0xFFFFFFFF", -1},   {"4 ", std::nullopt}, {"", std::nullopt}, {"$", std::nullopt},
-      {"2147483648", std::nullopt}, {"1.0", std::nullopt}, {"abc", std::nullopt},
+      {"120", 120},
+      {"  4", 4},
+      {"-7", -7},
+      {"$FF", 255},
+      {"0x0000FF", 255},
+      {"0XfF", 255},
+      {"-2147483648", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"0xFFFFFFFF", -1},
+      {"4 ", std::nullopt},
+      {"", std::nullopt},
+      {"$", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"1.0", std::nullopt},
+      {"abc", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << "'" << c.text << "'";
 }
@@ -52,8 +76,9 @@ TEST(NumberConv, ShortestRealFormAndHalfEvenRounding) {
   EXPECT_EQ(FloatToStr(1.5), "1.5");
   EXPECT_EQ(FloatToStr(0.1 + 0.2), "0.3");
   EXPECT_EQ(FloatToStr(122), "122");
-  const std::pair<double, int> rounds[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {10.5, 10}, {11.5, 12},
-                                           {0.49999999999999994, 0}, {1e300, INT32_MAX}};
+  const std::pair<double, int> rounds[] = {{2.5, 2},          {3.5, 4},   {-2.5, -2},
+                                           {10.5, 10},        {11.5, 12}, {0.49999999999999994, 0},
+                                           {1e300, INT32_MAX}};
   for (const auto& [v, r] : rounds) EXPECT_EQ(RoundHalfEven(v), r) << v;
 }
 

@@ -87,9 +87,9 @@ TEST(SetParameter, MarksTheMenusAfterTheBoard) {
 }
 
 TEST(SetParameter, PrecisionTexts) {
-  const std::pair<int, const char*> cases[] = {{0, "Lat./Lon."}, {1, "1km mesh"},   {2, "2km mesh"},
-                                               {5, "5km mesh"},  {10, "10km mesh"}, {12, "500m mesh"},
-                                               {14, "250m mesh"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "Lat./Lon."},  {1, "1km mesh"},   {2, "2km mesh"},  {5, "5km mesh"},
+      {10, "10km mesh"}, {12, "500m mesh"}, {14, "250m mesh"}};
   for (const auto& [code, text] : cases) EXPECT_EQ(PrecisionText(code), text);
   EXPECT_FALSE(PrecisionText(3));
 }

@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 class SettingsFile : public testing::Test {
  protected:
-  fs::path dir_ = fs::temp_directory_path() /
-                  ("zelkov_ini_" + std::to_string(::getpid()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir_ =
+      fs::temp_directory_path() / ("zelkov_ini_" + std::to_string(::getpid()) + "_" +
+                                   testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { fs::create_directories(dir_); }
   void TearDown() override {
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
@@ -90,8 +90,9 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
 
 TEST_F(SettingsFile, BadSizeStopsAtItsGroup) {
   const std::string path = Path("bad.ini");
-  Write(path, "[PMark1]\nbcol=255\n[PMark3]\nSize=4x\n[PMark4]\nbcol=1\n[Font]\nFontSize=20\n"
-              "[Map]\nShowTitle=0\n");
+  Write(path,
+        "[PMark1]\nbcol=255\n[PMark3]\nSize=4x\n[PMark4]\nbcol=1\n[Font]\nFontSize=20\n"
+        "[Map]\nShowTitle=0\n");
   MainForm form;
   InitializeVariables(form);
   form.state.IniFileName = path;
