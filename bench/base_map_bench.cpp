@@ -15,6 +15,7 @@
 #include "grid/mesh_lines.h"
 #include "legend/picture_export.h"
 #include "model/main_form.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -74,12 +75,7 @@ void LayOutA4(MainForm& form, int mscale) {
   s.MapsType = 3;
   s.MScale = mscale;
   s.SheetWidth = 2480;
-  s.GX1 = 122;
-  s.GX2 = 150;
-  s.GY1 = 24;
-  s.GY2 = 46;
-  s.MY1 = MercY(s.GY1);
-  s.MY2 = MercY(s.GY2);
+  SetBounds(s, 122, 150, 24, 46);
   s.GH2 = 3900;
   s.WLon = s.WLat = 120;
   s.WEle = 1000;

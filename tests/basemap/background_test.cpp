@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/image_io.h"
 #include "support/scripted_ui.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -42,12 +43,7 @@ class Background : public testing::Test {
     s.SheetWidth = 40;
     s.MarginLeft = 20;
     s.MarginRight = s.MarginTop = s.MarginBottom = 2;
-    s.GX1 = 122.0;
-    s.GX2 = 122.8;
-    s.GY1 = 24.0;
-    s.GY2 = 24.5;
-    s.MY1 = MercY(s.GY1);
-    s.MY2 = MercY(s.GY2);
+    SetBounds(s, 122.0, 122.8, 24.0, 24.5);
     s.WLon = s.WLat = 60;
     s.WEle = 1000;
     s.MapLineColor = kRed;

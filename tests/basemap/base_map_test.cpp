@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "support/temp_dir.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -35,12 +36,7 @@ MainForm TinySheet(int maps_type, int sheet_width) {
   s.SheetWidth = sheet_width;
   s.MarginLeft = 20;
   s.MarginRight = s.MarginTop = s.MarginBottom = 2;
-  s.GX1 = 122.0;
-  s.GX2 = 122.8;
-  s.GY1 = 24.0;
-  s.GY2 = 24.5;
-  s.MY1 = MercY(s.GY1);
-  s.MY2 = MercY(s.GY2);
+  SetBounds(s, 122.0, 122.8, 24.0, 24.5);
   s.GH2 = 800;
   s.WLon = s.WLat = 60;
   s.WEle = 1000;

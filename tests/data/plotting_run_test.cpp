@@ -13,6 +13,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -30,12 +31,7 @@ MainForm SmallSheet(int maps_type = 1) {
   MapState& s = form.state;
   s.MapsType = maps_type;
   s.SheetWidth = 600;
-  s.GX1 = 139;
-  s.GX2 = 141;
-  s.GY1 = 35;
-  s.GY2 = 37;
-  s.MY1 = MercY(s.GY1);
-  s.MY2 = MercY(s.GY2);
+  SetBounds(s, 139, 141, 35, 37);
   s.GH1 = 0;
   s.GH2 = 4000;
   s.GridSize = 1;

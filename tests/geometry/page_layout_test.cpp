@@ -5,6 +5,7 @@
 #include "geometry/projection.h"
 #include "model/main_form.h"
 #include "platform/error.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -15,12 +16,7 @@ MapState Bounds(int maps_type, int sheet_width, double gx2 = 149) {
   MapState s = form.state;
   s.MapsType = maps_type;
   s.SheetWidth = sheet_width;
-  s.GX1 = 122;
-  s.GX2 = gx2;
-  s.GY1 = 24;
-  s.GY2 = 46;
-  s.MY1 = MercY(s.GY1);
-  s.MY2 = MercY(s.GY2);
+  SetBounds(s, 122, gx2, 24, 46);
   s.GH2 = 3900;
   return s;
 }

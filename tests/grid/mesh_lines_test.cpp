@@ -10,6 +10,7 @@
 #include "geometry/projection.h"
 #include "model/main_form.h"
 #include "platform/error.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -22,12 +23,7 @@ MapState Sheet(int maps_type, int mscale, double gx1 = 122, double gx2 = 150, do
   s.MapsType = maps_type;
   s.MScale = mscale;
   s.SheetWidth = 1240;
-  s.GX1 = gx1;
-  s.GX2 = gx2;
-  s.GY1 = gy1;
-  s.GY2 = gy2;
-  s.MY1 = MercY(gy1);
-  s.MY2 = MercY(gy2);
+  SetBounds(s, gx1, gx2, gy1, gy2);
   s.GH2 = 3900;
   return s;
 }

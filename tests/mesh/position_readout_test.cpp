@@ -8,6 +8,7 @@
 #include "geometry/projection.h"
 #include "mesh/mesh_code.h"
 #include "model/layers.h"
+#include "support/sheet_bounds.h"
 
 namespace zelkov {
 namespace {
@@ -26,12 +27,7 @@ MapState Sheet(int maps_type) {
   s.MarginRight = 25;
   s.MarginTop = 25;
   s.MarginBottom = 25;
-  s.GX1 = 139.70;
-  s.GX2 = 139.85;
-  s.GY1 = 35.60;
-  s.GY2 = 35.75;
-  s.MY1 = MercY(s.GY1);
-  s.MY2 = MercY(s.GY2);
+  SetBounds(s, 139.70, 139.85, 35.60, 35.75);
   s.GH1 = 0;
   s.GH2 = 3900;
   Layers layers;
