@@ -64,10 +64,16 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   BusyCursor busy(ui);
   MapState& s = form.state;
   if (is_new && !LayOutNewSheet(form, ui, true)) return false;
-  // The file's text replaces whatever the editor holds, saved or not.
-  LoadDataFile(form.editor, UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir));
-  ClearAllPlot(form);
-  ReadAndPlot(form, s.GrdFileName);
+  const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
+  if (form.editor.HoldsText) {
+    // The file's text replaces whatever the editor holds, saved or not.
+    LoadDataFile(form.editor, data_path);
+    ClearAllPlot(form);
+    ReadAndPlot(form, s.GrdFileName);
+  } else {
+    ClearAllPlot(form);
+    StreamAndPlot(form, data_path, s.GrdFileName);
+  }
   WritePrecisionText(form);
   return true;
 }

@@ -18,6 +18,7 @@ namespace {
 void Render(const RenderOptions& options, UiServices& ui) {
   MainForm form;
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
+  form.editor.HoldsText = false;  // no editor window: data files are streamed
   ApplyRenderOptions(options, form);
   if (!DrawMap(form, ui, true)) {
     // The command line cancels the dialog that asks for a missing file.

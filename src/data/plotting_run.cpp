@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "data/data_lines.h"
 #include "data/legend_box.h"
 #include "data/markers.h"
 #include "geometry/drawing.h"
@@ -97,19 +98,23 @@ class DelayedPlotter {
   bool has_waiting_ = false;
 };
 
-// The steps of the run up to the legend and title; returns the index of a
-// header line beyond the sixth group, where the run stopped reading.
-std::optional<std::size_t> PlotLines(MainForm& form, const std::string& fname) {
+// A header line beyond the sixth group, where the run stopped reading.
+struct Overflow {
+  std::size_t index;
+  std::string text;
+};
+
+// The steps of the run up to the legend and title.
+std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, LineSource& lines) {
   MapState& s = form.state;
-  const std::vector<std::string>& lines = form.editor.Lines;
   s.GroupNo = 1;
   form.legend.Row(1).LegString = BaseName(fname);
   bool first_header = true;
   DelayedPlotter plotter(s, form.layers.CanvasP);
-  const std::size_t n = lines.size();
+  std::string_view whole;
   try {
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view line = CutComment(lines[i]);
+    for (std::size_t i = 0; lines.Next(whole); ++i) {
+      const std::string_view line = CutComment(whole);
       if (AtMostTwoCharacters(line)) continue;
       if (!StartsWithDigit(line)) {
         if (first_header) {
@@ -118,14 +123,14 @@ std::optional<std::size_t> PlotLines(MainForm& form, const std::string& fname) {
         }
         if (s.GroupNo >= kMaxGroups) {
           plotter.Flush();
-          return i;
+          return Overflow{i, std::string(line)};
         }
         ++s.GroupNo;
         form.legend.Row(s.GroupNo).LegString = std::string(line);
         continue;
       }
       double lon = 0, lat = 0, elevation = 0;
-      if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, lines[i])) continue;
+      if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, whole)) continue;
       plotter.Add(lon, lat, elevation, s.GroupNo);
     }
   } catch (...) {
@@ -136,16 +141,26 @@ std::optional<std::size_t> PlotLines(MainForm& form, const std::string& fname) {
   return std::nullopt;
 }
 
-void PlotAndLabel(MainForm& form, const std::string& fname) {
-  const std::optional<std::size_t> overflow = PlotLines(form, fname);
+void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines) {
+  const std::optional<Overflow> overflow = PlotLines(form, fname, lines);
   if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
   if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
   if (overflow) {
     throw UserError(fmt::format(
         "{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
         "この行から後の点は描いていません",
-        fname, *overflow + 1, MessageExcerpt(CutComment(form.editor.Lines[*overflow]))));
+        fname, overflow->index + 1, MessageExcerpt(overflow->text)));
   }
+}
+
+void RunAndWriteStatus(MainForm& form, const std::string& fname, LineSource& lines) {
+  try {
+    PlotAndLabel(form, fname, lines);
+  } catch (...) {
+    WriteRunStatus(form);
+    throw;
+  }
+  WriteRunStatus(form);
 }
 
 }  // namespace
@@ -157,13 +172,13 @@ void ClearAllPlot(MainForm& form) {
 }
 
 void ReadAndPlot(MainForm& form, const std::string& fname) {
-  try {
-    PlotAndLabel(form, fname);
-  } catch (...) {
-    WriteRunStatus(form);
-    throw;
-  }
-  WriteRunStatus(form);
+  EditorLines lines(form.editor.Lines);
+  RunAndWriteStatus(form, fname, lines);
+}
+
+void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname) {
+  DataFileLines lines(path);
+  RunAndWriteStatus(form, fname, lines);
 }
 
 void EditorRedraw(MainForm& form) {

@@ -34,6 +34,11 @@ void ClearAllPlot(MainForm& form);
 // UserError naming the line number and its text.
 void ReadAndPlot(MainForm& form, const std::string& fname);
 
+// The same run over the lines of the data file at `path`, read straight from
+// the disk in blocks instead of through the editor: memory stays the same
+// whatever the file's size. For callers without an editor window.
+void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname);
+
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd", also when the run
 // ended with an error.
