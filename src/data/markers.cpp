@@ -114,6 +114,14 @@ void DrawMarkAt(Canvas& image, const TMarkStyle& style, int x, int y, bool fill)
 // Stamps are made for the sizes the legend lists offer and a little more.
 constexpr int kMaxStampSize = 32;
 
+// Whether every pixel within `reach` of (cx, cy) lies on the raster. In 64
+// bits: a centre far off the sheet has been rounded to an end of int.
+bool StampFits(const Canvas& image, int reach, int cx, int cy) {
+  const std::int64_t x = cx, y = cy;
+  return x - reach >= 0 && y - reach >= 0 && x + reach < image.Width() &&
+         y + reach < image.Height();
+}
+
 }  // namespace
 
 void DrawMark(Canvas& image, const TMarkStyle& style, double x, double y) {
@@ -194,9 +202,8 @@ void MarkStamps::Draw(Canvas& image, const TMarkStyle& style, double x, double y
   const int cx = RoundHalfEven(x);
   const int cy = RoundHalfEven(y);
   const Stamp& stamp = StampFor(style);
-  const bool inside = cx - stamp.reach >= 0 && cy - stamp.reach >= 0 &&
-                      cx + stamp.reach < image.Width() && cy + stamp.reach < image.Height();
-  if (!stamp.usable || !inside || image.pen().mode != PenMode::kCopy) {
+  if (!stamp.usable || !StampFits(image, stamp.reach, cx, cy) ||
+      image.pen().mode != PenMode::kCopy) {
     DrawMarkAt(image, style, cx, cy, true);
     return;
   }
@@ -233,10 +240,7 @@ void MarkStamps::Prefetch(const Canvas& image, const TMarkStyle& style, double x
   if (!stamp.usable) return;
   const int cx = RoundHalfEven(x);
   const int cy = RoundHalfEven(y);
-  if (cx - stamp.reach < 0 || cy - stamp.reach < 0 || cx + stamp.reach >= image.Width() ||
-      cy + stamp.reach >= image.Height()) {
-    return;
-  }
+  if (!StampFits(image, stamp.reach, cx, cy)) return;
   // One request per cache line: more would only wait for the earlier ones.
   constexpr std::uintptr_t kLine = 64;
   const Raster& r = image.Pixels();

@@ -323,6 +323,24 @@ TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
   }
 }
 
+TEST(MarkStamps, CentresFarOffTheRasterDrawNothing) {
+  // A centre beyond int rounds to its end; the stamp must not be copied
+  // there, since the test of whether it fits would wrap around.
+  const double far = 1e12;
+  const struct {
+    double x, y;
+  } cases[] = {{-far, 6},    {far, 6},   {6, -far},    {6, far},
+               {-far, -far}, {far, far}, {INT_MIN, 6}, {6, INT_MAX}};
+  for (const auto& c : cases) {
+    Canvas canvas(13, 13);
+    MarkStamps stamps;
+    const TMarkStyle style{kShapeCircle, 4, kRed, kBlack};
+    stamps.Prefetch(canvas, style, c.x, c.y);
+    stamps.Draw(canvas, style, c.x, c.y);
+    EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels()) << c.x << ", " << c.y;
+  }
+}
+
 // Centre of a size-2 square marker: its box starts 2 px up and left of it.
 Point SquareCentre(const Raster& r) {
   for (int y = 0; y < r.Height(); ++y) {
