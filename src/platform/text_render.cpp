@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -166,7 +167,11 @@ struct ResolvedFont {
 
 struct Glyph {
   int advance = 0;
-  int left = 0;  // bitmap origin relative to the pen and the baseline
+  // Where the ink can lie, relative to the pen and the baseline (y up), known
+  // before rendering: the outline's box out to whole pixels and one more.
+  int ink_left = 0, ink_right = 0, ink_bottom = 0, ink_top = 0;
+  bool rendered = false;  // the coverage below is made (or the glyph has none)
+  int left = 0;           // bitmap origin relative to the pen and the baseline
   int top = 0;
   int width = 0;
   int rows = 0;
@@ -180,6 +185,9 @@ struct VerticalMetrics {
 
 constexpr int kMaxPixelSize = 4095;
 constexpr std::size_t kMaxCachedGlyphs = 200000;
+// A glyph at the largest size holds up to 16 MB of coverage, so the cache is
+// bounded by its bytes too.
+constexpr std::size_t kMaxCachedBytes = std::size_t{256} << 20;
 
 class TextEngine {
  public:
@@ -223,18 +231,24 @@ class TextEngine {
     return m;
   }
 
-  const Glyph& GetGlyph(ResolvedFont& font, int pixel_size, char32_t cp) {
+  // The glyph's advance and ink box; its coverage too `with_coverage`. The
+  // reference stays valid until the next call: the cache is dropped whole
+  // when it would outgrow its bounds.
+  const Glyph& GetGlyph(ResolvedFont& font, int pixel_size, char32_t cp, bool with_coverage) {
     const std::uint64_t key = (static_cast<std::uint64_t>(font.id) << 33) |
                               (static_cast<std::uint64_t>(pixel_size) << 21) | cp;
     auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return it->second;
-    return glyphs_.emplace(key, RenderGlyph(font, pixel_size, cp)).first->second;
-  }
-
-  // Dropping the whole glyph cache now and then bounds its memory; it runs
-  // only between calls, so no reference into it is alive.
-  void TrimCache() {
-    if (glyphs_.size() > kMaxCachedGlyphs) glyphs_.clear();
+    if (it != glyphs_.end() && (it->second.rendered || !with_coverage)) return it->second;
+    Glyph glyph = LoadGlyph(font, pixel_size, cp, with_coverage);
+    if (glyphs_.size() >= kMaxCachedGlyphs ||
+        cached_bytes_ + glyph.coverage.size() > kMaxCachedBytes) {
+      glyphs_.clear();
+      cached_bytes_ = 0;
+    }
+    Glyph& kept = glyphs_[key];
+    cached_bytes_ += glyph.coverage.size() - kept.coverage.size();
+    kept = std::move(glyph);
+    return kept;
   }
 
  private:
@@ -361,8 +375,11 @@ class TextEngine {
     return true;
   }
 
-  Glyph RenderGlyph(ResolvedFont& font, int pixel_size, char32_t cp) {
+  // Loads a glyph for its advance and ink box; rendering its coverage, the
+  // costly part at large sizes, only `with_coverage`.
+  Glyph LoadGlyph(ResolvedFont& font, int pixel_size, char32_t cp, bool with_coverage) {
     Glyph glyph;
+    glyph.rendered = true;  // a glyph that fails to load has no ink
     const FaceUse* use = FaceFor(font, cp);
     if (!use || !SetSize(*use->open, pixel_size)) return glyph;
     FT_Face face = use->open->face;
@@ -375,12 +392,36 @@ class TextEngine {
     if (use->oblique && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
     if (use->embolden) FT_GlyphSlot_Embolden(slot);
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+      CopyCoverage(slot, glyph);
+      SetInkToBitmap(glyph);
       return glyph;
     }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      glyph.ink_left = static_cast<int>(box.xMin >> 6) - 1;
+      glyph.ink_bottom = static_cast<int>(box.yMin >> 6) - 1;
+      glyph.ink_right = static_cast<int>((box.xMax + 63) >> 6) + 1;
+      glyph.ink_top = static_cast<int>((box.yMax + 63) >> 6) + 1;
+    } else {
+      // No box to know in advance: rendered at once.
+      with_coverage = true;
+    }
+    glyph.rendered = false;
+    if (!with_coverage) return glyph;
+    glyph.rendered = true;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
     CopyCoverage(slot, glyph);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) SetInkToBitmap(glyph);
     return glyph;
+  }
+
+  static void SetInkToBitmap(Glyph& glyph) {
+    glyph.ink_left = glyph.left;
+    glyph.ink_right = glyph.left + glyph.width;
+    glyph.ink_top = glyph.top;
+    glyph.ink_bottom = glyph.top - glyph.rows;
   }
 
   static void CopyCoverage(FT_GlyphSlot slot, Glyph& glyph) {
@@ -421,6 +462,7 @@ class TextEngine {
   std::unordered_map<std::string, std::unique_ptr<ResolvedFont>> fonts_;
   std::unordered_map<std::uint64_t, VerticalMetrics> metrics_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::size_t cached_bytes_ = 0;  // coverage held by glyphs_
   ResolvedFont* last_ = nullptr;
   std::string last_name_;
 };
@@ -470,7 +512,6 @@ void PaintGlyph(Raster& raster, const Glyph& glyph, long long left, long long to
 TextExtent MeasureText(const Font& font, std::string_view utf8) {
   TextEngine& engine = Engine();
   std::lock_guard<std::mutex> lock(engine.mutex());
-  engine.TrimCache();
   ResolvedFont& resolved = engine.Resolve(font);
   const int pixel_size = PixelSize(font);
   const VerticalMetrics metrics = engine.Metrics(resolved, pixel_size);
@@ -478,7 +519,7 @@ TextExtent MeasureText(const Font& font, std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp;
     i = DecodeUtf8(utf8, i, cp);
-    width += engine.GetGlyph(resolved, pixel_size, cp).advance;
+    width += engine.GetGlyph(resolved, pixel_size, cp, false).advance;
   }
   return {static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)),
           metrics.ascent + metrics.descent};
@@ -488,7 +529,6 @@ void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view u
   if (raster.Empty()) return;
   TextEngine& engine = Engine();
   std::lock_guard<std::mutex> lock(engine.mutex());
-  engine.TrimCache();
   ResolvedFont& resolved = engine.Resolve(font);
   const int pixel_size = PixelSize(font);
   const long long baseline =
@@ -497,11 +537,18 @@ void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view u
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp;
     i = DecodeUtf8(utf8, i, cp);
-    const Glyph& glyph = engine.GetGlyph(resolved, pixel_size, cp);
-    if (!glyph.coverage.empty()) {
-      PaintGlyph(raster, glyph, pen + glyph.left, baseline - glyph.top, font.color & 0xFFFFFF);
+    // Only glyphs whose ink can reach the raster are rendered: at large sizes
+    // most of a long text lies beyond the sheet.
+    const Glyph* glyph = &engine.GetGlyph(resolved, pixel_size, cp, false);
+    const int advance = glyph->advance;
+    if (pen + glyph->ink_right > 0 && pen + glyph->ink_left < raster.Width() &&
+        baseline - glyph->ink_bottom > 0 && baseline - glyph->ink_top < raster.Height()) {
+      if (!glyph->rendered) glyph = &engine.GetGlyph(resolved, pixel_size, cp, true);
+      if (!glyph->coverage.empty()) {
+        PaintGlyph(raster, *glyph, pen + glyph->left, baseline - glyph->top, font.color & 0xFFFFFF);
+      }
     }
-    pen += glyph.advance;
+    pen += advance;
   }
 }
 

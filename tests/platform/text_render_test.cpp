@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <climits>
@@ -169,6 +170,55 @@ TEST(TextRender, StylesChangeThePixels) {
   const Raster regular = paint(false, false);
   EXPECT_GT(CountNot(paint(true, false), kWhite), CountNot(regular, kWhite));
   EXPECT_NE(paint(false, true).Pixels(), regular.Pixels());
+}
+
+TEST(TextRender, APieceOfTheSheetShowsWhatTheWholeSheetShowsThere) {
+  // Glyphs away from the raster are never rendered; every one that reaches
+  // into it must still be painted, in each style and with fallback faces.
+  const std::string text = "Wjg三面ÅÉ|fi分布図";
+  for (const bool italic : {false, true}) {
+    Font font = Named("DejaVu Sans", 30);
+    font.italic = italic;
+    font.bold = italic;
+    const TextExtent extent = MeasureText(font, text);
+    Raster whole(extent.width + 40, extent.height + 40);
+    DrawText(whole, font, 20, 20, text);
+    const int side = 17;
+    for (int top = 0; top + side <= whole.Height(); top += 13) {
+      for (int left = 0; left + side <= whole.Width(); left += 11) {
+        Raster piece(side, side);
+        DrawText(piece, font, 20 - left, 20 - top, text);
+        for (int y = 0; y < side; ++y) {
+          for (int x = 0; x < side; ++x) {
+            ASSERT_EQ(piece.Pixel(x, y), whole.Pixel(left + x, top + y))
+                << "italic " << italic << ", piece at " << left << "," << top << ": " << x << ","
+                << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TextRender, LongTextsAtTheLargestSizeTakeNoMemoryForWhatIsNotShown) {
+  // 120 different kanji at the largest size would hold over a gigabyte of coverage;
+  // measuring needs none of it, and a small sheet shows one or two glyphs.
+  std::string text;
+  for (char32_t cp = 0x4E00; cp < 0x4E00 + 120 * 3; cp += 3) {
+    text += static_cast<char>(0xE0 | (cp >> 12));
+    text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  const Font font = Named("IPAGothic", 100000);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_GT(MeasureText(font, text).width, 120 * 3000);
+  Raster raster(600, 800);
+  DrawText(raster, font, -100, -2000, text);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 300 * 1024) << "kB more at the peak";
+  EXPECT_GT(CountNot(raster, kWhite), 0) << "the first glyph reaches into the sheet";
 }
 
 TEST(TextRender, ClipsAtTheEdgesAndSurvivesBadInput) {
