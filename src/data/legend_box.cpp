@@ -18,19 +18,23 @@ int ReadPosition(const std::string& text, const char* what) {
   }
 }
 
+int Saturated(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int rows, bool frame) {
   LegendLayout l;
   l.row_height = (text_height / 2) * 3;
-  const int h = l.row_height;
+  const std::int64_t h = l.row_height;
   l.left = lx;
   l.top = ly;
-  l.right = lx + text_width + 2 * h + 8;
-  l.bottom = ly + h + h * rows;
-  const int rows_left = frame ? lx + h / 2 : lx;
-  l.marker_x = rows_left + 8;
-  l.text_x = rows_left + 20;
+  l.right = Saturated(std::int64_t{lx} + text_width + 2 * h + 8);
+  l.bottom = Saturated(std::int64_t{ly} + h + h * rows);
+  const std::int64_t rows_left = frame ? lx + h / 2 : lx;
+  l.marker_x = Saturated(rows_left + 8);
+  l.text_x = Saturated(rows_left + 20);
   return l;
 }
 

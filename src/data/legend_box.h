@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "model/legend_editor.h"
@@ -10,13 +13,17 @@ namespace zelkov {
 // Where the legend's parts go, in sheet pixels. Row i (1..rows) is centred
 // on y = top + i * row_height; the frame, when drawn, runs from (left, top)
 // to (right, bottom), one row height above the first row's centre and one
-// below the last.
+// below the last. Positions beyond int, for a box placed near its ends, are
+// held at the ends.
 struct LegendLayout {
   int left = 0, top = 0, right = 0, bottom = 0;
   int row_height = 0;  // (text height div 2) * 3
   int marker_x = 0;    // centre of the markers
   int text_x = 0;      // the texts start 2 px right of this
-  int RowY(int row) const { return top + row * row_height; }
+  int RowY(int row) const {
+    return static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{top} + std::int64_t{row} * row_height, INT_MIN, INT_MAX));
+  }
 };
 
 // The layout for a box at (lx, ly): text_height is the height of the first

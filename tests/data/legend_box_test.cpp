@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "data/markers.h"
@@ -58,6 +59,20 @@ TEST(LegendGeometry, SizesTheBoxFromTheFirstRowsTextAndTheWidestText) {
     EXPECT_EQ(l.text_x, e.text_x) << c.why;
   }
   EXPECT_EQ(LegendGeometry(25, 25, 16, 100, 6, true).RowY(6), 25 + 6 * 24);
+}
+
+TEST(LegendGeometry, PositionsAtTheEndsOfIntSaturateInsteadOfWrapping) {
+  // A settings file may put the legend anywhere an int reaches; the box then
+  // lies off the sheet, its far edges at the ends of int.
+  const LegendLayout right = LegendGeometry(INT_MAX, INT_MAX, 16, INT_MAX, 6, true);
+  EXPECT_EQ(right.right, INT_MAX);
+  EXPECT_EQ(right.bottom, INT_MAX);
+  EXPECT_EQ(right.marker_x, INT_MAX);
+  EXPECT_EQ(right.text_x, INT_MAX);
+  EXPECT_EQ(right.RowY(6), INT_MAX);
+  const LegendLayout left = LegendGeometry(INT_MIN, INT_MIN, 16, 100, 6, false);
+  EXPECT_EQ(left.right, INT_MIN + 100 + 48 + 8);
+  EXPECT_EQ(left.RowY(1), INT_MIN + 24);
 }
 
 struct Box {
@@ -179,6 +194,18 @@ TEST(DrawLegend, APositionThatIsNotAnIntegerThrowsBeforeDrawing) {
       EXPECT_NE(std::string(e.what()).find("凡例の左上位置"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kBlack, 0, 0, 400, 300));
+  }
+}
+
+TEST(DrawLegend, ALegendBeyondTheSheetDrawsNothing) {
+  for (const auto& [x, y] :
+       {std::pair{"2147483647", "30"}, {"40", "2147483647"}, {"-2147483648", "-2147483648"}}) {
+    LegendSheet sheet;
+    sheet.legend.EditLabelX = x;
+    sheet.legend.EditLabelY = y;
+    DrawLegend(sheet.canvas, sheet.state, sheet.legend);
+    EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kBlack, 0, 0, 400, 300)) << x << ", " << y;
+    EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kRed, 0, 0, 400, 300)) << x << ", " << y;
   }
 }
 
