@@ -4,7 +4,7 @@
 // command may crash the program or take more than 2 s, and every so often a
 // known-good drawing must still succeed.
 //
-//   ZELKOV_STRESS_SEED      the generator's seed (default: the time)
+//   ZELKOV_STRESS_SEED      the generator's seed (default 1)
 //   ZELKOV_STRESS_COMMANDS  how many commands (default 400)
 //   ZELKOV_STRESS_VERBOSE   1: print every command as it runs
 #include <gtest/gtest.h>
@@ -1121,8 +1121,7 @@ class WindowStress : public testing::Test {
 
 TEST_F(WindowStress, RandomCommandsNeverCrashHangOrStopTheNextCommand) {
   seed_ = static_cast<unsigned>(EnvNumber("ZELKOV_STRESS_SEED")
-                                    .value_or(std::chrono::system_clock::now().time_since_epoch() /
-                                              std::chrono::microseconds(1)));
+                                    .value_or(1));  // fixed by default so CI runs are repeatable
   const int commands =
       static_cast<int>(EnvNumber("ZELKOV_STRESS_COMMANDS").value_or(kDefaultCommands));
   rng_.seed(seed_);
