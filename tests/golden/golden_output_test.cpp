@@ -1,0 +1,124 @@
+// Digests of what the command line writes for a fixed set of sheets: the
+// pixels of the PNG, the bytes of the EMF and of the saved settings file.
+// A change that must not alter any output shows it here; one that should
+// alter output regenerates the table (ZELKOV_GOLDEN_UPDATE=1 prints it) and
+// says why in its commit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/image_io.h"
+#include "support/temp_dir.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sheet {
+  const char* name;
+  const char* args;  // arguments of `zelkov render` besides -o and --save-ini
+};
+
+// Sheets the tests and the README draw: the default, zoomed sheets with
+// division lines and boundaries, profiles alone, odd settings.
+const Sheet kSheets[] = {
+    {"default", ""},
+    {"kanto_a6", "--sheet A6 --lat 34,37 --lon 137,141 --ticks 30,30,500 --no-legend"},
+    {"boso_plan", "--type 1 --sheet 800 --lat 35,36 --lon 139.5,140.5"},
+    {"kanto_a4_admin_mesh3", "--sheet A4 --admin --lines 3 --lat 35,37 --lon 138,141"},
+    {"profiles_a6", "--type 2 --sheet A6"},
+    {"japan_600_graticule",
+     "--sheet 600 --lines 4 --precision 10 --legend-at 40,40 --no-legend-frame --line-colors "
+     "'#204080,#808000,#FF00FF' --no-frame"},
+    {"japan_a6_mesh1_corner", "--sheet A6 --lines 1 --precision 0 --hmax 4000 --no-title"},
+    {"tohoku_800_mesh2_admin", "--sheet 800 --lines 2 --admin --lat 37,41.5 --lon 139,142.2"},
+    {"from_ini", "--ini " ZELKOV_GOLDEN_DIR "/sheet.ini"},
+};
+
+std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::string Hex(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string FileDigest(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  return Hex(Fnv1a(bytes.data(), bytes.size()));
+}
+
+// The decoded pixels and the size, so that a change of PNG encoding that
+// keeps every pixel keeps the digest.
+std::string PixelDigest(const fs::path& path) {
+  const Raster r = ReadImage(path.string());
+  const int size[2] = {r.Width(), r.Height()};
+  std::uint64_t h = Fnv1a(size, sizeof size);
+  h = Fnv1a(r.Pixels().data(), r.Pixels().size() * sizeof(Color), h);
+  return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + ":" + Hex(h);
+}
+
+int RunRender(const std::string& args, const fs::path& dir) {
+  const std::string command =
+      "cd '" + dir.string() + "' && " ZELKOV_CLI " render " + args + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// name -> "png emf ini" digests, from the table file.
+std::map<std::string, std::string> ReadTable() {
+  std::map<std::string, std::string> table;
+  std::ifstream in(ZELKOV_GOLDEN_DIR "/digests.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, png, emf, ini;
+    fields >> name >> png >> emf >> ini;
+    table[name] = png + " " + emf + " " + ini;
+  }
+  return table;
+}
+
+TEST(GoldenOutput, EverySheetWritesTheRecordedPixelsAndBytes) {
+  TempDir dir;
+  const auto table = ReadTable();
+  const bool update = std::getenv("ZELKOV_GOLDEN_UPDATE") != nullptr;
+  std::ostringstream fresh;
+  for (const Sheet& sheet : kSheets) {
+    const fs::path png = dir.path() / (std::string(sheet.name) + ".png");
+    const fs::path emf = dir.path() / (std::string(sheet.name) + ".emf");
+    const fs::path ini = dir.path() / (std::string(sheet.name) + ".ini");
+    ASSERT_EQ(RunRender(std::string(sheet.args) + " -o " + png.string(), dir.path()), 0)
+        << sheet.name;
+    ASSERT_EQ(
+        RunRender(std::string(sheet.args) + " --save-ini " + ini.string() + " -o " + emf.string(),
+                  dir.path()),
+        0)
+        << sheet.name;
+    const std::string got = PixelDigest(png) + " " + FileDigest(emf) + " " + FileDigest(ini);
+    fresh << sheet.name << " " << got << "\n";
+    if (update) continue;
+    const auto want = table.find(sheet.name);
+    ASSERT_NE(want, table.end()) << "no digests recorded for " << sheet.name;
+    EXPECT_EQ(got, want->second) << sheet.name << " (zelkov render " << sheet.args << ")";
+  }
+  if (update) std::printf("%s", fresh.str().c_str());
+}
+
+}  // namespace
+}  // namespace zelkov
