@@ -10,40 +10,11 @@
 #include <vector>
 
 #include "mesh/mesh_code.h"
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
-
-const char* const kMeshHelp =
-    "usage: zelkov mesh [-p PRECISION] [CODE ...]\n"
-    "\n"
-    "Converts regional mesh code texts (\"53394611\", \"N533946113.12\", ...) into the\n"
-    "point a data file plots at the given precision. Without codes on the command\n"
-    "line they are read from standard input, one per line.\n"
-    "\n"
-    "Output, one line per code, separated by tabs:\n"
-    "  CODE  LONGITUDE  LATITUDE  ELEVATION   degrees to 6 decimals, metres\n"
-    "  CODE  -                                the code does not reach the precision\n"
-    "The elevation is the middle of the 100-m band of a \".NN\" suffix, 8888 without one.\n"
-    "\n"
-    "  -p, --precision P   0 south-west corner of the second-order cell,\n"
-    "                      1 third-order (1 km, default), 2 double (2 km),\n"
-    "                      5 five-fold (5 km), 10 second-order (10 km),\n"
-    "                      12 half (500 m), 14 quarter (250 m) cell centre\n"
-    "  -h, --help          this text\n"
-    "\n"
-    "Exit status: 0; 1 when a code could not be read (the others are still\n"
-    "converted); 2 for a bad command line.\n";
-
-const char* const kCodeHelp =
-    "usage: zelkov code LAT LON\n"
-    "\n"
-    "Prints the eight-digit third-order mesh code of a point given in decimal\n"
-    "degrees north and east. A coordinate of zero or below gives stars in its\n"
-    "digits.\n"
-    "\n"
-    "  -h, --help   this text\n";
 
 namespace {
 
@@ -60,32 +31,67 @@ int ReadPrecision(const std::string& text) {
   for (const int p : kPrecisions) {
     if (value && *value == p) return p;
   }
-  throw std::invalid_argument("precision must be 0, 1, 2, 5, 10, 12 or 14, not '" + text + "'");
+  throw UsageError("precision must be 0, 1, 2, 5, 10, 12 or 14, not '" + text + "'");
 }
 
+void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
+  SetUpCommand(
+      app, "zelkov mesh [-p PRECISION] [CODE ...]",
+      "Converts regional mesh code texts (\"53394611\", \"N533946113.12\", ...) into the\n"
+      "point a data file plots at the given precision. Without codes on the command\n"
+      "line they are read from standard input, one per line.\n"
+      "\n"
+      "Output, one line per code, separated by tabs:\n"
+      "  CODE  LONGITUDE  LATITUDE  ELEVATION   degrees to 6 decimals, metres\n"
+      "  CODE  -                                the code does not reach the precision\n"
+      "The elevation is the middle of the 100-m band of a \".NN\" suffix, 8888 without one.");
+  app.add_option("CODE", o.codes, "mesh codes; after -- even one starting with -");
+  app.add_option_function<std::string>(
+         "-p,--precision", [&o](const std::string& v) { o.precision = ReadPrecision(v); },
+         "0 south-west corner of the second-order cell,\n"
+         "1 third-order (1 km, default), 2 double (2 km),\n"
+         "5 five-fold (5 km), 10 second-order (10 km),\n"
+         "12 half (500 m), 14 quarter (250 m) cell centre")
+      ->type_name("P");
+  app.footer(
+      "\nExit status: 0; 1 when a code could not be read (the others are still\n"
+      "converted); 2 for a bad command line.");
+}
+
+// Throws UsageError.
 MeshOptions ParseMeshOptions(std::span<const std::string> args) {
   MeshOptions options;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_end || arg.empty() || arg[0] != '-') {
-      options.codes.push_back(arg);
-    } else if (arg == "--") {
-      options_end = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "-p" || arg == "--precision") {
-      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " wants a precision");
-      options.precision = ReadPrecision(args[++i]);
-    } else if (arg.starts_with("--precision=")) {
-      options.precision = ReadPrecision(arg.substr(12));
-    } else if (arg.starts_with("-p")) {
-      options.precision = ReadPrecision(arg.substr(2));
-    } else {
-      throw std::invalid_argument("unknown option '" + arg + "'");
-    }
-  }
+  CLI::App app;
+  DefineMeshOptions(app, options);
+  options.help = ParseCommand(app, args);
   return options;
+}
+
+struct CodeOptions {
+  std::string lat, lon;
+  bool help = false;
+};
+
+void DefineCodeOptions(CLI::App& app, CodeOptions& options) {
+  SetUpCommand(app, "zelkov code LAT LON",
+               "Prints the eight-digit third-order mesh code of a point given in decimal\n"
+               "degrees north and east. A coordinate of zero or below gives stars in its\n"
+               "digits.");
+  app.add_option("LAT", options.lat, "latitude, degrees north")->required();
+  app.add_option("LON", options.lon, "longitude, degrees east")->required();
+}
+
+CodeOptions ParseCodeOptions(std::span<const std::string> args) {
+  CodeOptions options;
+  CLI::App app;
+  DefineCodeOptions(app, options);
+  options.help = ParseCommand(app, args);
+  return options;
+}
+
+double ReadDegrees(const std::string& text) {
+  if (const std::optional<double> value = ParseFloat(text)) return *value;
+  throw UsageError("'" + text + "' is not a number");
 }
 
 // Appends the line of one code to `out`; the error message when the code
@@ -112,12 +118,12 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
   MeshOptions options;
   try {
     options = ParseMeshOptions(args);
-  } catch (const std::invalid_argument& e) {
+  } catch (const UsageError& e) {
     err << "zelkov mesh: " << e.what() << " (see zelkov mesh --help)\n";
     return 2;
   }
   if (options.help) {
-    out << kMeshHelp;
+    out << MeshHelp();
     return 0;
   }
   // Output is collected and written in blocks, and before every message, so
@@ -149,31 +155,39 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
   return all_read ? 0 : 1;
 }
 
+std::string MeshHelp() {
+  MeshOptions unused;
+  CLI::App app;
+  DefineMeshOptions(app, unused);
+  return CommandHelp(app);
+}
+
+std::string CodeHelp() {
+  CodeOptions unused;
+  CLI::App app;
+  DefineCodeOptions(app, unused);
+  return CommandHelp(app);
+}
+
 int RunMesh(std::span<const std::string> args) {
   return RunMesh(args, std::cin, std::cout, std::cerr);
 }
 
 int RunCode(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  std::vector<double> values;
-  for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help") {
-      out << kCodeHelp;
+  double lat = 0, lon = 0;
+  try {
+    const CodeOptions options = ParseCodeOptions(args);
+    if (options.help) {
+      out << CodeHelp();
       return 0;
     }
-  }
-  for (const std::string& arg : args) {
-    const std::optional<double> value = ParseFloat(arg);
-    if (!value) {
-      err << "zelkov code: '" << arg << "' is not a number (see zelkov code --help)\n";
-      return 2;
-    }
-    values.push_back(*value);
-  }
-  if (values.size() != 2) {
-    err << "zelkov code: wants a latitude and a longitude (see zelkov code --help)\n";
+    lat = ReadDegrees(options.lat);
+    lon = ReadDegrees(options.lon);
+  } catch (const UsageError& e) {
+    err << "zelkov code: " << e.what() << " (see zelkov code --help)\n";
     return 2;
   }
-  out << LatLonToMesh(values[0], values[1]) << '\n';
+  out << LatLonToMesh(lat, lon) << '\n';
   return 0;
 }
 

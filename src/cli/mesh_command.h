@@ -21,7 +21,8 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
 int RunCode(std::span<const std::string> args);
 int RunCode(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
-extern const char* const kMeshHelp;
-extern const char* const kCodeHelp;
+// The help texts, made from the commands' option tables.
+std::string MeshHelp();
+std::string CodeHelp();
 
 }  // namespace zelkov

@@ -45,11 +45,11 @@ int RunRender(std::span<const std::string> args) {
   try {
     options = ParseRenderOptions(args);
   } catch (const UsageError& e) {
-    std::cerr << "zelkov render: " << e.what() << '\n';
+    std::cerr << "zelkov render: " << e.what() << " (see zelkov render --help)\n";
     return 2;
   }
   if (options.help) {
-    std::cout << kRenderHelp;
+    std::cout << RenderHelp();
     return 0;
   }
   CliUi ui;

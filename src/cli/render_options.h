@@ -1,19 +1,13 @@
 #pragma once
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/main_form.h"
+#include "platform/command_line.h"
 
 namespace zelkov {
-
-// A bad command line: printed as one line, exit status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Options of `zelkov render`. Each setting option becomes one edit of the
 // board or the legend panel, applied in the order given, exactly as a user
@@ -26,6 +20,7 @@ struct RenderOptions {
   bool help = false;
 };
 
+// Throws UsageError.
 RenderOptions ParseRenderOptions(std::span<const std::string> args);
 
 void ApplyRenderOptions(const RenderOptions& options, MainForm& form);
@@ -33,6 +28,7 @@ void ApplyRenderOptions(const RenderOptions& options, MainForm& form);
 // "#RRGGBB" (or "RRGGBB") as 0x00BBGGRR; UsageError otherwise.
 Color ParseWebColor(const std::string& text);
 
-extern const char* const kRenderHelp;
+// The help text of `zelkov render`, made from its option table.
+std::string RenderHelp();
 
 }  // namespace zelkov

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
@@ -17,44 +18,11 @@
 
 namespace zelkov {
 
-const char* const kTerrainToolHelp =
-    "usage: zelkov terrain [options] -o OUT.mdt\n"
-    "       (the same program runs as zelkov-terrain)\n"
-    "\n"
-    "Builds a terrain map file (.mdt) for the base map: coastline, administrative\n"
-    "boundaries and the west-east and south-north elevation profiles.\n"
-    "\n"
-    "  --coast FILE          coastline polylines; may be repeated\n"
-    "  --admin FILE          administrative boundary polylines; may be repeated\n"
-    "                        Both take GMT multi-segment text (\">\" opens a segment,\n"
-    "                        then \"lon lat\" per line) or any vector file GDAL reads\n"
-    "                        (Shapefile, GeoJSON, GeoPackage, ...): lines and the\n"
-    "                        rings of polygons\n"
-    "  --dem FILE            elevation grid GDAL reads, in longitude and latitude\n"
-    "                        (GeoTIFF, an EHdr .i16/.bil with its .hdr, ...); the\n"
-    "                        profiles hold the highest elevation of each 1/80 degree\n"
-    "                        column and 1/120 degree row inside the bounds, cells\n"
-    "                        without data counting as 0\n"
-    "  --profile-we FILE     west-east profile table: lines \"west_edge elevation\"\n"
-    "  --profile-sn FILE     south-north profile table: lines \"south_edge elevation\"\n"
-    "                        (instead of --dem)\n"
-    "  --bounds W,E,S,N      clip everything to this box, degrees; polylines leaving\n"
-    "                        it are cut at its edge (default: no clipping; profiles\n"
-    "                        from --dem cover the grid)\n"
-    "  --simplify METRES     Douglas-Peucker simplification of the polylines with\n"
-    "                        this tolerance (default: off)\n"
-    "  --source TEXT         a comment line at the top of the file naming a source\n"
-    "                        and its licence; may be repeated\n"
-    "  -o OUT.mdt            the terrain file to write (required)\n"
-    "  -h, --help            this text\n"
-    "\n"
-    "Exit status: 0 done, 1 failed (the message names the file and line), 2 bad usage.\n";
-
 namespace {
 
 double ParseNumber(const std::string& option, const std::string& text) {
   if (auto v = ParseFloat(text); v && std::isfinite(*v)) return *v;
-  throw TerrainUsageError(option + ": '" + text + "' is not a number");
+  throw UsageError(option + ": '" + text + "' is not a number");
 }
 
 GeoBounds ParseBounds(const std::string& text) {
@@ -67,17 +35,15 @@ GeoBounds ParseBounds(const std::string& text) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (v.size() != 4)
-    throw TerrainUsageError("--bounds wants four numbers W,E,S,N, not '" + text + "'");
+  if (v.size() != 4) throw UsageError("--bounds wants four numbers W,E,S,N, not '" + text + "'");
   const GeoBounds b{v[0], v[1], v[2], v[3]};
   if (!(b.west < b.east))
-    throw TerrainUsageError("--bounds: west " + FloatToStr(b.west) + " is not below east " +
-                            FloatToStr(b.east));
+    throw UsageError("--bounds: west " + FloatToStr(b.west) + " is not below east " +
+                     FloatToStr(b.east));
   if (!(b.south < b.north))
-    throw TerrainUsageError("--bounds: south " + FloatToStr(b.south) + " is not below north " +
-                            FloatToStr(b.north));
-  if (b.south < -90 || b.north > 90)
-    throw TerrainUsageError("--bounds: latitudes lie between -90 and 90");
+    throw UsageError("--bounds: south " + FloatToStr(b.south) + " is not below north " +
+                     FloatToStr(b.north));
+  if (b.south < -90 || b.north > 90) throw UsageError("--bounds: latitudes lie between -90 and 90");
   return b;
 }
 
@@ -87,51 +53,98 @@ std::string Describe(const TerrainSectionCounts& c, const char* unit) {
 
 }  // namespace
 
+namespace {
+
+// The options of the converter, each defined once: the parser and the help
+// text both come from here.
+void DefineTerrainToolOptions(CLI::App& app, TerrainToolOptions& o) {
+  SetUpCommand(app,
+               "zelkov terrain [options] -o OUT.mdt\n"
+               "       (the same program runs as zelkov-terrain)",
+               "Builds a terrain map file (.mdt) for the base map: coastline, administrative\n"
+               "boundaries and the west-east and south-north elevation profiles.");
+  // An option read by `take(NAME, VALUE)` at each occurrence.
+  const auto option = [&](const std::string& name, const char* value_name, const char* help,
+                          std::function<void(const std::string&, const std::string&)> take) {
+    const std::string first_name = name.substr(0, name.find(','));
+    app.add_option_function<std::string>(
+           name, [first_name, take](const std::string& v) { take(first_name, v); }, help)
+        ->type_name(value_name)
+        ->trigger_on_parse();
+  };
+  const auto once = [](std::optional<std::string>& slot) {
+    return [&slot](const std::string& name, const std::string& v) {
+      if (slot) throw UsageError(name + " is given twice");
+      slot = v;
+    };
+  };
+  option("--coast", "FILE", "coastline polylines; may be repeated",
+         [&o](const std::string&, const std::string& v) { o.coast_files.push_back(v); });
+  option("--admin", "FILE",
+         "administrative boundary polylines; may be repeated\n"
+         "Both take GMT multi-segment text (\">\" opens a segment,\n"
+         "then \"lon lat\" per line) or any vector file GDAL reads\n"
+         "(Shapefile, GeoJSON, GeoPackage, ...): lines and the\n"
+         "rings of polygons",
+         [&o](const std::string&, const std::string& v) { o.admin_files.push_back(v); });
+  option("--dem", "FILE",
+         "elevation grid GDAL reads, in longitude and latitude\n"
+         "(GeoTIFF, an EHdr .i16/.bil with its .hdr, ...); the\n"
+         "profiles hold the highest elevation of each 1/80 degree\n"
+         "column and 1/120 degree row inside the bounds, cells\n"
+         "without data counting as 0",
+         once(o.dem_file));
+  option("--profile-we", "FILE", "west-east profile table: lines \"west_edge elevation\"",
+         once(o.profile_we_file));
+  option("--profile-sn", "FILE",
+         "south-north profile table: lines \"south_edge elevation\"\n"
+         "(instead of --dem)",
+         once(o.profile_sn_file));
+  option("--bounds", "W,E,S,N",
+         "clip everything to this box, degrees; polylines leaving\n"
+         "it are cut at its edge (default: no clipping; profiles\n"
+         "from --dem cover the grid)",
+         [&o](const std::string&, const std::string& v) { o.bounds = ParseBounds(v); });
+  option("--simplify", "METRES",
+         "Douglas-Peucker simplification of the polylines with\n"
+         "this tolerance (default: off)",
+         [&o](const std::string& name, const std::string& v) {
+           o.simplify_metres = ParseNumber(name, v);
+           if (o.simplify_metres < 0)
+             throw UsageError("--simplify wants a tolerance of 0 metres or more");
+         });
+  option("--source", "TEXT",
+         "a comment line at the top of the file naming a source\n"
+         "and its licence; may be repeated",
+         [&o](const std::string&, const std::string& v) { o.sources.push_back(v); });
+  option("-o,--output", "OUT.mdt", "the terrain file to write (required)",
+         [&o](const std::string& name, const std::string& v) {
+           if (!o.output.empty()) throw UsageError(name + " is given twice");
+           if (v.empty()) throw UsageError(name + " wants a file name");
+           o.output = v;
+         });
+  app.footer("\nExit status: 0 done, 1 failed (the message names the file and line), 2 bad usage.");
+}
+
+}  // namespace
+
 TerrainToolOptions ParseTerrainToolOptions(std::span<const std::string> args) {
   TerrainToolOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw TerrainUsageError(a + " wants a value");
-      return args[++i];
-    };
-    auto once = [&](std::optional<std::string>& slot) {
-      if (slot) throw TerrainUsageError(a + " is given twice");
-      slot = value();
-    };
-    if (a == "-h" || a == "--help") {
-      o.help = true;
-    } else if (a == "--coast") {
-      o.coast_files.push_back(value());
-    } else if (a == "--admin") {
-      o.admin_files.push_back(value());
-    } else if (a == "--dem") {
-      once(o.dem_file);
-    } else if (a == "--profile-we") {
-      once(o.profile_we_file);
-    } else if (a == "--profile-sn") {
-      once(o.profile_sn_file);
-    } else if (a == "--bounds") {
-      o.bounds = ParseBounds(value());
-    } else if (a == "--simplify") {
-      o.simplify_metres = ParseNumber(a, value());
-      if (o.simplify_metres < 0)
-        throw TerrainUsageError("--simplify wants a tolerance of 0 metres or more");
-    } else if (a == "--source") {
-      o.sources.push_back(value());
-    } else if (a == "-o" || a == "--output") {
-      if (!o.output.empty()) throw TerrainUsageError(a + " is given twice");
-      o.output = value();
-      if (o.output.empty()) throw TerrainUsageError(a + " wants a file name");
-    } else {
-      throw TerrainUsageError("unknown option '" + a + "'");
-    }
-  }
+  CLI::App app;
+  DefineTerrainToolOptions(app, o);
+  o.help = ParseCommand(app, args);
   if (o.help) return o;
-  if (o.output.empty()) throw TerrainUsageError("-o OUT.mdt is required");
+  if (o.output.empty()) throw UsageError("-o OUT.mdt is required");
   if (o.dem_file && (o.profile_we_file || o.profile_sn_file))
-    throw TerrainUsageError("--dem and --profile-we/--profile-sn exclude each other");
+    throw UsageError("--dem and --profile-we/--profile-sn exclude each other");
   return o;
+}
+
+std::string TerrainToolHelp() {
+  TerrainToolOptions unused;
+  CLI::App app;
+  DefineTerrainToolOptions(app, unused);
+  return CommandHelp(app);
 }
 
 void BuildTerrainFile(const TerrainToolOptions& o, std::ostream& out) {
@@ -196,12 +209,12 @@ int RunTerrainTool(std::span<const std::string> args, std::ostream& out, std::os
   TerrainToolOptions options;
   try {
     options = ParseTerrainToolOptions(args);
-  } catch (const TerrainUsageError& e) {
+  } catch (const UsageError& e) {
     err << "zelkov terrain: " << e.what() << " (see --help)\n";
     return 2;
   }
   if (options.help) {
-    out << kTerrainToolHelp;
+    out << TerrainToolHelp();
     return 0;
   }
   try {

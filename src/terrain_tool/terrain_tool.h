@@ -2,21 +2,16 @@
 #include <optional>
 #include <ostream>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "basemap/terrain_writer.h"
+#include "platform/command_line.h"
 
 namespace zelkov {
 
-extern const char* const kTerrainToolHelp;
-
-// A command line that cannot be carried out as written (exit status 2).
-class TerrainUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The help text, made from the option table.
+std::string TerrainToolHelp();
 
 struct TerrainToolOptions {
   std::vector<std::string> coast_files;
@@ -31,7 +26,7 @@ struct TerrainToolOptions {
   bool help = false;
 };
 
-// Throws TerrainUsageError.
+// Throws UsageError.
 TerrainToolOptions ParseTerrainToolOptions(std::span<const std::string> args);
 
 // Builds the terrain file the options describe; reports what it wrote on

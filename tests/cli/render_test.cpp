@@ -80,10 +80,18 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
       "render --line-colors red,#00FF00,#0000FF -o x.png",
       "render --precision 3 -o x.png",
       "render --legend-at 1.5,2 -o x.png",
+      "render --admin=false -o x.png",
+      "render stray -o x.png",
+      "render --frobnicate --help",
   };
   for (const char* args : bad) EXPECT_EQ(RunZelkov(args), 2) << args;
   EXPECT_EQ(RunZelkov("--help"), 0);
   EXPECT_EQ(RunZelkov("render --help"), 0);
+}
+
+TEST_F(RenderCommand, JoinedValuesAndAnyCaseSheetNames) {
+  ASSERT_EQ(RunZelkov("render --lat=35,37 -ox.png --sheet a4", dir_), 0);
+  EXPECT_EQ(PngSize(dir_ / "x.png").first, 2480);
 }
 
 TEST_F(RenderCommand, BoundsWithoutExtentFailWithStatusOne) {
@@ -169,6 +177,65 @@ TEST(RenderOptions, ReachTheBoardAsTypedText) {
   EXPECT_FALSE(form.legend.LegendFrame);
   EXPECT_EQ(form.legend.EditLabelX, "300");
   EXPECT_EQ(form.legend.EditLabelY, "40");
+}
+
+TEST(RenderOptions, SpellingsOfOneOptionMeanTheSame) {
+  const struct {
+    std::vector<std::string> args;
+    const char* lat_south;
+    int sheet;
+    const char* output;
+  } cases[] = {
+      {{"--lat", "35,37", "--sheet", "A4", "-o", "x.png"}, "35", 4, "x.png"},
+      {{"--lat=35,37", "--sheet=a4", "-ox.png"}, "35", 4, "x.png"},
+      {{"--sheet", "a6", "--output=y.emf", "--lat", "-5,3"}, "-5", 2, "y.emf"},
+      {{"-o", "z.png", "--sheet", "600", "-o", "w.png"}, "", 0, "w.png"},
+  };
+  for (const auto& c : cases) {
+    const RenderOptions options = ParseRenderOptions(c.args);
+    MainForm form;
+    form.board.EditGY1.clear();
+    ApplyRenderOptions(options, form);
+    EXPECT_EQ(form.board.EditGY1, c.lat_south) << c.args[0];
+    EXPECT_TRUE(form.board.SheetSize.IsChecked(c.sheet)) << c.args[0];
+    EXPECT_EQ(options.output, c.output) << c.args[0];
+  }
+}
+
+TEST(RenderOptions, EditsFollowTheCommandLineOrder) {
+  const struct {
+    std::vector<std::string> args;
+    bool admin;
+    const char* lon_west;
+  } cases[] = {
+      {{"--no-admin", "--admin", "--lon", "130,140", "--lon", "131,141"}, true, "131"},
+      {{"--admin", "--no-admin", "--lon=131,141", "--lon", "130,140"}, false, "130"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "x.png"});
+    MainForm form;
+    ApplyRenderOptions(ParseRenderOptions(args), form);
+    EXPECT_EQ(form.board.WithAdmin, c.admin) << c.args[0];
+    EXPECT_EQ(form.board.EditGX1, c.lon_west) << c.args[0];
+  }
+}
+
+TEST(RenderOptions, EveryOptionTheHelpNamesIsKnownToTheParser) {
+  const std::string help = RenderHelp();
+  int named = 0;
+  for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+    const std::size_t end = help.find_first_of(" ,\n", at);
+    const std::string name = help.substr(at, end - at);
+    if (name == "--" || help.compare(at - 1, 1, " ") != 0) continue;
+    ++named;
+    try {
+      ParseRenderOptions(std::vector<std::string>{name, "1", "-o", "x.png"});
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_GT(named, 20) << help;
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(TerrainTool, BadUsageExitsWithStatus2AndSaysWhy) {
   const UsageCase cases[] = {
       {"no output", {"--coast", "x.gmt"}, "-o OUT.mdt is required"},
       {"unknown option", {"--cost", "x.gmt", "-o", "o.mdt"}, "unknown option '--cost'"},
-      {"option without its value", {"-o"}, "-o wants a value"},
+      {"option without its value", {"-o"}, "--output: 1 required OUT.mdt missing"},
       {"three bounds",
        {"--bounds", "122,150,24", "-o", "o.mdt"},
        "--bounds wants four numbers W,E,S,N"},
