@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/drawing.h"
+#include "platform/canvas.h"
 
 namespace zelkov {
 namespace {

@@ -1,6 +1,5 @@
 #include "basemap/background.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -12,13 +11,7 @@
 
 namespace zelkov {
 
-void PutBackground(Canvas& layer, const Raster& picture) {
-  Raster& pixels = layer.Pixels();
-  pixels.Fill(kWhite);
-  const int w = std::min(pixels.Width(), picture.Width());
-  const int h = std::min(pixels.Height(), picture.Height());
-  for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, pixels.Row(y));
-}
+void PutBackground(Surface& layer, const Raster& picture) { layer.PutPicture(picture); }
 
 void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   const MapState& s = form.state;

@@ -1,7 +1,7 @@
 #pragma once
 #include "model/main_form.h"
-#include "platform/canvas.h"
 #include "platform/raster.h"
+#include "platform/surface.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {
@@ -9,7 +9,7 @@ namespace zelkov {
 // Puts `picture` into the layer as its new content: at the top left at its own
 // size, cut at the layer's edges, the rest of the layer white. The layer keeps
 // its size and its pen, brush and font.
-void PutBackground(Canvas& layer, const Raster& picture);
+void PutBackground(Surface& layer, const Raster& picture);
 
 // "背景画像読み込み": asks for a picture (all files, "*.bmp" proposed, in the
 // data file's folder), puts it under the base map and draws the base map and

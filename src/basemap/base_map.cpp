@@ -21,7 +21,7 @@ namespace {
 // starts with the pen lifted. A first number of 0 lifts the pen.
 class SectionDrawing : public TerrainSink {
  public:
-  explicit SectionDrawing(Canvas& canvas) : canvas_(canvas) {}
+  explicit SectionDrawing(Surface& canvas) : canvas_(canvas) {}
 
   void Record(double first, double second) final {
     Begin();
@@ -42,7 +42,7 @@ class SectionDrawing : public TerrainSink {
   virtual void Point(double first, double second) = 0;
   virtual void End() {}
 
-  Canvas& canvas_;
+  Surface& canvas_;
   bool lifted_ = true;
 
  private:
@@ -58,7 +58,7 @@ class SectionDrawing : public TerrainSink {
 // Coastline or boundaries: (longitude, latitude) polylines on the plan map.
 class PlanSection : public SectionDrawing {
  public:
-  PlanSection(const MapState& s, Canvas& canvas, Color color, int width, PenMode mode)
+  PlanSection(const MapState& s, Surface& canvas, Color color, int width, PenMode mode)
       : SectionDrawing(canvas), s_(s), color_(color), width_(width), mode_(mode) {}
 
  private:
@@ -85,7 +85,7 @@ class PlanSection : public SectionDrawing {
 // position, and the outline drops to sea level after its last point.
 class UprightProfile : public SectionDrawing {
  public:
-  UprightProfile(const MapState& s, Canvas& canvas, int base, double lo, double hi,
+  UprightProfile(const MapState& s, Surface& canvas, int base, double lo, double hi,
                  std::function<double(double)> to_x)
       : SectionDrawing(canvas), s_(s), base_(base), lo_(lo), hi_(hi), to_x_(std::move(to_x)) {}
 
@@ -134,7 +134,7 @@ class UprightProfile : public SectionDrawing {
 // back to sea level at its end.
 class SideProfile : public SectionDrawing {
  public:
-  SideProfile(const MapState& s, Canvas& canvas) : SectionDrawing(canvas), s_(s) {}
+  SideProfile(const MapState& s, Surface& canvas) : SectionDrawing(canvas), s_(s) {}
 
  private:
   void Start() override {
@@ -163,7 +163,7 @@ class SideProfile : public SectionDrawing {
   double last_x_ = 0;
 };
 
-void DrawDivisionLines(const MapState& s, Canvas& c) {
+void DrawDivisionLines(const MapState& s, Surface& c) {
   switch (s.MScale) {
     case 1:
       DrawMesh1(s, c, s.MshLineColor, s.WmeshL);
@@ -179,7 +179,7 @@ void DrawDivisionLines(const MapState& s, Canvas& c) {
   }
 }
 
-void ReadSections(const MapState& s, const Board& b, Canvas& c, const std::string& path) {
+void ReadSections(const MapState& s, const Board& b, Surface& c, const std::string& path) {
   PlanSection coast(s, c, s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, s.WEBase, s.GX1, s.GX2,
@@ -205,14 +205,14 @@ void ReadSections(const MapState& s, const Board& b, Canvas& c, const std::strin
   ReadTerrainFile(path, wanted);
 }
 
-void Outline(Canvas& c, std::initializer_list<std::pair<double, double>> corners) {
+void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
   const auto& first = *corners.begin();
   MoveToF(c, first.first, first.second);
   for (auto it = corners.begin() + 1; it != corners.end(); ++it) LineToF(c, it->first, it->second);
   LineToF(c, first.first, first.second);
 }
 
-void DrawFrames(const MapState& s, const Board& b, Canvas& c) {
+void DrawFrames(const MapState& s, const Board& b, Surface& c) {
   if (s.MapsType < 1 || s.MapsType > 3) return;
   if (b.IsMapFrame) {
     SetPen(c, kBlue, 1, PenStyle::kSolid, PenMode::kCopy);
@@ -248,7 +248,7 @@ void DrawFrames(const MapState& s, const Board& b, Canvas& c) {
 void DrawBaseMap(MainForm& form) {
   const MapState& s = form.state;
   const Board& b = form.board;
-  Canvas& c = form.layers.CanvasM;
+  Surface& c = form.layers.CanvasM;
   // What can be refused up front is, so that a refused drawing leaves the
   // layer untouched: the tick intervals and a file that does not open.
   CheckAxisScales(s);

@@ -38,7 +38,7 @@ LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int
   return l;
 }
 
-void DrawLegend(Canvas& image, const MapState& s, const LegendEditor& legend) {
+void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend) {
   const int lx = ReadPosition(legend.EditLabelX, "X");
   const int ly = ReadPosition(legend.EditLabelY, "Y");
   const int rows = std::clamp(s.GroupNo, 0, static_cast<int>(legend.Rows.size()));
@@ -66,7 +66,7 @@ void DrawLegend(Canvas& image, const MapState& s, const LegendEditor& legend) {
   image.font().size = s.FontSize;
 }
 
-void DrawTitle(Canvas& image, const MapState& s, std::string_view title) {
+void DrawTitle(Surface& image, const MapState& s, std::string_view title) {
   image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorHeader);
   PutText(image, 1, title, s.SheetWidth / 2, s.SheetHeight - 10);
 }

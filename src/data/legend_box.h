@@ -6,7 +6,7 @@
 
 #include "model/legend_editor.h"
 #include "model/map_state.h"
-#include "platform/canvas.h"
+#include "platform/surface.h"
 
 namespace zelkov {
 
@@ -36,10 +36,10 @@ LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int
 // set. The font size is FontSize * ScaleFactorLegend during the drawing and
 // FontSize afterwards. A position edit that is not an integer throws
 // UserError before anything is drawn.
-void DrawLegend(Canvas& image, const MapState& s, const LegendEditor& legend);
+void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend);
 
 // The title centred above (SheetWidth div 2, SheetHeight - 10) in
 // FontSize * ScaleFactorHeader points; the font size stays so.
-void DrawTitle(Canvas& image, const MapState& s, std::string_view title);
+void DrawTitle(Surface& image, const MapState& s, std::string_view title);
 
 }  // namespace zelkov

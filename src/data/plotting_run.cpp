@@ -65,13 +65,13 @@ void WriteRunStatus(MainForm& form) {
 // memory's latency. Flush draws the point still waiting and counts it.
 class DelayedPlotter {
  public:
-  DelayedPlotter(MapState& s, Canvas& plot) : s_(s), plot_(plot) {}
+  DelayedPlotter(MapState& s, Surface& plot) : s_(s), plot_(plot) {}
 
   void Add(double lon, double lat, double elevation, int mk) {
     const MarkPlaces places = PlacesOf(s_, lon, lat, elevation);
     const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(mk));
     for (int i = 0; i < places.count; ++i) {
-      stamps_.Prefetch(plot_, style, places.x[i], places.y[i]);
+      WillDrawMark(plot_, style, places.x[i], places.y[i]);
     }
     Flush();
     waiting_ = places;
@@ -84,15 +84,14 @@ class DelayedPlotter {
     has_waiting_ = false;
     const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(waiting_mk_));
     for (int i = 0; i < waiting_.count; ++i) {
-      stamps_.Draw(plot_, style, waiting_.x[i], waiting_.y[i]);
+      DrawMark(plot_, style, waiting_.x[i], waiting_.y[i]);
     }
     ++s_.PlotCount;
   }
 
  private:
   MapState& s_;
-  Canvas& plot_;
-  MarkStamps stamps_;
+  Surface& plot_;
   MarkPlaces waiting_;
   int waiting_mk_ = 0;
   bool has_waiting_ = false;
@@ -146,10 +145,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines) {
   if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
   if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
   if (overflow) {
-    throw UserError(fmt::format(
-        "{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
-        "この行から後の点は描いていません",
-        fname, overflow->index + 1, MessageExcerpt(overflow->text)));
+    throw UserError(
+        fmt::format("{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
+                    "この行から後の点は描いていません",
+                    fname, overflow->index + 1, MessageExcerpt(overflow->text)));
   }
 }
 
@@ -195,13 +194,12 @@ void EditorRedraw(MainForm& form) {
 void PlotClipboardText(MainForm& form, std::string_view text) {
   const MapState& s = form.state;
   const std::vector<std::string> lines = SplitLines(text);
-  MarkStamps stamps;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = CutComment(lines[i]);
     if (!StartsWithDigit(line)) continue;
     double lon = 0, lat = 0, elevation = 0;
     if (!ReadPoint(line, s.GridSize, lon, lat, elevation, "クリップボード", i, lines[i])) continue;
-    PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0, stamps);
+    PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0);
   }
 }
 

@@ -4,9 +4,9 @@
 
 namespace zelkov {
 
-void NewImage(Canvas& image, int width, int height) { image.Reset(width, height); }
+void NewImage(Surface& image, int width, int height) { image.Reset(width, height); }
 
-void FillImage(Canvas& image, Color color) {
+void FillImage(Surface& image, Color color) {
   const Color kept = image.brush().color;
   image.brush().color = color;
   image.pen() = Pen{kBlack, 1, PenStyle::kSolid, PenMode::kCopy};
@@ -14,7 +14,7 @@ void FillImage(Canvas& image, Color color) {
   image.brush().color = kept;
 }
 
-void SetPen(Canvas& image, Color color, int width, PenStyle style, PenMode mode) {
+void SetPen(Surface& image, Color color, int width, PenStyle style, PenMode mode) {
   Pen& pen = image.pen();
   pen.color = color;
   pen.width = width;
@@ -22,20 +22,20 @@ void SetPen(Canvas& image, Color color, int width, PenStyle style, PenMode mode)
   pen.mode = mode;
 }
 
-void MoveToF(Canvas& image, double x, double y) {
+void MoveToF(Surface& image, double x, double y) {
   image.MoveTo(RoundHalfEven(x), RoundHalfEven(y));
 }
 
-void LineToF(Canvas& image, double x, double y) {
+void LineToF(Surface& image, double x, double y) {
   image.LineTo(RoundHalfEven(x), RoundHalfEven(y));
 }
 
-void LineF(Canvas& image, double x1, double y1, double x2, double y2) {
+void LineF(Surface& image, double x1, double y1, double x2, double y2) {
   MoveToF(image, x1, y1);
   LineToF(image, x2, y2);
 }
 
-void PutText(Canvas& image, int anchor, std::string_view text, double x, double y) {
+void PutText(Surface& image, int anchor, std::string_view text, double x, double y) {
   const Point at = PutTextOrigin(anchor, image.TextWidth(text), image.TextHeight(text), x, y);
   image.TextOut(at.x, at.y, text);
 }

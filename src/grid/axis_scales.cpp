@@ -78,13 +78,13 @@ std::string DegreesLabel(double degrees, int minutes, std::size_t digits) {
 
 std::string ElevationLabel(long long z) { return std::to_string(z) + "m"; }
 
-void SolidMaskTick(Canvas& c, double x1, double y1, double x2, double y2, Color dotted_col) {
+void SolidMaskTick(Surface& c, double x1, double y1, double x2, double y2, Color dotted_col) {
   SetPen(c, kBlack, 1, PenStyle::kSolid, PenMode::kMask);
   LineF(c, x1, y1, x2, y2);
   SetPen(c, dotted_col, 1, PenStyle::kDot, PenMode::kMask);
 }
 
-void DrawLongitudeTick(const MapState& s, Canvas& c, bool graticule, double lon) {
+void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon) {
   const std::string label = LongitudeLabel(lon, s.WLon);
   const double x = LonToX(s, lon);
   const bool plan = s.MapsType == 1 || s.MapsType == 3;
@@ -99,7 +99,7 @@ void DrawLongitudeTick(const MapState& s, Canvas& c, bool graticule, double lon)
   if (plan) PutText(c, 3, label, x, s.MapBottom + 3);
 }
 
-void DrawLatitudeTick(const MapState& s, Canvas& c, bool graticule, double lat) {
+void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat) {
   const std::string label = LatitudeLabel(lat, s.WLat);
   switch (s.MapsType) {
     case 1: {
@@ -131,7 +131,7 @@ void DrawLatitudeTick(const MapState& s, Canvas& c, bool graticule, double lat) 
   }
 }
 
-void DrawElevationScale(const MapState& s, Canvas& c, bool lines,
+void DrawElevationScale(const MapState& s, Surface& c, bool lines,
                         const std::vector<ElevationStep>& steps) {
   const Color dotted = s.MshLineColor;
   SetPen(c, dotted, 1, PenStyle::kDot, PenMode::kMask);
@@ -214,7 +214,7 @@ std::vector<ElevationStep> ElevationSteps(const MapState& s) {
   return steps;
 }
 
-void WriteAxisValue(const MapState& s, const Board& board, Canvas& c) {
+void WriteAxisValue(const MapState& s, const Board& board, Surface& c) {
   // The intervals are checked all three before any tick is made, and every
   // tick is known before the first is drawn, so a refused value leaves the
   // layer as it was.

@@ -4,7 +4,7 @@
 
 #include "model/board.h"
 #include "model/map_state.h"
-#include "platform/canvas.h"
+#include "platform/surface.h"
 
 namespace zelkov {
 
@@ -54,6 +54,6 @@ std::vector<ElevationStep> ElevationSteps(const MapState& state);
 // MScale0 is checked. Labels are written in FontSize points in the canvas's
 // font colour on boxes of LabelBackColor. Ends with the MapLineColor solid
 // pen. Throws UserError (see CheckAxisScales) before drawing anything.
-void WriteAxisValue(const MapState& state, const Board& board, Canvas& canvas);
+void WriteAxisValue(const MapState& state, const Board& board, Surface& canvas);
 
 }  // namespace zelkov

@@ -50,7 +50,7 @@ IndexRange ThirdLatitudes(double lo, double hi) {
 }
 
 template <typename Visit>
-void DrawLines(const MapState& s, Canvas& canvas, Color linecol, int width, Visit visit_lines) {
+void DrawLines(const MapState& s, Surface& canvas, Color linecol, int width, Visit visit_lines) {
   std::optional<bool> dotted;
   visit_lines(s, [&](const MeshLine& line) {
     if (dotted != line.dotted) {
@@ -150,13 +150,13 @@ MeshSegments MeshLineSegments(const MapState& s, const MeshLine& line) {
   return out;
 }
 
-void DrawMesh1(const MapState& s, Canvas& canvas, Color linecol, int width) {
+void DrawMesh1(const MapState& s, Surface& canvas, Color linecol, int width) {
   DrawLines(s, canvas, linecol, width, VisitMesh1);
 }
-void DrawMesh2(const MapState& s, Canvas& canvas, Color linecol, int width) {
+void DrawMesh2(const MapState& s, Surface& canvas, Color linecol, int width) {
   DrawLines(s, canvas, linecol, width, VisitMesh2);
 }
-void DrawMesh3(const MapState& s, Canvas& canvas, Color linecol, int width) {
+void DrawMesh3(const MapState& s, Surface& canvas, Color linecol, int width) {
   DrawLines(s, canvas, linecol, width, VisitMesh3);
 }
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "model/map_state.h"
-#include "platform/canvas.h"
+#include "platform/surface.h"
 
 namespace zelkov {
 
@@ -46,8 +46,8 @@ MeshSegments MeshLineSegments(const MapState& state, const MeshLine& line);
 // Draw the lines of the order and all coarser ones on `canvas` in `linecol`,
 // `width` px wide, copy mode: the finest order dotted, the coarser ones solid
 // over it.
-void DrawMesh1(const MapState& state, Canvas& canvas, Color linecol, int width);
-void DrawMesh2(const MapState& state, Canvas& canvas, Color linecol, int width);
-void DrawMesh3(const MapState& state, Canvas& canvas, Color linecol, int width);
+void DrawMesh1(const MapState& state, Surface& canvas, Color linecol, int width);
+void DrawMesh2(const MapState& state, Surface& canvas, Color linecol, int width);
+void DrawMesh3(const MapState& state, Surface& canvas, Color linecol, int width);
 
 }  // namespace zelkov

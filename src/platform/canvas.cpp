@@ -237,10 +237,7 @@ Canvas::Canvas(int width, int height) { Reset(width, height); }
 
 void Canvas::Reset(int width, int height) {
   raster_ = Raster(width, height, kWhite);
-  pen_ = Pen{};
-  brush_ = Brush{};
-  font_ = DefaultFont();
-  pos_ = {};
+  ResetState();
   dot_phase_ = 0;
   fill_seen_.clear();
   fill_seen_.shrink_to_fit();
@@ -443,9 +440,61 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
   DrawText(raster_, font_, x, y, utf8);
 }
 
-int Canvas::TextWidth(std::string_view utf8) const { return MeasureText(font_, utf8).width; }
+void Canvas::DrawFigure(const Figure& figure, int x, int y) { stamps_.Draw(*this, figure, x, y); }
 
-int Canvas::TextHeight(std::string_view utf8) const { return MeasureText(font_, utf8).height; }
+void Canvas::WillDrawFigure(const Figure& figure, int x, int y) {
+  stamps_.Prefetch(*this, figure, x, y);
+}
+
+void Canvas::DrawFigureDirect(const Figure& figure, int x, int y, bool fill) {
+  pen_.style = PenStyle::kSolid;
+  pen_.width = 1;
+  pen_.color = figure.rim;
+  // A figure that cannot reach the raster is left out; so its corners below
+  // stay within int.
+  const i64 reach = 2 * FigureExtent(figure) + 2;
+  if (i64{x} + reach < 0 || i64{y} + reach < 0 || i64{x} - reach >= Width() ||
+      i64{y} - reach >= Height()) {
+    return;
+  }
+  const Color kept_brush = brush_.color;
+  brush_.color = figure.fill;
+  const auto at = [&](int i) {
+    return Point{x + figure.points[static_cast<std::size_t>(i)].x,
+                 y + figure.points[static_cast<std::size_t>(i)].y};
+  };
+  const bool closed = figure.kind != Figure::kStrokes;
+  switch (figure.kind) {
+    case Figure::kEllipse:
+    case Figure::kBox: {
+      const Point a = at(0), b = at(1);
+      DrawBox(a.x, a.y, b.x, b.y, figure.kind == Figure::kEllipse);
+      break;
+    }
+    case Figure::kPolygon:
+      MoveTo(at(0).x, at(0).y);
+      for (int i = 1; i < figure.count; ++i) LineTo(at(i).x, at(i).y);
+      LineTo(at(0).x, at(0).y);
+      break;
+    case Figure::kStrokes:
+      pen_.width = 2;
+      for (int i = 0; i + 1 < figure.count; i += 2) {
+        MoveTo(at(i).x, at(i).y);
+        LineTo(at(i + 1).x, at(i + 1).y);
+      }
+      pen_.width = 1;
+      break;
+  }
+  if (closed && fill) FloodFill(x, y, figure.rim);
+  brush_.color = kept_brush;
+}
+
+void Canvas::PutPicture(const Raster& picture) {
+  raster_.Fill(kWhite);
+  const int w = std::min(raster_.Width(), picture.Width());
+  const int h = std::min(raster_.Height(), picture.Height());
+  for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, raster_.Row(y));
+}
 
 void Canvas::CopyAnd(const Raster& source) {
   const int width = std::min(Width(), source.Width());

@@ -4,31 +4,12 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/figure_stamps.h"
 #include "platform/font.h"
 #include "platform/raster.h"
+#include "platform/surface.h"
 
 namespace zelkov {
-
-// Pen style and mode codes keep the numbers the settings and drawing code use.
-enum class PenStyle { kSolid = 0, kDot = 2 };
-enum class PenMode { kCopy = 4, kMask = 12 };
-
-struct Pen {
-  Color color = kBlack;
-  int width = 1;
-  PenStyle style = PenStyle::kSolid;
-  PenMode mode = PenMode::kCopy;
-};
-
-struct Brush {
-  Color color = kWhite;
-};
-
-struct Point {
-  int x = 0;
-  int y = 0;
-  bool operator==(const Point&) const = default;
-};
 
 // A raster with a drawing state that persists between calls: pen, brush,
 // font and current position. Rules:
@@ -55,31 +36,23 @@ struct Point {
 //    the pen's colour and mode; the rest of the shape gets the brush. The
 //    ellipse holds the pixels whose centres lie inside the ellipse inscribed
 //    in the box, so it is symmetric and its outline closed.
-class Canvas {
+class Canvas final : public Surface {
  public:
   Canvas() = default;
   Canvas(int width, int height);
 
   // A fresh picture: white pixels, default pen, brush and font.
-  void Reset(int width, int height);
+  void Reset(int width, int height) override;
 
-  int Width() const { return raster_.Width(); }
-  int Height() const { return raster_.Height(); }
+  int Width() const override { return raster_.Width(); }
+  int Height() const override { return raster_.Height(); }
   const Raster& Pixels() const { return raster_; }
   Raster& Pixels() { return raster_; }
 
-  Pen& pen() { return pen_; }
-  const Pen& pen() const { return pen_; }
-  Brush& brush() { return brush_; }
-  const Brush& brush() const { return brush_; }
-  Font& font() { return font_; }
-  const Font& font() const { return font_; }
-  Point PenPos() const { return pos_; }
-
-  void MoveTo(int x, int y);
-  void LineTo(int x, int y);
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
   // Fills [x1, x2) x [y1, y2) with the brush colour; the pen is not used.
-  void FillRect(int x1, int y1, int x2, int y2);
+  void FillRect(int x1, int y1, int x2, int y2) override;
   void Rectangle(int x1, int y1, int x2, int y2);
   void Ellipse(int x1, int y1, int x2, int y2);
   // Border-mode flood fill: paints with the brush colour the 4-connected
@@ -89,9 +62,21 @@ class Canvas {
 
   // Text in the current font, opaque on a box of the brush colour whose size
   // is TextWidth x TextHeight, top left at (x, y).
-  void TextOut(int x, int y, std::string_view utf8);
-  int TextWidth(std::string_view utf8) const;
-  int TextHeight(std::string_view utf8) const;
+  void TextOut(int x, int y, std::string_view utf8) override;
+
+  // Figures are drawn through stamps (see FigureStamps), pixel for pixel as
+  // DrawFigureDirect draws them.
+  void DrawFigure(const Figure& figure, int x, int y) override;
+  void WillDrawFigure(const Figure& figure, int x, int y) override;
+  // The figure with the canvas's own operations: pen solid, 1 px, the rim
+  // colour, brush the fill colour; an ellipse or box by Ellipse or
+  // Rectangle, a polygon by MoveTo and LineTo back to its first point, then,
+  // with `fill`, a closed figure is flood-filled from (x, y) up to the rim
+  // colour; strokes with a 2 px pen. The brush colour is restored and the
+  // pen left solid, 1 px, in the rim colour.
+  void DrawFigureDirect(const Figure& figure, int x, int y, bool fill);
+
+  void PutPicture(const Raster& picture) override;
 
   // Copies `source` onto this raster at (0, 0) with AND of each pixel pair,
   // over the overlap of the two sizes.
@@ -102,14 +87,11 @@ class Canvas {
   void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
 
   Raster raster_;
-  Pen pen_;
-  Brush brush_;
-  Font font_ = DefaultFont();
-  Point pos_;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
   // One bit per pixel for FloodFill, kept between calls and cleared after use
   // over the rows a fill touched.
   std::vector<std::uint64_t> fill_seen_;
+  FigureStamps stamps_;
 };
 
 }  // namespace zelkov

@@ -11,6 +11,7 @@
 #include "basemap/base_map.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
 #include "support/scripted_ui.h"

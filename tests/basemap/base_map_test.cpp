@@ -10,10 +10,11 @@
 
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
-#include "support/temp_dir.h"
 #include "support/sheet_bounds.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/markers.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 
 namespace zelkov {

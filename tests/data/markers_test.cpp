@@ -7,6 +7,9 @@
 
 #include "data/picture_text.h"
 #include "geometry/projection.h"
+#include "platform/canvas.h"
+#include "platform/figure_stamps.h"
+#include "platform/number_conv.h"
 
 namespace zelkov {
 namespace {
@@ -288,7 +291,7 @@ TEST(DrawMark, LeavesThePenAtWidthOneInThePenColourAndRestoresTheBrush) {
   }
 }
 
-TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
+TEST(FigureStamps, DrawExactlyAsTheCanvasDrawsTheFigure) {
   // Random markers over each other, across the edges, in every shape, in
   // colours that make outlines meet fills (white outlines included) and in
   // mask mode now and then; after every marker both canvases must agree.
@@ -299,7 +302,7 @@ TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
   const Color colors[] = {kBlack, kRed, kGreen, kWhite};
   for (int round = 0; round < 40; ++round) {
     Canvas slow(40, 40), fast(40, 40);
-    MarkStamps stamps;
+    FigureStamps stamps;
     for (int i = 0; i < 300; ++i) {
       const int size = pick(0, 20) == 0   ? pick(30, 40)
                        : pick(0, 50) == 0 ? (pick(0, 1) ? INT_MIN : INT_MAX)
@@ -308,8 +311,11 @@ TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
       const double x = pick(-100, 900) / 20.0, y = pick(-100, 900) / 20.0;
       const PenMode mode = pick(0, 9) == 0 ? PenMode::kMask : PenMode::kCopy;
       slow.pen().mode = fast.pen().mode = mode;
-      DrawMark(slow, style, x, y);
-      stamps.Draw(fast, style, x, y);
+      const std::optional<Figure> figure = MarkFigure(style);
+      if (!figure) continue;
+      const int cx = RoundHalfEven(x), cy = RoundHalfEven(y);
+      slow.DrawFigureDirect(*figure, cx, cy, true);
+      stamps.Draw(fast, *figure, cx, cy);
       ASSERT_EQ(Picture(fast.Pixels()), Picture(slow.Pixels()))
           << "round " << round << " marker " << i << ": shape " << style.Shape << " size "
           << style.Size << " at " << x << ", " << y;
@@ -323,7 +329,7 @@ TEST(MarkStamps, DrawExactlyAsDrawMarkDoes) {
   }
 }
 
-TEST(MarkStamps, CentresFarOffTheRasterDrawNothing) {
+TEST(FigureStamps, CentresFarOffTheRasterDrawNothing) {
   // A centre beyond int rounds to its end; the stamp must not be copied
   // there, since the test of whether it fits would wrap around.
   const double far = 1e12;
@@ -333,10 +339,13 @@ TEST(MarkStamps, CentresFarOffTheRasterDrawNothing) {
                {-far, -far}, {far, far}, {INT_MIN, 6}, {6, INT_MAX}};
   for (const auto& c : cases) {
     Canvas canvas(13, 13);
-    MarkStamps stamps;
     const TMarkStyle style{kShapeCircle, 4, kRed, kBlack};
-    stamps.Prefetch(canvas, style, c.x, c.y);
-    stamps.Draw(canvas, style, c.x, c.y);
+    WillDrawMark(canvas, style, c.x, c.y);
+    DrawMark(canvas, style, c.x, c.y);
+    // The canvas itself, asked for the figure there, must not wrap either.
+    const int cx = RoundHalfEven(c.x), cy = RoundHalfEven(c.y);
+    canvas.WillDrawFigure(*MarkFigure(style), cx, cy);
+    canvas.DrawFigure(*MarkFigure(style), cx, cy);
     EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels()) << c.x << ", " << c.y;
   }
 }
@@ -433,7 +442,7 @@ TEST(Plotting, PlacesTheMarkerOfEachViewWithThatViewsTransform) {
   const double z = 1000;
   const struct {
     const char* view;
-    void (*plot)(const MapState&, Canvas&, double, double, int);
+    void (*plot)(const MapState&, Surface&, double, double, int);
     double a, b;
     Point centre;
   } cases[] = {

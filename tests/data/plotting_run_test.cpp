@@ -11,6 +11,7 @@
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "mesh/mesh_code.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "support/sheet_bounds.h"

@@ -10,6 +10,7 @@
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "model/main_form.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 #include "support/sheet_bounds.h"
 

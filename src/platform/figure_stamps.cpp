@@ -1,0 +1,162 @@
+#include "platform/figure_stamps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/canvas.h"
+
+namespace zelkov {
+namespace {
+
+// Stamps are made for the marker sizes the legend lists offer and a little
+// more.
+constexpr std::int64_t kMaxStampReach = 42;
+
+// Every pixel of the figure lies within this distance of its centre: its
+// points bound it, 2 px strokes reach one pixel further.
+std::int64_t ReachOf(const Figure& figure) { return FigureExtent(figure) + 2; }
+
+// Whether every pixel within `reach` of (cx, cy) lies on the raster. In 64
+// bits: a centre far off the sheet has been rounded to an end of int.
+bool StampFits(const Canvas& canvas, int reach, int cx, int cy) {
+  const std::int64_t x = cx, y = cy;
+  return x - reach >= 0 && y - reach >= 0 && x + reach < canvas.Width() &&
+         y + reach < canvas.Height();
+}
+
+}  // namespace
+
+std::int64_t FigureExtent(const Figure& figure) {
+  std::int64_t far = 0;
+  for (int i = 0; i < figure.count; ++i) {
+    const Point& p = figure.points[static_cast<std::size_t>(i)];
+    far = std::max<std::int64_t>({far, std::llabs(p.x), std::llabs(p.y)});
+  }
+  return far;
+}
+
+// Pixels are added in row order, left to right.
+void FigureStamps::AddPixel(std::vector<Run>& runs, int dx, int dy, Color color) {
+  if (!runs.empty()) {
+    Run& last = runs.back();
+    if (last.dy == dy && last.dx + last.length == dx && last.color == color) {
+      ++last.length;
+      return;
+    }
+  }
+  runs.push_back({dx, dy, 1, color});
+}
+
+// The figure is drawn twice on a patch of a background colour that is
+// neither of its colours: with the fill and without. Pixels that differ from
+// the background without the fill are painted whatever lies beneath; those
+// only the fill changed are the fill's reach. A fill that reached the patch's
+// edge would not be bounded by the rim: such a figure is never stamped.
+FigureStamps::Stamp FigureStamps::MakeStamp(const Figure& figure) {
+  Stamp stamp;
+  stamp.figure = figure;
+  const std::int64_t far = ReachOf(figure);
+  if (far > kMaxStampReach) return stamp;
+  Color background = 1;
+  while (background == figure.rim || background == figure.fill) ++background;
+  const int reach = static_cast<int>(far);
+  const int side = 2 * reach + 1;
+  const Point away{-side, -side};
+  Canvas with_fill(side, side), outline_only(side, side);
+  for (Canvas* patch : {&with_fill, &outline_only}) {
+    patch->Pixels().Fill(background);
+    patch->MoveTo(away.x, away.y);
+  }
+  with_fill.DrawFigureDirect(figure, reach, reach, true);
+  outline_only.DrawFigureDirect(figure, reach, reach, false);
+  for (int y = 0; y < side; ++y) {
+    int first = side, last = -1;
+    for (int x = 0; x < side; ++x) {
+      const Color fixed = outline_only.Pixels().Pixel(x, y);
+      const Color final = with_fill.Pixels().Pixel(x, y);
+      if (fixed != background) {
+        AddPixel(stamp.fixed, x - reach, y - reach, fixed);
+      } else if (final != background) {
+        const bool edge = x == 0 || y == 0 || x == side - 1 || y == side - 1;
+        if (edge) return stamp;
+        AddPixel(stamp.filled, x - reach, y - reach, final);
+      } else {
+        continue;
+      }
+      first = std::min(first, x);
+      last = x;
+    }
+    if (last >= 0) stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
+  }
+  const Point end = with_fill.PenPos();
+  stamp.moves_pen = end != away;
+  stamp.pen_end = {end.x - reach, end.y - reach};
+  stamp.reach = reach;
+  stamp.usable = true;
+  return stamp;
+}
+
+const FigureStamps::Stamp& FigureStamps::StampFor(const Figure& figure) {
+  // Runs of points share a figure: the last one is tried first.
+  if (last_ < stamps_.size() && stamps_[last_].figure == figure) return stamps_[last_];
+  for (last_ = 0; last_ < stamps_.size(); ++last_) {
+    if (stamps_[last_].figure == figure) return stamps_[last_];
+  }
+  stamps_.push_back(MakeStamp(figure));
+  return stamps_.back();
+}
+
+void FigureStamps::Draw(Canvas& canvas, const Figure& figure, int cx, int cy) {
+  const Stamp& stamp = StampFor(figure);
+  if (!stamp.usable || !StampFits(canvas, stamp.reach, cx, cy) ||
+      canvas.pen().mode != PenMode::kCopy) {
+    canvas.DrawFigureDirect(figure, cx, cy, true);
+    return;
+  }
+  Raster& r = canvas.Pixels();
+  // A pixel of the rim colour inside stops the fill short of the stamp: then
+  // the canvas fills from the centre after the rim.
+  const bool fill_as_stamped =
+      std::none_of(stamp.filled.begin(), stamp.filled.end(), [&](const Run& run) {
+        const Color* p = r.Row(cy + run.dy) + cx + run.dx;
+        return std::find(p, p + run.length, figure.rim) != p + run.length;
+      });
+  const auto paint = [&](const Run& run) {
+    Color* p = r.Row(cy + run.dy) + cx + run.dx;
+    std::fill(p, p + run.length, run.color);
+  };
+  std::for_each(stamp.fixed.begin(), stamp.fixed.end(), paint);
+  if (fill_as_stamped) {
+    std::for_each(stamp.filled.begin(), stamp.filled.end(), paint);
+  } else {
+    const Color kept_brush = canvas.brush().color;
+    canvas.brush().color = figure.fill;
+    canvas.FloodFill(cx, cy, figure.rim);
+    canvas.brush().color = kept_brush;
+  }
+  Pen& pen = canvas.pen();
+  pen.style = PenStyle::kSolid;
+  pen.width = 1;
+  pen.color = figure.rim;
+  if (stamp.moves_pen) canvas.MoveTo(cx + stamp.pen_end.x, cy + stamp.pen_end.y);
+}
+
+void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy) {
+  const Stamp& stamp = StampFor(figure);
+  if (!stamp.usable || !StampFits(canvas, stamp.reach, cx, cy)) return;
+  // One request per cache line: more would only wait for the earlier ones.
+  constexpr std::uintptr_t kLine = 64;
+  const Raster& r = canvas.Pixels();
+  for (const Run& run : stamp.extent) {
+    const Color* first = r.Row(cy + run.dy) + cx + run.dx;
+    const Color* last = first + run.length - 1;
+    __builtin_prefetch(first, 1);
+    if (reinterpret_cast<std::uintptr_t>(first) / kLine !=
+        reinterpret_cast<std::uintptr_t>(last) / kLine) {
+      __builtin_prefetch(last, 1);
+    }
+  }
+}
+
+}  // namespace zelkov

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace zelkov {
+
+class Canvas;
+
+// The largest distance of a figure's points from its centre along x or y.
+std::int64_t FigureExtent(const Figure& figure);
+
+// Draws figures on a canvas exactly as Canvas::DrawFigureDirect does, pixel
+// for pixel and with the same pen and brush afterwards, but faster when a few
+// figures are drawn many times: each figure is drawn once on a patch of its
+// own, and its pixels are copied where that gives the same picture: where the
+// figure lies inside the raster and the pen is in copy mode. When a pixel of
+// the rim colour lies where the fill would go, the rim is copied and the
+// canvas fills from the centre. Elsewhere it draws directly.
+class FigureStamps {
+ public:
+  void Draw(Canvas& canvas, const Figure& figure, int cx, int cy);
+  // Asks the processor to fetch the pixels a later Draw of the same figure
+  // will touch; on a large sheet that hides most of the memory's latency.
+  void Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy);
+
+ private:
+  // Pixels dx .. dx + length - 1 of row dy from the centre, of one colour.
+  struct Run {
+    int dx, dy, length;
+    Color color;
+  };
+  struct Stamp {
+    Figure figure;
+    bool usable = false;
+    int reach = 0;            // every pixel lies within reach of the centre
+    std::vector<Run> fixed;   // rim and box inside: painted whatever lies there
+    std::vector<Run> filled;  // painted by the fill from the centre
+    std::vector<Run> extent;  // per row, from the first to the last pixel of either
+    bool moves_pen = false;
+    Point pen_end;  // pen position afterwards, from the centre
+  };
+  const Stamp& StampFor(const Figure& figure);
+  static Stamp MakeStamp(const Figure& figure);
+  static void AddPixel(std::vector<Run>& runs, int dx, int dy, Color color);
+
+  std::vector<Stamp> stamps_;
+  std::size_t last_ = 0;  // index of the stamp used last
+};
+
+}  // namespace zelkov
