@@ -1,0 +1,3 @@
+#include "low/helper.h"
+
+#include "high/view.h"  // reaches up
