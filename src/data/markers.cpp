@@ -1,6 +1,7 @@
 #include "data/markers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -41,7 +42,7 @@ std::optional<Figure> MarkFigure(const TMarkStyle& style) {
   // The centre seeds the fill of the closed shapes; at size 0 no outline
   // surrounds it and the fill would run over the whole plot layer.
   const bool closed = (style.Shape >= kShapeCircle && style.Shape <= kShapeTriangleDown) ||
-                      style.Shape == kShapeDiamond;
+                      style.Shape == kShapeDiamond || style.Shape == kShapeCell;
   if (closed && s == 0) return std::nullopt;
   const int a = RoundHalfEven(s * 1.25);
   const int b = RoundHalfEven(s * 0.75);
@@ -49,6 +50,7 @@ std::optional<Figure> MarkFigure(const TMarkStyle& style) {
     case kShapeCircle:
       return Shape(Figure::kEllipse, style, {{-s, -s}, {s, s}});
     case kShapeSquare:
+    case kShapeCell:
       return Shape(Figure::kBox, style, {{-s, -s}, {s, s}});
     case kShapeTriangleUp:
       return Shape(Figure::kPolygon, style, {{0, -a}, {s, b}, {-s, b}});
@@ -145,6 +147,52 @@ MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
       break;
   }
   return p;
+}
+
+namespace {
+
+// A pixel edge of a cell, held a little outside the raster so that a cell
+// far off the sheet costs nothing and overflows nothing.
+int Edge(double v, int size) { return std::clamp(RoundHalfEven(v), -2, size + 2); }
+
+// The box from (x1, y1) to (x2, y2) in either order, at least one pixel each
+// way, drawn as a figure centred in it.
+void CellBox(Surface& image, const TMarkStyle& style, double x1, double y1, double x2,
+             double y2) {
+  const int left = Edge(std::min(x1, x2), image.Width());
+  const int right = std::max(Edge(std::max(x1, x2), image.Width()), left + 1);
+  const int top = Edge(std::min(y1, y2), image.Height());
+  const int bottom = std::max(Edge(std::max(y1, y2), image.Height()), top + 1);
+  const int cx = left + (right - left) / 2, cy = top + (bottom - top) / 2;
+  image.DrawFigure(Shape(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}),
+                   cx, cy);
+}
+
+}  // namespace
+
+void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
+              const TMarkStyle& style) {
+  const double low = std::floor(elevation / 100) * 100, high = low + 100;
+  const double west = PlanX(s, cell.west), east = PlanX(s, cell.east);
+  const double north = PlanY(s, cell.north), south = PlanY(s, cell.south);
+  switch (s.MapsType) {
+    case 1:
+      CellBox(image, style, west, north, east, south);
+      break;
+    case 2:
+      CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
+      CellBox(image, style, FlatSouthNorthX(s, cell.south), FlatSouthNorthY(s, high),
+              FlatSouthNorthX(s, cell.north), FlatSouthNorthY(s, low));
+      break;
+    case 3:
+      CellBox(image, style, west, north, east, south);
+      CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
+      CellBox(image, style, StandingSouthNorthX(s, high), north, StandingSouthNorthX(s, low),
+              south);
+      break;
+    default:
+      break;
+  }
 }
 
 void PlottingH(const MapState& s, Surface& image, double px, double py, int mk) {

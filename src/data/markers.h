@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "mesh/mesh_cell.h"
 #include "model/map_state.h"
 #include "platform/surface.h"
 
@@ -18,6 +19,9 @@ enum MarkShape {
   kShapeCross = 6,
   kShapeAsterisk = 7,
   kShapeDiamond = 8,
+  // "区画": the point's own mesh cell at its true size; drawn as a square
+  // where a marker has no cell (the legend).
+  kShapeCell = 9,
 };
 
 // The shape of a marker style around its centre: a circle or square box of
@@ -53,6 +57,14 @@ struct MarkPlaces {
   int count = 0;
 };
 MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation);
+
+// A "区画" point in every view of the map type: on the plan map the cell at
+// its true extent; on the profiles a bar as wide as the cell along the axis
+// and as tall as the 100 m elevation band holding `elevation`. Filled in the
+// style's fill colour and outlined in its pen colour, as figures of the
+// surface; pen and brush are left as DrawMark leaves them.
+void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
+              const TMarkStyle& style);
 
 // The markers of one point in every view of the map type, in this order:
 // 1 plan map; 2 west-east and laid-flat south-north profile; 3 plan map,

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/data_lines.h"
+#include "data/data_records.h"
 #include "data/legend_box.h"
 #include "data/markers.h"
 #include "geometry/drawing.h"
@@ -22,29 +23,13 @@ std::string_view NamePart(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-std::string BaseName(std::string_view path) {
-  std::string_view name = NamePart(path);
-  const auto dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return std::string(name);
-}
-
 std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
-
-// Counts characters, not bytes: a line of two Japanese characters is short.
-bool AtMostTwoCharacters(std::string_view utf8) {
-  int count = 0;
-  for (const char c : utf8) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > 2) return false;
-  }
-  return true;
-}
 
 bool StartsWithDigit(std::string_view line) {
   return !line.empty() && line[0] >= '0' && line[0] <= '9';
 }
 
-// Converts one data line; a conversion error gets the place of the line.
+// Converts one clipboard line; a conversion error gets the place of the line.
 bool ReadPoint(std::string_view code, int precision, double& lon, double& lat, double& elevation,
                const std::string& where, std::size_t index, std::string_view line) {
   try {
@@ -67,24 +52,34 @@ class DelayedPlotter {
  public:
   DelayedPlotter(MapState& s, Surface& plot) : s_(s), plot_(plot) {}
 
-  void Add(double lon, double lat, double elevation, int mk) {
-    const MarkPlaces places = PlacesOf(s_, lon, lat, elevation);
-    const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(mk));
+  // A "区画" point is drawn at once as its cell; one without a cell is a
+  // circle of the group's size.
+  void Add(const DataEvent& point) {
+    TMarkStyle style = s_.MarkStyles.at(static_cast<std::size_t>(point.group));
+    if (style.Shape == kShapeCell) {
+      if (point.cell) {
+        Flush();
+        PlotCell(s_, plot_, *point.cell, point.elevation, style);
+        ++s_.PlotCount;
+        return;
+      }
+      style.Shape = kShapeCircle;
+    }
+    const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
     for (int i = 0; i < places.count; ++i) {
       WillDrawMark(plot_, style, places.x[i], places.y[i]);
     }
     Flush();
     waiting_ = places;
-    waiting_mk_ = mk;
+    waiting_style_ = style;
     has_waiting_ = true;
   }
 
   void Flush() {
     if (!has_waiting_) return;
     has_waiting_ = false;
-    const TMarkStyle& style = s_.MarkStyles.at(static_cast<std::size_t>(waiting_mk_));
     for (int i = 0; i < waiting_.count; ++i) {
-      DrawMark(plot_, style, waiting_.x[i], waiting_.y[i]);
+      DrawMark(plot_, waiting_style_, waiting_.x[i], waiting_.y[i]);
     }
     ++s_.PlotCount;
   }
@@ -93,7 +88,7 @@ class DelayedPlotter {
   MapState& s_;
   Surface& plot_;
   MarkPlaces waiting_;
-  int waiting_mk_ = 0;
+  TMarkStyle waiting_style_;
   bool has_waiting_ = false;
 };
 
@@ -104,33 +99,28 @@ struct Overflow {
 };
 
 // The steps of the run up to the legend and title.
-std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, LineSource& lines) {
+std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, LineSource& lines,
+                                  const DataReading& reading) {
   MapState& s = form.state;
   s.GroupNo = 1;
-  form.legend.Row(1).LegString = BaseName(fname);
-  bool first_header = true;
+  form.legend.Row(1).LegString = DataBaseName(fname);
   DelayedPlotter plotter(s, form.layers.CanvasP);
-  std::string_view whole;
+  DataReader reader(lines, fname, reading);
+  DataEvent event;
   try {
-    for (std::size_t i = 0; lines.Next(whole); ++i) {
-      const std::string_view line = CutComment(whole);
-      if (AtMostTwoCharacters(line)) continue;
-      if (!StartsWithDigit(line)) {
-        if (first_header) {
-          s.GroupNo = 0;  // the first header names group 1 instead of adding one
-          first_header = false;
-        }
-        if (s.GroupNo >= kMaxGroups) {
+    while (reader.Next(event)) {
+      switch (event.kind) {
+        case DataEvent::Kind::kGroup:
+          s.GroupNo = event.group;
+          form.legend.Row(event.group).LegString = std::string(event.text);
+          break;
+        case DataEvent::Kind::kOverflow:
           plotter.Flush();
-          return Overflow{i, std::string(line)};
-        }
-        ++s.GroupNo;
-        form.legend.Row(s.GroupNo).LegString = std::string(line);
-        continue;
+          return Overflow{event.line, std::string(event.text)};
+        case DataEvent::Kind::kPoint:
+          plotter.Add(event);
+          break;
       }
-      double lon = 0, lat = 0, elevation = 0;
-      if (!ReadPoint(line, s.GridSize, lon, lat, elevation, fname, i, whole)) continue;
-      plotter.Add(lon, lat, elevation, s.GroupNo);
     }
   } catch (...) {
     plotter.Flush();  // the points read before the error stay drawn
@@ -140,8 +130,9 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
   return std::nullopt;
 }
 
-void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines) {
-  const std::optional<Overflow> overflow = PlotLines(form, fname, lines);
+void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
+                  const DataReading& reading) {
+  const std::optional<Overflow> overflow = PlotLines(form, fname, lines, reading);
   if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
   if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
   if (overflow) {
@@ -152,9 +143,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines) {
   }
 }
 
-void RunAndWriteStatus(MainForm& form, const std::string& fname, LineSource& lines) {
+void RunAndWriteStatus(MainForm& form, const std::string& fname, LineSource& lines,
+                       const DataReading& reading) {
   try {
-    PlotAndLabel(form, fname, lines);
+    PlotAndLabel(form, fname, lines, reading);
   } catch (...) {
     WriteRunStatus(form);
     throw;
@@ -171,13 +163,15 @@ void ClearAllPlot(MainForm& form) {
 }
 
 void ReadAndPlot(MainForm& form, const std::string& fname) {
+  // The editor holds the text of the data file, or what the user typed over
+  // it: the file's name says how to read it.
   EditorLines lines(form.editor.Lines);
-  RunAndWriteStatus(form, fname, lines);
+  RunAndWriteStatus(form, fname, lines, ReadingFor(form, form.state.GrdFileName));
 }
 
 void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname) {
   DataFileLines lines(path);
-  RunAndWriteStatus(form, fname, lines);
+  RunAndWriteStatus(form, fname, lines, ReadingFor(form, path));
 }
 
 void EditorRedraw(MainForm& form) {

@@ -53,6 +53,15 @@ struct Board {
   std::string EditGH2 = "3900";
   std::string EditWEle = "1000";
 
+  // How data files are read: the table columns the user named (empty: found
+  // by their headings), whether a file of any name is a table, whether
+  // latitude/longitude points move to the centres of their cells.
+  std::string CodeColumn;
+  std::string GroupColumn;
+  std::string ElevationColumn;
+  bool DataIsTable = false;
+  bool SnapToCell = false;
+
   bool Visible = true;
   int Left = 34;
   int Top = 20;

@@ -53,7 +53,8 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
   for (int i = 1; i <= 6; ++i) {
     const std::string section = MarkSection(i);
     LegendRow& row = form.legend.Row(i);
-    row.MarkIndex = ItemIndex(ini.ReadInteger(section, "Styl", i), 9);
+    row.MarkIndex =
+        ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkerItems.size()));
     row.SizeText = ini.ReadString(section, "Size", "4");
     row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
     row.Rim = ini.ReadBool(section, "pcol", true);

@@ -206,15 +206,11 @@ TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
   // At size 0 a closed shape has no outline round its centre: a fill would
   // run over the whole layer.
   const TMarkStyle styles[] = {
-      {kShapeCircle, 0, kRed, kBlack},
-      {kShapeSquare, 0, kRed, kBlack},
-      {kShapeTriangleUp, 0, kRed, kBlack},
-      {kShapeTriangleDown, 0, kRed, kBlack},
-      {kShapeDiamond, 0, kRed, kBlack},
-      {kShapePlus, 0, kRed, kBlack},
-      {kShapeNone, 4, kRed, kBlack},
-      {-1, 4, kRed, kBlack},
-      {9, 4, kRed, kBlack},
+      {kShapeCircle, 0, kRed, kBlack},     {kShapeSquare, 0, kRed, kBlack},
+      {kShapeTriangleUp, 0, kRed, kBlack}, {kShapeTriangleDown, 0, kRed, kBlack},
+      {kShapeDiamond, 0, kRed, kBlack},    {kShapePlus, 0, kRed, kBlack},
+      {kShapeNone, 4, kRed, kBlack},       {-1, 4, kRed, kBlack},
+      {kShapeCell, 0, kRed, kBlack},       {10, 4, kRed, kBlack},
       {INT_MIN, 4, kRed, kBlack},
   };
   for (const TMarkStyle& style : styles) {
@@ -491,6 +487,74 @@ TEST(Plotting, PlotPointDrawsOneMarkerPerViewOfTheMapType) {
           << "type " << c.maps_type << " at " << p.x << ", " << p.y;
     }
   }
+}
+
+}  // namespace
+}  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+TEST(DrawMark, ACellMarkerWithoutItsCellIsTheSquare) {
+  Canvas cell(13, 13), square(13, 13);
+  DrawMark(cell, {kShapeCell, 4, kRed, kBlack}, 6, 6);
+  DrawMark(square, {kShapeSquare, 4, kRed, kBlack}, 6, 6);
+  EXPECT_EQ(Picture(cell.Pixels()), Picture(square.Pixels())) << "the legend shows a square";
+}
+
+TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
+  // Cell 5339-46 (35 40' - 35 45' N, 139 45' - 139 52.5' E) at 40 px per
+  // degree of longitude and 48 per degree of Mercator ordinate: 5 px wide,
+  // 5 high; the band 1200-1300 m at 0.04 px per metre is 4 px.
+  MapState s;
+  s.MapsType = 3;
+  s.MapLeft = 10;
+  s.GX1 = 139.75;
+  s.ScaleX = 40;
+  s.MapBottom = 15;
+  s.MY1 = MercY(35 + 2 / 3.0);
+  s.ScaleY = 48;
+  s.WEBase = 8;
+  s.SNBase = 9;
+  s.GH1 = 1100;
+  s.ScaleZ = 0.04;
+  const MeshCell cell{35 + 2 / 3.0, 139.75, 35.75, 139.875};
+  Canvas canvas(17, 16);
+  canvas.brush().color = kGreen;
+  PlotCell(s, canvas, cell, 1250, {kShapeCell, 4, kRed, kBlack});
+  // clang-format off
+  const Rows expected = {
+      "..........#####..",
+      "..........#rrr#..",
+      "..........#rrr#..",
+      "..........#####..",
+      ".................",
+      ".................",
+      ".................",
+      ".................",
+      ".................",
+      ".................",
+      ".####.....#####..",
+      ".#rr#.....#rrr#..",
+      ".#rr#.....#rrr#..",
+      ".#rr#.....#rrr#..",
+      ".####.....#####..",
+      "................."};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+  EXPECT_EQ(canvas.brush().color, kGreen);
+  EXPECT_EQ(canvas.pen().color, kBlack);
+}
+
+TEST(PlotCell, ACellFarOffTheSheetDrawsNothing) {
+  MapState s;
+  s.MapsType = 1;
+  s.ScaleX = 1e9;
+  s.ScaleY = 1e9;
+  s.GX1 = 100;
+  Canvas canvas(8, 8);
+  PlotCell(s, canvas, {40, 150, 41, 151}, 8888, {kShapeCell, 4, kRed, kBlack});
+  EXPECT_EQ(canvas.Pixels().Pixels(), Raster(8, 8).Pixels());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "support/sheet_bounds.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -341,6 +342,75 @@ TEST(PlotClipboardText, AnEmptyTextDrawsNothing) {
   PlotClipboardText(form, "");
   PlotClipboardText(form, "\n\n");
   EXPECT_TRUE(PlotLayerIsBlank(form));
+}
+
+// A statistics table as they are published: CP932, two header rows, codes
+// of 8 to 11 digits.
+TEST(StreamAndPlot, AStatisticsTablePlotsAsTheSameCodesInAGrdFile) {
+  TempDir dir;
+  const std::vector<std::string> codes = {"53394611", "533946223", "5339463344", "53394644111",
+                                          "53394510"};
+  std::string table =
+      "KEY_CODE,HTKSYORI,HTKSAKI,GASSAN,T000847001\r\n"
+      ",秘匿処理,秘匿先情報,合算地域,人口（総数）\r\n";
+  std::string grd;
+  for (const std::string& code : codes) {
+    table += code + ",0,,,64\r\n";
+    grd += code + "\r\n";
+  }
+  const std::string table_path = dir.Write("estat.csv", EncodeText(table, TextEncoding::kCp932));
+  const std::string grd_path = dir.Write("same.grd", grd);
+  for (const int maps_type : {1, 3}) {
+    MainForm from_table = SmallSheet(maps_type), from_grd = SmallSheet(maps_type);
+    StreamAndPlot(from_table, table_path, table_path);
+    StreamAndPlot(from_grd, grd_path, grd_path);
+    EXPECT_EQ(from_table.state.PlotCount, 5);
+    EXPECT_EQ(from_table.state.PlotCount, from_grd.state.PlotCount);
+    EXPECT_TRUE(from_table.layers.CanvasP.Pixels().Pixels() ==
+                from_grd.layers.CanvasP.Pixels().Pixels())
+        << "map type " << maps_type;
+    EXPECT_EQ(from_table.legend.Row(1).LegString, "estat");
+  }
+}
+
+TEST(ReadAndPlot, TheEditorsTextIsReadAsTheTableItsFileNameSays) {
+  MainForm form = SmallSheet();
+  form.state.GrdFileName = "records.csv";
+  form.editor.Lines = {"species,mesh", "欅,5339-46-11", "楡,53394622"};
+  ReadAndPlot(form, "memo.grd");
+  // "species" is no group heading: one group, named as the run names it.
+  EXPECT_EQ(LegendTexts(form), (std::vector<std::string>{"memo"}));
+  EXPECT_EQ(GroupAt(form, "53394611"), 1);
+  EXPECT_EQ(GroupAt(form, "53394622"), 1);
+  form.board.GroupColumn = "species";
+  ClearAllPlot(form);
+  ReadAndPlot(form, "memo.grd");
+  EXPECT_EQ(LegendTexts(form), (std::vector<std::string>{"欅", "楡"}));
+  EXPECT_EQ(GroupAt(form, "53394611"), 1);
+  EXPECT_EQ(GroupAt(form, "53394622"), 2);
+}
+
+TEST(ReadAndPlot, CellMarkersFillTheirCellsAndPositionsAreCircles) {
+  MainForm form = SmallSheet();
+  form.state.GridSize = 10;
+  form.state.MarkStyles[1] = {kShapeCell, 3, kGroupColors[1], kBlack};
+  form.editor.Lines = {"53394611", "35.9,140.6"};
+  ReadAndPlot(form, "memo.grd");
+  EXPECT_EQ(form.state.PlotCount, 2);
+  const MapState& s = form.state;
+  // Just inside the second-order cell's corners: the cell is filled.
+  const auto pixel = [&](double lon, double lat) {
+    return form.layers.CanvasP.Pixels().Pixel(RoundHalfEven(LonToX(s, lon)),
+                                              RoundHalfEven(LatToY(s, lat)));
+  };
+  EXPECT_EQ(pixel(139.75 + 0.01, 35 + 2 / 3.0 + 0.01), kGroupColors[1]);
+  EXPECT_EQ(pixel(139.875 - 0.01, 35.75 - 0.01), kGroupColors[1]);
+  EXPECT_EQ(pixel(139.875 + 0.01, 35.75 + 0.01), kWhite);
+  // The position: a circle of size 3 in the group's colours.
+  EXPECT_EQ(pixel(140.6, 35.9), kGroupColors[1]);
+  const int x = RoundHalfEven(LonToX(s, 140.6)), y = RoundHalfEven(LatToY(s, 35.9));
+  EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(x, y - 3), kBlack) << "the rim";
+  EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(x + 3, y + 3), kWhite) << "round, not square";
 }
 
 }  // namespace

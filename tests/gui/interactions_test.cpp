@@ -152,7 +152,7 @@ TEST_F(Interactions, LegendPanelIsHiddenUntilAskedForAndHoldsItsLists) {
     const std::string i = std::to_string(n);
     auto* mark = Find<QComboBox>(("CBoxMark" + i).c_str());
     auto* size = Find<QComboBox>(("CBoxSize" + i).c_str());
-    ASSERT_EQ(mark->count(), 9) << n;
+    ASSERT_EQ(mark->count(), 10) << n;
     ASSERT_EQ(size->count(), 12) << n;
     EXPECT_EQ(mark->itemText(2), "□");
     EXPECT_EQ(size->itemText(11), "20");

@@ -1,0 +1,409 @@
+#include "data/data_records.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "data/table_text.h"
+#include "mesh/mesh_code.h"
+#include "platform/ascii_text.h"
+#include "platform/error.h"
+#include "platform/number_conv.h"
+
+namespace zelkov {
+namespace {
+
+constexpr std::size_t kMaxGroupCount = 6;
+constexpr double kNoElevation = 8888.0;
+
+// Where latitude/longitude points may lie: the seas around Japan.
+constexpr double kSouthmost = 20, kNorthmost = 46, kWestmost = 122, kEastmost = 154;
+
+constexpr std::array<std::string_view, 5> kCodeHeadings = {"key_code", "メッシュコード", "mesh",
+                                                           "meshcode", "code"};
+constexpr std::array<std::string_view, 3> kLatHeadings = {"lat", "latitude", "緯度"};
+constexpr std::array<std::string_view, 4> kLonHeadings = {"lon", "lng", "longitude", "経度"};
+constexpr std::array<std::string_view, 2> kGroupHeadings = {"group", "グループ"};
+constexpr std::array<std::string_view, 4> kElevationHeadings = {"elevation", "elev", "altitude",
+                                                                "標高"};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The column of the user's heading, or else of the first known one; -1 when
+// neither is there.
+template <std::size_t N>
+int FindColumn(const std::vector<std::string>& headings, const std::string& chosen,
+               const std::array<std::string_view, N>& known) {
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    if (!chosen.empty() && EqualsIgnoringCase(headings[i], chosen)) return static_cast<int>(i);
+  }
+  if (!chosen.empty()) return -1;
+  for (const std::string_view name : known) {
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+      if (EqualsIgnoringCase(headings[i], name)) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> Headings(std::string_view header, char delimiter) {
+  std::vector<std::string> fields;
+  SplitRow(header, delimiter, fields);
+  for (std::string& f : fields) f = std::string(Trim(f));
+  return fields;
+}
+
+bool HeadsTable(std::string_view header, const TableColumns& chosen) {
+  const std::vector<std::string> h = Headings(header, DetectDelimiter(header));
+  if (FindColumn(h, chosen.code, kCodeHeadings) >= 0) return true;
+  return FindColumn(h, "", kLatHeadings) >= 0 && FindColumn(h, "", kLonHeadings) >= 0;
+}
+
+// Blanks and hyphens that spreadsheets and people put inside codes
+// ("5339-46-11", "5339 4611"): ASCII ones and the full-width space, hyphen,
+// minus and full-width hyphen-minus.
+void CleanCode(std::string_view field, std::string& code) {
+  static constexpr std::array<std::string_view, 4> kWide = {"\u3000", "\u2010", "\u2212", "\uFF0D"};
+  code.clear();
+  for (std::size_t i = 0; i < field.size();) {
+    const char c = field[i];
+    if (IsBlank(c) || c == '-') {
+      ++i;
+      continue;
+    }
+    const auto wide = std::find_if(kWide.begin(), kWide.end(), [&](std::string_view w) {
+      return field.substr(i, w.size()) == w;
+    });
+    if (wide != kWide.end()) {
+      i += wide->size();
+      continue;
+    }
+    code += c;
+    ++i;
+  }
+}
+
+bool StartsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+
+std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
+
+// Counts characters, not bytes: a line of two Japanese characters is short.
+bool AtMostTwoCharacters(std::string_view utf8) {
+  int count = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > 2) return false;
+  }
+  return true;
+}
+
+// A .grd line of two or three decimal numbers separated by a comma or blanks.
+// A mesh code has six digits or more before any ".", so a first number with
+// fewer cannot be one.
+bool ReadPositionLine(std::string_view line, double& lat, double& lon, double& elevation) {
+  if (line.find_first_of(", \t") == std::string_view::npos) return false;
+  std::array<double, 3> values{};
+  std::size_t count = 0;
+  std::size_t i = 0;
+  bool comma = false;
+  while (i < line.size()) {
+    if (IsBlank(line[i]) || (line[i] == ',' && !comma)) {
+      comma = comma || line[i] == ',';
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(line.find_first_of(", \t", i), line.size());
+    const std::string_view token = line.substr(i, end - i);
+    if (count == 0 && std::min(token.find('.'), token.size()) >= 6) return false;
+    const std::optional<double> v = ParseFloat(token);
+    if (!v || count == values.size()) return false;
+    values[count++] = *v;
+    comma = false;
+    i = end;
+  }
+  if (count < 2) return false;
+  lat = values[0];
+  lon = values[1];
+  elevation = count == 3 ? values[2] : kNoElevation;
+  return true;
+}
+
+}  // namespace
+
+std::string DataBaseName(std::string_view path) {
+  const auto cut = path.find_last_of("/\\");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+DataFormat FormatForName(std::string_view name, bool table) {
+  if (EndsWithIgnoringCase(name, ".csv") || EndsWithIgnoringCase(name, ".tsv"))
+    return DataFormat::kTable;
+  if (table) return DataFormat::kTable;
+  if (EndsWithIgnoringCase(name, ".txt")) return DataFormat::kTableIfHeader;
+  return DataFormat::kGrd;
+}
+
+DataReading ReadingFor(const MainForm& form, std::string_view name) {
+  const Board& b = form.board;
+  DataReading r;
+  r.format = FormatForName(name, b.DataIsTable);
+  r.precision = form.state.GridSize;
+  r.columns = {b.CodeColumn, b.GroupColumn, b.ElevationColumn};
+  r.snap = b.SnapToCell;
+  return r;
+}
+
+DataReader::DataReader(LineSource& lines, std::string where, DataReading reading)
+    : lines_(lines), where_(std::move(where)), reading_(std::move(reading)) {
+  table_ = reading_.format == DataFormat::kTable;
+}
+
+bool DataReader::NextLine(std::string_view& line) {
+  if (!lines_.Next(line)) return false;
+  ++index_;
+  return true;
+}
+
+void DataReader::FailLine(std::string_view text, const std::string& reason) const {
+  throw UserError(fmt::format("{} の {} 行目「{}」を読めません: {}", where_, line_ + 1,
+                              MessageExcerpt(text), reason));
+}
+
+void DataReader::FailField(int column, const std::string& reason) const {
+  const auto c = static_cast<std::size_t>(column);
+  const std::string heading = c < headings_.size() ? headings_[c] : "";
+  const std::string text = c < fields_.size() ? fields_[c] : "";
+  throw UserError(fmt::format("{} の {} 行目、{} 列目「{}」の「{}」を読めません: {}", where_,
+                              line_ + 1, c + 1, MessageExcerpt(heading), MessageExcerpt(text),
+                              reason));
+}
+
+bool DataReader::Next(DataEvent& event) {
+  if (overflowed_) return false;
+  if (point_pending_) {
+    point_pending_ = false;
+    event = pending_;
+    event.text = code_;
+    return true;
+  }
+  std::string_view line;
+  while (NextLine(line)) {
+    line_ = index_ - 1;
+    if (reading_.format == DataFormat::kTableIfHeader && !line.empty()) {
+      reading_.format = HeadsTable(line, reading_.columns) ? DataFormat::kTable : DataFormat::kGrd;
+      table_ = reading_.format == DataFormat::kTable;
+    }
+    bool got = false;
+    if (!table_) {
+      got = NextGrd(line, event);
+    } else if (!header_seen_) {
+      header_seen_ = !Trim(line).empty() && StartTable(line);
+    } else {
+      got = NextRow(line, event);
+    }
+    if (got) {
+      overflowed_ = event.kind == DataEvent::Kind::kOverflow;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
+  const std::string_view line = CutComment(whole);
+  if (AtMostTwoCharacters(line)) return false;
+  event.line = line_;
+  if (!StartsWithDigit(line)) {
+    if (first_header_) {
+      group_ = 0;  // the first header names group 1 instead of adding one
+      first_header_ = false;
+    }
+    event.text = line;
+    if (group_ >= static_cast<int>(kMaxGroupCount)) {
+      event.kind = DataEvent::Kind::kOverflow;
+      return true;
+    }
+    event.kind = DataEvent::Kind::kGroup;
+    event.group = ++group_;
+    return true;
+  }
+  event.kind = DataEvent::Kind::kPoint;
+  event.group = group_;
+  event.text = line;
+  double lat = 0, lon = 0, elevation = 0;
+  if (ReadPositionLine(line, lat, lon, elevation)) {
+    if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
+      FailLine(whole, fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost,
+                                  kNorthmost, kWestmost, kEastmost));
+    }
+    event.text = {};
+    ReadPosition(lat, lon, elevation, event);
+    return true;
+  }
+  try {
+    if (!MeshToLatLon(line, reading_.precision, event.lon, event.lat, event.elevation)) {
+      return false;
+    }
+  } catch (const UserError& e) {
+    FailLine(whole, e.what());
+  }
+  event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
+  return true;
+}
+
+void DataReader::ReadPosition(double lat, double lon, double elevation, DataEvent& event) {
+  event.lat = lat;
+  event.lon = lon;
+  event.elevation = elevation;
+  event.cell.reset();
+  if (!reading_.snap) return;
+  if (const auto cell = CellHolding(lon, lat, reading_.precision)) {
+    event.cell = cell;
+    event.lat = (cell->south + cell->north) / 2;
+    event.lon = (cell->west + cell->east) / 2;
+  }
+}
+
+bool DataReader::StartTable(std::string_view header) {
+  delimiter_ = DetectDelimiter(header);
+  headings_ = Headings(header, delimiter_);
+  const TableColumns& chosen = reading_.columns;
+  const auto missing = [&](const std::string& name) {
+    std::string list;
+    for (const std::string& h : headings_) list += (list.empty() ? "" : ", ") + h;
+    throw UserError(fmt::format("{} の {} 行目: 列「{}」がありません (列: {})", where_, line_ + 1,
+                                name, MessageExcerpt(list)));
+  };
+  columns_.code = FindColumn(headings_, chosen.code, kCodeHeadings);
+  if (columns_.code < 0 && !chosen.code.empty()) missing(chosen.code);
+  if (columns_.code < 0) {
+    columns_.lat = FindColumn(headings_, "", kLatHeadings);
+    columns_.lon = FindColumn(headings_, "", kLonHeadings);
+    if (columns_.lat < 0 || columns_.lon < 0) {
+      throw UserError(fmt::format(
+          "{} の {} 行目: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
+          "も緯度・経度の列 (lat, lon) もありません",
+          where_, line_ + 1));
+    }
+  }
+  columns_.group = FindColumn(headings_, chosen.group, kGroupHeadings);
+  if (columns_.group < 0 && !chosen.group.empty()) missing(chosen.group);
+  columns_.elevation = FindColumn(headings_, chosen.elevation, kElevationHeadings);
+  if (columns_.elevation < 0 && !chosen.elevation.empty()) missing(chosen.elevation);
+  second_header_possible_ = true;
+  return true;
+}
+
+bool DataReader::NextRow(std::string_view first, DataEvent& event) {
+  row_.assign(first);
+  while (!SplitRow(row_, delimiter_, fields_)) {
+    std::string_view more;
+    if (!NextLine(more)) FailLine(first, "「\"」で始めた欄が閉じていません");
+    row_ += '\n';
+    row_ += more;
+  }
+  const bool second_header = second_header_possible_;
+  second_header_possible_ = false;
+  if (std::all_of(fields_.begin(), fields_.end(),
+                  [](const std::string& f) { return Trim(f).empty(); })) {
+    return false;
+  }
+  // A statistics table names its columns once more in words under the keys.
+  if (second_header) {
+    const int key = columns_.code >= 0 ? columns_.code : columns_.lat;
+    const std::string_view field = Field(key);
+    CleanCode(field, code_);
+    const bool words =
+        columns_.code >= 0 ? !StartsWithDigit(code_) : !ParseFloat(Trim(field)).has_value();
+    if (words) return false;
+  }
+  event.line = line_;
+  int group = 1;
+  bool is_new = false;
+  if (columns_.group >= 0) {
+    group = GroupOf(std::string(Trim(Field(columns_.group))), event, is_new);
+    if (group < 0) return true;  // the overflow event
+  }
+  const bool has_point = RowPoint(event);
+  event.group = group;
+  if (!is_new) return has_point;
+  if (has_point) {
+    pending_ = event;
+    point_pending_ = true;
+  }
+  event.kind = DataEvent::Kind::kGroup;
+  event.text = group_names_.back();
+  return true;
+}
+
+int DataReader::GroupOf(const std::string& name, DataEvent& event, bool& is_new) {
+  const auto found = std::find(group_names_.begin(), group_names_.end(), name);
+  if (found != group_names_.end()) return static_cast<int>(found - group_names_.begin()) + 1;
+  if (group_names_.size() >= kMaxGroupCount) {
+    row_ = name;
+    event.kind = DataEvent::Kind::kOverflow;
+    event.text = row_;
+    return -1;
+  }
+  group_names_.push_back(name);
+  is_new = true;
+  return static_cast<int>(group_names_.size());
+}
+
+std::string_view DataReader::Field(int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  return c < fields_.size() ? std::string_view(fields_[c]) : std::string_view();
+}
+
+// The point of the row in fields_; false when its code does not reach the
+// precision.
+bool DataReader::RowPoint(DataEvent& event) {
+  event.kind = DataEvent::Kind::kPoint;
+  if (columns_.code >= 0) {
+    CleanCode(Field(columns_.code), code_);
+    if (code_.empty()) FailField(columns_.code, "コードがありません");
+    try {
+      if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation)) {
+        return false;
+      }
+    } catch (const UserError& e) {
+      FailField(columns_.code, e.what());
+    }
+    event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
+    event.text = code_;
+  } else {
+    const auto number = [&](int column) {
+      const std::optional<double> v = ParseFloat(Trim(Field(column)));
+      if (!v) FailField(column, "数ではありません");
+      return *v;
+    };
+    const double lat = number(columns_.lat), lon = number(columns_.lon);
+    if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
+      FailField(columns_.lat, fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost,
+                                          kNorthmost, kWestmost, kEastmost));
+    }
+    code_.clear();
+    event.text = {};
+    ReadPosition(lat, lon, kNoElevation, event);
+  }
+  if (columns_.elevation >= 0) {
+    const std::string_view text = Trim(Field(columns_.elevation));
+    if (!text.empty()) {
+      const std::optional<double> metres = ParseFloat(text);
+      if (!metres) FailField(columns_.elevation, "標高 (m) の数ではありません");
+      event.elevation = *metres;
+    }
+  }
+  return true;
+}
+
+}  // namespace zelkov

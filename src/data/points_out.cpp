@@ -1,0 +1,110 @@
+#include "data/points_out.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "data/table_text.h"
+#include "platform/ascii_text.h"
+#include "platform/atomic_file.h"
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+constexpr double kNoElevation = 8888.0;
+
+using Json = nlohmann::ordered_json;
+
+Json Geometry(const PlottedPoint& p) {
+  if (!p.cell) return Json{{"type", "Point"}, {"coordinates", {p.lon, p.lat}}};
+  const MeshCell& c = *p.cell;
+  // The exterior ring runs counter-clockwise and closes on its first corner.
+  Json ring = Json::array({{c.west, c.south},
+                           {c.east, c.south},
+                           {c.east, c.north},
+                           {c.west, c.north},
+                           {c.west, c.south}});
+  return Json{{"type", "Polygon"}, {"coordinates", Json::array({ring})}};
+}
+
+const std::string& LegendOf(const PlottedPoints& points, int group) {
+  static const std::string kNone;
+  const auto i = static_cast<std::size_t>(group - 1);
+  return group >= 1 && i < points.legend.size() ? points.legend[i] : kNone;
+}
+
+std::string Number(double v) { return fmt::format("{}", v); }
+
+}  // namespace
+
+PlottedPoints CollectPoints(LineSource& lines, const std::string& fname,
+                            const DataReading& reading) {
+  PlottedPoints out;
+  out.legend.push_back(DataBaseName(fname));
+  DataReader reader(lines, fname, reading);
+  DataEvent e;
+  while (reader.Next(e)) {
+    if (e.kind == DataEvent::Kind::kOverflow) break;
+    if (e.kind == DataEvent::Kind::kGroup) {
+      out.legend.resize(std::max<std::size_t>(out.legend.size(), e.group));
+      out.legend[static_cast<std::size_t>(e.group - 1)] = std::string(e.text);
+      continue;
+    }
+    out.points.push_back({e.group, std::string(e.text), e.lon, e.lat, e.elevation, e.cell});
+  }
+  return out;
+}
+
+std::string PointsGeoJson(const PlottedPoints& points, bool groups) {
+  Json features = Json::array();
+  for (const PlottedPoint& p : points.points) {
+    Json properties = Json::object();
+    if (groups) {
+      properties["group"] = p.group;
+      properties["legend"] = LegendOf(points, p.group);
+    }
+    properties["code"] = p.code.empty() ? Json(nullptr) : Json(p.code);
+    properties["longitude"] = p.lon;
+    properties["latitude"] = p.lat;
+    properties["elevation"] = p.elevation == kNoElevation ? Json(nullptr) : Json(p.elevation);
+    features.push_back(
+        Json{{"type", "Feature"}, {"geometry", Geometry(p)}, {"properties", properties}});
+  }
+  const Json collection{{"type", "FeatureCollection"}, {"features", features}};
+  // Texts that are not valid UTF-8 are replaced rather than refused.
+  return collection.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string PointsCsv(const PlottedPoints& points) {
+  std::string out = "group,legend,code,longitude,latitude,elevation,south,west,north,east\r\n";
+  for (const PlottedPoint& p : points.points) {
+    out += fmt::format("{},{},{},{},{},{}", p.group, CsvField(LegendOf(points, p.group)),
+                       CsvField(p.code), Number(p.lon), Number(p.lat),
+                       p.elevation == kNoElevation ? "" : Number(p.elevation));
+    if (p.cell) {
+      out += fmt::format(",{},{},{},{}", Number(p.cell->south), Number(p.cell->west),
+                         Number(p.cell->north), Number(p.cell->east));
+    } else {
+      out += ",,,,";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool IsPointsFileName(const std::string& path) {
+  return EndsWithIgnoringCase(path, ".geojson") || EndsWithIgnoringCase(path, ".json") ||
+         EndsWithIgnoringCase(path, ".csv");
+}
+
+void WritePointsFile(const PlottedPoints& points, const std::string& path) {
+  if (!IsPointsFileName(path)) {
+    throw UserError("打点データの書き出し先 " + path +
+                    " は .geojson、.json または .csv で終わる名前にしてください");
+  }
+  const bool csv = EndsWithIgnoringCase(path, ".csv");
+  WriteFileAtomically(path, csv ? PointsCsv(points) : PointsGeoJson(points));
+}
+
+}  // namespace zelkov

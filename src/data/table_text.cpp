@@ -1,0 +1,65 @@
+#include "data/table_text.h"
+
+#include <array>
+
+namespace zelkov {
+
+char DetectDelimiter(std::string_view header) {
+  constexpr std::array<char, 3> kCandidates = {',', '\t', ';'};
+  std::array<int, 3> counts{};
+  bool quoted = false;
+  for (const char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t i = 0; i < kCandidates.size(); ++i) counts[i] += c == kCandidates[i];
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kCandidates.size(); ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return kCandidates[best];
+}
+
+bool SplitRow(std::string_view row, char delimiter, std::vector<std::string>& fields) {
+  fields.clear();
+  fields.emplace_back();
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    std::string& field = fields.back();
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < row.size() && row[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == delimiter) {
+      fields.emplace_back();
+    } else if (c == '"') {
+      // A quote opens a quoted part anywhere; text beside it is kept, as
+      // spreadsheets read such fields.
+      quoted = true;
+    } else {
+      field += c;
+    }
+  }
+  return !quoted;
+}
+
+std::string CsvField(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace zelkov

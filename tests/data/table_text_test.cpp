@@ -1,0 +1,55 @@
+#include "data/table_text.h"
+
+#include <gtest/gtest.h>
+
+namespace zelkov {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(DetectDelimiter, TheMostFrequentOutsideQuotes) {
+  const struct {
+    const char* header;
+    char want;
+  } cases[] = {
+      {"a,b,c", ','},   {"a\tb\tc", '\t'}, {"a;b;c", ';'}, {"\"a,b\";\"c,d\";e", ';'},
+      {"a;b,c,d", ','}, {"code", ','},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectDelimiter(c.header), c.want) << c.header;
+}
+
+TEST(SplitRow, QuotedFieldsAsSpreadsheetsWriteThem) {
+  const struct {
+    const char* row;
+    Fields want;
+    bool complete;
+  } cases[] = {
+      {"a,b,c", {"a", "b", "c"}, true},
+      {"a,,", {"a", "", ""}, true},
+      {"", {""}, true},
+      {"\"a,b\",c", {"a,b", "c"}, true},
+      {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}, true},
+      {" a , b ", {" a ", " b "}, true},
+      {"\"two\nlines\",x", {"two\nlines", "x"}, true},
+      {"\"open,x", {"open,x"}, false},
+  };
+  for (const auto& c : cases) {
+    Fields got;
+    EXPECT_EQ(SplitRow(c.row, ',', got), c.complete) << c.row;
+    EXPECT_EQ(got, c.want) << c.row;
+  }
+}
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField(" edge"), "\" edge\"");
+  EXPECT_EQ(CsvField("欅"), "欅");
+  Fields back;
+  ASSERT_TRUE(SplitRow(CsvField("x,\"y\"\nz") + "," + CsvField("w"), ',', back));
+  EXPECT_EQ(back, (Fields{"x,\"y\"\nz", "w"}));
+}
+
+}  // namespace
+}  // namespace zelkov
