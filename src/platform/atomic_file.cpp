@@ -4,25 +4,50 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/error.h"
+#include "platform/regular_file.h"
 
 namespace zelkov {
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FolderOf(const fs::path& target) {
-  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+std::string FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path().string() : std::string(".");
+}
+
+// The file a write replaces: for a symbolic link the file it points to, so
+// that the link itself stays.
+std::string ResolveTarget(const std::string& path) {
+  fs::path target(path);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  return target.string();
+}
+
+// A short hidden name beside the target: the target's own name may already
+// be as long as the file system allows.
+std::string TempName(const std::string& folder) {
+  static thread_local std::mt19937_64 random(std::random_device{}() ^
+                                             (static_cast<std::uint64_t>(::getpid()) << 32));
+  constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".zk";
+  for (int i = 0; i < 8; ++i) name += kChars[random() % 36];
+  return (fs::path(folder) / (name + ".tmp")).string();
 }
 
 // Makes the rename itself durable; the data is safe whether this works or not.
-void SyncFolder(const fs::path& target) {
-  const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     ::fsync(fd);
     ::close(fd);
@@ -33,39 +58,82 @@ void SyncFolder(const fs::path& target) {
 
 std::string CannotWriteMessage(const std::string& path) { return path + " に書き込めません"; }
 
-AtomicFile::AtomicFile(const std::string& path) : shown_path_(path) {
-  if (path.empty()) Fail(ENOENT);
-  fs::path target(path);
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
+void RequireReplaceable(const std::string& path) {
+  struct stat st {};
+  if (::stat(ResolveTarget(path).c_str(), &st) != 0) return;
+  if (const auto kind = NonRegularKind(st.st_mode)) {
+    throw UserError(CannotWriteMessage(path) + ": " + *kind);
   }
-  target_ = target.string();
+}
+
+AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
+  if (path.empty()) Fail(ENOENT);
+  target_ = ResolveTarget(path);
+  folder_ = FolderOf(target_);
 
   struct stat old_stat {};
   const bool exists = ::stat(target_.c_str(), &old_stat) == 0;
-  if (exists && ::access(target_.c_str(), W_OK) != 0) Fail(errno);
-
-  static std::atomic<unsigned> counter{0};
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp_path_ =
-        (FolderOf(target) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(counter++) + ".tmp"))
-            .string();
-    // open() rather than mkstemp() so that the umask sets a new file's
-    // permissions as it would for any other.
-    fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) Fail(errno);
+  if (exists) {
+    if (const auto kind = NonRegularKind(old_stat.st_mode)) Fail(*kind);
+    if (::access(target_.c_str(), W_OK) != 0) Fail(errno);
   }
-  if (exists) ::fchmod(fd, old_stat.st_mode & 07777);
+  int fd = temp == Temp::kUnnamed ? OpenUnnamed() : -1;
+  if (fd < 0) fd = OpenNamed();
+  if (exists) {
+    // Only root may give a file away; for anyone else this fails and the new
+    // file is theirs, as any file they make.
+    if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, old_stat.st_uid, old_stat.st_gid);
+    }
+    // After the owner: a change of owner clears the set-user-ID bit.
+    ::fchmod(fd, old_stat.st_mode & 07777);
+  }
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     const int error = errno;
     ::close(fd);
-    ::unlink(temp_path_.c_str());
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     Fail(error);
+  }
+}
+
+int AtomicFile::OpenUnnamed() {
+  const int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
+  // How a kernel or file system without unnamed files answers.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+  Fail(errno);
+}
+
+int AtomicFile::OpenNamed() {
+  for (int attempt = 0;; ++attempt) {
+    temp_path_ = TempName(folder_);
+    // open() rather than mkstemp() so that the umask sets a new file's
+    // permissions as it would for any other.
+    const int fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    if (error != EEXIST || attempt >= 100) {
+      temp_path_.clear();
+      Fail(error);
+    }
+  }
+}
+
+void AtomicFile::NameUnnamed(int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = TempName(folder_);
+    int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc, root can still link the descriptor itself.
+    if (result != 0 && errno == ENOENT) {
+      result = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    }
+    if (result == 0) {
+      temp_path_ = name;
+      return;
+    }
+    if (errno != EEXIST || attempt >= 100) Fail(errno);
   }
 }
 
@@ -84,11 +152,29 @@ void AtomicFile::Commit() {
   errno = 0;
   const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
   const int flush_error = errno;
+  // An unnamed file keeps a descriptor of its own past fclose, so that its
+  // name exists only from the link to the rename, two system calls apart.
+  int unnamed = -1;
+  if (flushed && temp_path_.empty()) {
+    unnamed = ::dup(::fileno(file));
+    if (unnamed < 0) {
+      const int error = errno;
+      std::fclose(file);
+      Fail(error);
+    }
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closer{unnamed};
   // fclose may report a write error late, so its result counts too.
   if (std::fclose(file) != 0 || !flushed) Fail(flushed ? errno : flush_error);
+  if (unnamed >= 0) NameUnnamed(unnamed);
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0) Fail(errno);
   committed_ = true;
-  SyncFolder(target_);
+  SyncFolder(folder_);
 }
 
 void AtomicFile::Fail(int error) const { Fail(error ? std::strerror(error) : "I/O error"); }

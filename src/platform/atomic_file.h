@@ -9,16 +9,29 @@ namespace zelkov {
 // "<path> に書き込めません", the start of every write error's message.
 std::string CannotWriteMessage(const std::string& path);
 
+// Throws the UserError "<path> に書き込めません: <reason>" when `path` (after
+// following links) exists and is no regular file: a device, FIFO, socket or
+// folder is never replaced.
+void RequireReplaceable(const std::string& path);
+
 // A new version of a file, written to a temporary file in the same folder
 // and put in place of the old one only by Commit(): flushed, synced to disk
-// and renamed over it. Until then, or when anything fails, the old file is
-// untouched and the temporary file is removed again. A read-only file is
-// refused rather than replaced; a symbolic link is written through and
-// stays; a replaced file keeps its permissions. Every failure throws
-// UserError "<path> に書き込めません: <reason>".
+// and renamed over it. The temporary file has no name until Commit() gives it
+// one just before the rename (O_TMPFILE), so a process killed at any other
+// moment leaves no file behind; where the file system cannot make unnamed
+// files, it is a short hidden name from the start. Until the rename, or when
+// anything fails, the old file is untouched and the temporary file goes
+// again. A read-only file, or one that is no regular file, is refused rather
+// than replaced; a symbolic link is written through and stays; a replaced
+// file keeps its permissions, and its owner and group where the process may
+// give them (as root). Every failure throws UserError
+// "<path> に書き込めません: <reason>".
 class AtomicFile {
  public:
-  explicit AtomicFile(const std::string& path);
+  enum class Temp { kUnnamed, kNamed };
+
+  // kNamed skips the unnamed file, as on a file system without one.
+  explicit AtomicFile(const std::string& path, Temp temp = Temp::kUnnamed);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -32,9 +45,14 @@ class AtomicFile {
   [[noreturn]] void Fail(const std::string& reason) const;
 
  private:
+  int OpenUnnamed();
+  int OpenNamed();
+  void NameUnnamed(int fd);
+
   std::string shown_path_;  // the path as the caller named it
   std::string target_;      // the file the rename replaces
-  std::string temp_path_;
+  std::string folder_;
+  std::string temp_path_;  // empty while the temporary file has no name
   std::FILE* file_ = nullptr;
   bool committed_ = false;
 };

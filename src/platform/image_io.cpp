@@ -146,11 +146,18 @@ class File {
   throw UserError(path + ": damaged " + format + ": " + what);
 }
 
-void CheckPixelCount(const std::string& path, unsigned long long width, unsigned long long height) {
-  if (width * height > static_cast<unsigned long long>(kMaxImagePixels)) {
+// `decoder_bytes`: what the decoder allocates beside the raster (row
+// buffers, the compressed data it holds).
+void CheckDecodeCost(const std::string& path, unsigned long long width, unsigned long long height,
+                     unsigned long long decoder_bytes) {
+  const unsigned long long limit = kMaxImageBytes;
+  // Each factor is below 2^32, so the products do not overflow.
+  const bool fits = width * height <= limit / 4 && width * height * 4 + decoder_bytes <= limit;
+  if (!fits) {
     throw UserError(path + ": the picture is too large (" + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels; at most " + std::to_string(kMaxImagePixels) +
-                    " pixels are read)");
+                    std::to_string(height) + " pixels and " + std::to_string(decoder_bytes) +
+                    " bytes of decoder buffers; at most " + std::to_string(limit) +
+                    " bytes are used to read a picture)");
   }
 }
 
@@ -181,7 +188,9 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
   std::size_t row_bytes = 0;
   int passes = 1;
   if (!DecodePngHeader(png, info, &width, &height, &row_bytes)) fail();
-  CheckPixelCount(path, width, height);
+  // libpng keeps the row being decoded and the one before, each up to 8
+  // bytes a pixel (16-bit RGBA before it is scaled), and its inflate window.
+  CheckDecodeCost(path, width, height, 2 * (8ULL * width + 64) + (64 << 10));
   // Deflate packs at most 1032 bytes into one, so a file shorter than its rows
   // (each with its filter byte) divided by that is cut short or lies about
   // its size; refusing it here spares allocating the raster.
@@ -272,9 +281,12 @@ class BmpReader {
 
   Raster Read() {
     BmpInfo info = ReadHeaders();
-    CheckPixelCount(path_, info.width, info.height);
-    if (info.compression == kBiRle8 || info.compression == kBiRle4) return ReadRle(info);
-    return ReadUncompressed(info);
+    const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
+    // Run-length data is read whole, other pixel data a row at a time.
+    CheckDecodeCost(path_, info.width, info.height,
+                    rle ? file_size_ - std::min<unsigned long long>(info.pixel_offset, file_size_)
+                        : Stride(info));
+    return rle ? ReadRle(info) : ReadUncompressed(info);
   }
 
  private:
@@ -390,9 +402,12 @@ class BmpReader {
     table += count * entry;
   }
 
+  static unsigned long long Stride(const BmpInfo& info) {
+    return (static_cast<unsigned long long>(info.width) * info.bits + 31) / 32 * 4;
+  }
+
   Raster ReadUncompressed(const BmpInfo& info) {
-    const unsigned long long stride =
-        (static_cast<unsigned long long>(info.width) * info.bits + 31) / 32 * 4;
+    const unsigned long long stride = Stride(info);
     // Some writers leave out the padding of the last row, so only its pixel
     // bytes must be present.
     const unsigned long long last_row =

@@ -10,10 +10,12 @@ namespace zelkov {
 void WritePng(const Raster& raster, const std::string& path, int compression_level = 6);
 
 // Reads a PNG or BMP file into a raster. A file that is neither, or is
-// damaged, throws UserError naming it. Pictures larger than kMaxImagePixels
-// are refused before anything is allocated.
+// damaged, throws UserError naming it. A picture whose raster and decoder
+// buffers together would take more than kMaxImageBytes is refused before
+// anything is allocated.
 Raster ReadImage(const std::string& path);
 
-inline constexpr long long kMaxImagePixels = 1LL << 28;  // 1 GiB of 32-bit pixels
+inline constexpr long long kMaxImagePixels = 1LL << 28;
+inline constexpr long long kMaxImageBytes = 4 * kMaxImagePixels;  // 1 GiB
 
 }  // namespace zelkov

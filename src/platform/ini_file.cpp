@@ -5,6 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/number_conv.h"
+#include "platform/regular_file.h"
 
 namespace zelkov {
 namespace {
@@ -59,7 +60,7 @@ IniFile::Line IniFile::MakeLine(std::string text, std::string end) {
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::error_code ec;
   if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) return;
-  const std::string bytes = ReadFileBytes(path_);
+  const std::string bytes = ReadRegularFile(path_, kMaxFileBytes);
   encoding_ = DetectEncoding(bytes);
   std::string_view body = std::string_view(bytes).substr(ByteOrderMark(encoding_).size());
   // Byte-oriented encodings are split before decoding (neither UTF-8 nor

@@ -19,7 +19,8 @@ namespace zelkov {
 class IniFile {
  public:
   // Loads `path`; a missing file reads as empty. Throws UserError when the
-  // file exists but cannot be read.
+  // file exists but cannot be read, is no regular file (a FIFO would keep
+  // the program waiting, a device may never end) or is over kMaxFileBytes.
   explicit IniFile(std::string path);
 
   // Values are read up to 2047 bytes, cut at a character boundary.
@@ -50,6 +51,9 @@ class IniFile {
   TextEncoding Encoding() const { return encoding_; }
 
   static constexpr std::size_t kMaxValueBytes = 2047;
+  // A settings file of the program runs to a few kilobytes; this leaves room
+  // for any comments a user keeps in one, and keeps its lines' memory small.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
  private:
   enum class Kind { kOther, kSection, kKey };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "platform/number_conv.h"
@@ -135,6 +136,8 @@ void ReadIniFile(MainForm& form) {
 }
 
 void WriteIniFile(MainForm& form) {
+  // Before the old file is read: a device or FIFO could be read forever.
+  RequireReplaceable(form.state.IniFileName);
   IniFile ini(form.state.IniFileName);
   Board& b = form.board;
   MapState& s = form.state;

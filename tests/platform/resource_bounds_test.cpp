@@ -24,6 +24,7 @@
 #include "model/main_form.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
+#include "platform/ini_file.h"
 #include "platform/number_conv.h"
 #include "settings/set_parameter.h"
 #include "settings/settings_file.h"
@@ -92,24 +93,51 @@ TEST_F(ResourceBounds, PictureHeadersAskingTooMuchAreRefusedBeforeTheRasterExist
     u32be(png, static_cast<std::uint32_t>(
                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
   };
-  // A valid PNG header of w x h 8-bit RGB pixels followed by a little data.
-  const auto png = [&](std::uint32_t w, std::uint32_t h) {
+  // A valid PNG header of w x h pixels (8-bit RGB, or 1-bit grey) followed by
+  // a little data.
+  const auto png = [&](std::uint32_t w, std::uint32_t h, bool one_bit = false) {
     std::string b = "\x89PNG\r\n\x1a\n", ihdr;
     u32be(ihdr, w);
     u32be(ihdr, h);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    ihdr +=
+        one_bit ? std::string("\x01\x00\x00\x00\x00", 5) : std::string("\x08\x02\x00\x00\x00", 5);
     chunk(b, "IHDR", ihdr);
     chunk(b, "IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
     chunk(b, "IEND", "");
     return b;
+  };
+  // An 8-bit RLE BMP of w x h pixels whose data only ends the picture: 1,080
+  // bytes in all.
+  const auto rle_bmp = [](std::uint32_t w, std::uint32_t h) {
+    const auto u32le = [](std::string& b, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) b += static_cast<char>(v >> (8 * k));
+    };
+    std::string b = "BM";
+    u32le(b, 1080);
+    u32le(b, 0);
+    u32le(b, 1078);
+    u32le(b, 40);
+    u32le(b, w);
+    u32le(b, h);
+    b += std::string("\x01\x00\x08\x00", 4);  // one plane, 8 bits
+    u32le(b, 1);                              // RLE8
+    b += std::string(20, '\0');
+    b += std::string(1024, '\0');  // the palette
+    return b + std::string("\x00\x01", 2);
   };
   const struct {
     const char* name;
     std::string bytes;
     const char* what;
   } cases[] = {
-      // 16384 x 16384 is exactly the 1 GiB limit, but 70 bytes cannot hold it.
-      {"short.png", png(16384, 16384), "too short for 16384 x 16384 pixels"},
+      // 16000 x 16000 is within the limit, but 70 bytes cannot hold it.
+      {"short.png", png(16000, 16000), "too short for 16000 x 16000 pixels"},
+      // The raster alone is the limit; the decoder needs more beside it.
+      {"limit.png", png(16384, 16384), "16384 x 16384 pixels and"},
+      // 2^28 pixels of 1 bit (a 32 KB file) are the limit in pixels, and
+      // libpng's own two rows of them would take gigabytes more.
+      {"strip.png", png(1u << 28, 1, true), "268435456 x 1 pixels"},
+      {"rle.bmp", rle_bmp(16384, 16384), "16384 x 16384 pixels"},
       // libpng's own row buffer for this width would take 4 GB.
       {"wide.png", png(1095308865, 17410), "1095308865 x 17410 pixels"},
       {"huge.png", png(70000, 70000), "70000 x 70000 pixels"},
@@ -167,13 +195,43 @@ TEST_F(ResourceBounds, TenMegabyteLinesAreReadOrRefusedWithAShortMessage) {
   }
 
   // A settings value is read up to 2047 bytes; a marker size that is no
-  // integer is quoted in part.
-  form.state.IniFileName =
-      Put("long.ini", "[DataFile]\nTitle=" + digits + "\n[PMark1]\nSize=" + digits + "x\n");
+  // integer is quoted in part. (The two lines together stay below the
+  // settings file's size limit.)
+  form.state.IniFileName = Put("long.ini", "[DataFile]\nTitle=" + digits + "\n[PMark1]\nSize=" +
+                                               digits.substr(0, k10Mb / 2) + "x\n");
   const std::string settings = MessageOf([&] { ReadIniFile(form); });
   EXPECT_EQ(form.board.EditTitle.size(), 2047u);
   EXPECT_NE(settings.find("は整数ではありません"), std::string::npos) << settings;
   EXPECT_LT(settings.size(), kMaxMessageBytes);
+}
+
+// A settings file is read up to its limit; a larger one (a log file picked by
+// mistake, megabytes of comments) is refused before it is read.
+TEST_F(ResourceBounds, ASettingsFileIsReadUpToItsSizeLimit) {
+  std::string comments;
+  while (comments.size() < IniFile::kMaxFileBytes) comments += "; a comment the user keeps\r\n";
+  const std::string last_lines = "\r\n[Map]\r\nMapsType=1\r\n";
+  comments.resize(IniFile::kMaxFileBytes - last_lines.size());
+  comments += last_lines;  // the file is at the limit exactly
+  const struct {
+    std::string bytes;
+    const char* message;  // the reason, or nullptr for none
+  } cases[] = {
+      {comments, nullptr},
+      {comments + ";", "ファイルが大きすぎます（16777217 バイト、読めるのは 16777216 バイトまで）"},
+  };
+  for (const auto& c : cases) {
+    MainForm form;
+    InitializeVariables(form);
+    form.state.IniFileName = Put("big.ini", c.bytes);
+    const std::string message = MessageOf([&] { ReadIniFile(form); });
+    if (c.message) {
+      EXPECT_EQ(message, form.state.IniFileName + ": " + c.message);
+    } else {
+      EXPECT_EQ(message, "(no error)");
+      EXPECT_EQ(form.state.MapsType, 1);
+    }
+  }
 }
 
 TEST_F(ResourceBounds, MessageExcerptCutsLongTextAtACharacterBoundary) {
