@@ -11,6 +11,7 @@
 #include "geometry/drawing.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "platform/file_lookup.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -41,7 +42,9 @@ bool ReadPoint(std::string_view code, int precision, double& lon, double& lat, d
 }
 
 void WriteRunStatus(MainForm& form) {
-  form.status.Panels[1] = std::string(NamePart(form.board.EditGrdFile));
+  form.status.Panels[1] =
+      FoundByLastComponent(form.board.EditGrdFile, form.state.IniFileName, form.data_dir)
+          .value_or(std::string(NamePart(form.board.EditGrdFile)));
   form.status.Panels[3] = std::to_string(form.state.PlotCount);
 }
 

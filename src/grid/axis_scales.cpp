@@ -49,7 +49,8 @@ void RequireIntervals(const MapState& s) {
   if (HasProfiles(s)) RequirePositive(s.WEle, kEleField);
 }
 
-std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, const char* axis) {
+std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, const char* axis,
+                          int pixels) {
   RequirePositive(minutes, field);
   const double step = minutes / 60.0;
   const std::string what = fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo),
@@ -63,7 +64,7 @@ std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, 
     first += step;
   } while (first < lo && ++n <= catch_up);
   std::vector<double> ticks;
-  const long long rounds = CountSteps(first, step, hi, what);
+  const long long rounds = CountSteps(first, step, hi, what, 1, AxisLineLimit(pixels));
   ticks.reserve(static_cast<std::size_t>(rounds));
   RunningSum(first, step, hi, rounds, [&](double v) { ticks.push_back(v); });
   return ticks;
@@ -188,18 +189,19 @@ void CheckAxisScales(const MapState& s) {
 }
 
 std::vector<double> LongitudeTicks(const MapState& s) {
-  return Ticks(s.GX1, s.GX2, s.WLon, kLonField, "経度");
+  return Ticks(s.GX1, s.GX2, s.WLon, kLonField, "経度", LongitudeAxisPixels(s));
 }
 
 std::vector<double> LatitudeTicks(const MapState& s) {
-  return Ticks(s.GY1, s.GY2, s.WLat, kLatField, "緯度");
+  return Ticks(s.GY1, s.GY2, s.WLat, kLatField, "緯度", LatitudeAxisPixels(s));
 }
 
 std::vector<ElevationStep> ElevationSteps(const MapState& s) {
   RequirePositive(s.WEle, kEleField);
   const long long rounds = CountSteps(
       0, s.WEle, s.GH2,
-      fmt::format("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), kEleField, s.WEle));
+      fmt::format("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), kEleField, s.WEle), 1,
+      AxisLineLimit(ElevationAxisPixels(s)));
   std::vector<ElevationStep> steps;
   steps.reserve(static_cast<std::size_t>(rounds));
   double last = -100;

@@ -66,9 +66,18 @@ void DrawLines(const MapState& s, Surface& canvas, Color linecol, int width, Vis
   });
 }
 
+// No more lines of an order than its axes have pixels.
+void CheckOrderFits(const MapState& s, const char* order, double lon_spacing, double lat_spacing) {
+  CheckLineCount(s.GX1, s.GX2, lon_spacing, What(order, "経度", s.GX1, s.GX2),
+                 AxisLineLimit(LongitudeAxisPixels(s)));
+  CheckLineCount(s.GY1, s.GY2, lat_spacing, What(order, "緯度", s.GY1, s.GY2),
+                 AxisLineLimit(LatitudeAxisPixels(s)));
+}
+
 }  // namespace
 
 void VisitMesh1(const MapState& s, const MeshLineVisitor& visit) {
+  CheckOrderFits(s, "第1次区画線", 1, kRowHeight);
   const bool dotted = s.MScale == 1;
   double lon = std::trunc(s.GX1);
   if (s.GX1 > lon) lon += 1;
@@ -82,6 +91,7 @@ void VisitMesh1(const MapState& s, const MeshLineVisitor& visit) {
 }
 
 void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
+  CheckOrderFits(s, "第2次区画線", kSecondLon, kSecondLat);
   const bool dotted = s.MScale != 3;
   const double lon0 = std::trunc(s.GX1);
   const double lat0 = std::trunc(s.GY1 * 1.5) * kRowHeight;
@@ -105,6 +115,7 @@ void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
 }
 
 void VisitMesh3(const MapState& s, const MeshLineVisitor& visit) {
+  CheckOrderFits(s, "第3次区画線", kThirdLon, 1 / kThirdLatPerDegree);
   const double lon0 = std::trunc(s.GX1);
   const long long blocks =
       CountSteps(lon0, kThirdLonBlock, s.GX2, What("第3次区画線", "経度", s.GX1, s.GX2), 8);

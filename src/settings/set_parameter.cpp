@@ -5,6 +5,7 @@
 
 #include "geometry/projection.h"
 #include "platform/error.h"
+#include "platform/file_lookup.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -99,8 +100,10 @@ void SetParameter(MainForm& form) {
   s.MshLineColor = b.MshColorBtn.FontColor;
 
   auto& panels = form.status.Panels;
-  panels[1] = FileNamePart(s.GrdFileName);
-  panels[5] = FileNamePart(s.MapFileName);
+  panels[1] = FoundByLastComponent(s.GrdFileName, s.IniFileName, form.data_dir)
+                  .value_or(FileNamePart(s.GrdFileName));
+  panels[5] = FoundByLastComponent(s.MapFileName, s.IniFileName, form.data_dir)
+                  .value_or(FileNamePart(s.MapFileName));
   panels[3] = std::string(1, '0');  // not a literal: works around a GCC 12 -Wrestrict false alarm
   if (auto text = PrecisionText(s.GridSize)) panels[7] = *text;
 }

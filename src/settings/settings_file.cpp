@@ -61,9 +61,8 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     row.Rim = ini.ReadBool(section, "pcol", true);
     try {
       form.state.MarkStyles[i] = RowStyle(row);
-    } catch (const UserError&) {
-      throw UserError(NotAnIntegerMessage(row.SizeText) + "（" + ini.Path() + " の [" + section +
-                      "] Size）");
+    } catch (const UserError& e) {
+      throw UserError(std::string(e.what()) + "（" + ini.Path() + " の [" + section + "] Size）");
     }
   }
 }

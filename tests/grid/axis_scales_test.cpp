@@ -9,6 +9,7 @@
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
+#include "grid/mesh_lines.h"
 #include "model/main_form.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
@@ -197,6 +198,65 @@ TEST(AxisTicks, LoopsStayBounded) {
   MapState huge = Sheet(1, 1e17, 1e17 + 64);
   huge.WLon = 1;
   EXPECT_LE(LongitudeTicks(huge).size(), 64u * 60 + 3);
+}
+
+// Ticks, and division lines, are refused beyond one a pixel of their axis,
+// with the message of the fixed bound; the axis's own length is the limit.
+TEST(AxisTicks, NoMoreTicksOrLinesThanTheAxisHasPixels) {
+  MainForm form;
+  InitializeVariables(form);
+  MapState& s = form.state;
+  s = Sheet(3);
+  ReplaceMaps(s, false, form.layers);
+  const int lon_px = s.MapRight - s.MapLeft, lat_px = s.MapBottom - s.MapTop;
+  const int ele_px = s.ProfileDepth;
+  // Over 28 degrees of longitude, 22 of latitude and 3900 m: minute ticks
+  // come to 1680 and 1320, metre steps to 3901.
+  ASSERT_LT(lon_px, 1680);
+  ASSERT_LT(lat_px, 1320);
+  const auto limit_text = [](int px) { return "（" + std::to_string(px) + " 本を超えます）"; };
+  const struct {
+    int MapState::*interval;
+    int value;
+    int pixels;  // of the refusing axis, or 0 for none
+    const char* why;
+  } cases[] = {
+      {&MapState::WLon, 1, lon_px, "1680 longitude ticks"},
+      {&MapState::WLon, 1680 * 2 / lon_px + 1, 0, "under one a pixel"},
+      {&MapState::WLat, 1, lat_px, "1320 latitude ticks"},
+      {&MapState::WLat, 1320 * 2 / lat_px + 1, 0, "under one a pixel"},
+      {&MapState::WEle, 1, ele_px, "3901 elevation steps"},
+      {&MapState::WEle, 3900 * 2 / ele_px + 1, 0, "under one a pixel"},
+  };
+  for (const auto& c : cases) {
+    MapState t = s;
+    t.*c.interval = c.value;
+    std::string message = "(no error)";
+    try {
+      CheckAxisScales(t);
+    } catch (const UserError& e) {
+      message = e.what();
+    }
+    if (c.pixels == 0) {
+      EXPECT_EQ(message, "(no error)") << c.why;
+    } else {
+      EXPECT_NE(message.find("線が多すぎて描けません" + limit_text(c.pixels)), std::string::npos)
+          << c.why << ": " << message;
+    }
+  }
+  // Third-order lines over the whole country: 2240 meridians on fewer pixels.
+  try {
+    VisitMesh3(s, [](const MeshLine&) {});
+    ADD_FAILURE() << "no error";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("第3次区画線"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(limit_text(lon_px)), std::string::npos) << e.what();
+  }
+  MapState kanto = Sheet(3, 138, 141, 35, 37);
+  ReplaceMaps(kanto, false, form.layers);
+  int lines = 0;
+  VisitMesh3(kanto, [&](const MeshLine&) { ++lines; });
+  EXPECT_GT(lines, 300) << "a region's third-order lines are drawn";
 }
 
 // --- drawing -------------------------------------------------------------

@@ -204,7 +204,12 @@ TEST_F(Window, DivisionLineItemRedrawsWithABoundEditedMeanwhile) {
   QWidget* board = Find("SettingBoard");
   EXPECT_TRUE(board->isVisible());
   EXPECT_EQ(board->pos(), QPoint(60, 50));
+  // A region: third-order lines over the whole country would lie more than
+  // one a pixel and are refused.
+  Retype("EditGX1", "138");
   Retype("EditGX2", "140");
+  Retype("EditGY1", "34");
+  Retype("EditGY2", "37");
   Item("MScale3Item")->trigger();
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
   EXPECT_EQ(Form().state.GX2, 140.0);

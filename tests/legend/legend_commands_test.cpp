@@ -72,6 +72,24 @@ TEST(BtnReDrawClick, ABadSizeStopsAtItsRowAfterApplyingTheRowsBefore) {
   EXPECT_TRUE(form.legend.Visible) << "the panel stays up";
 }
 
+TEST(BtnReDrawClick, ASizeBeyondTheLimitIsRefusedNamingRowAndValue) {
+  MainForm form = FormWithRows();
+  form.state.GroupNo = 6;
+  for (const char* size : {"100000", "201"}) {
+    form.legend.Row(5).SizeText = size;
+    try {
+      BtnReDrawClick(form);
+      ADD_FAILURE() << "no error for " << size;
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()), "凡例 5 行目の大きさ: マーカーの大きさ " +
+                                           std::string(size) + " は大きすぎます（200 まで）");
+    }
+  }
+  form.legend.Row(5).SizeText = "200";
+  BtnReDrawClick(form);
+  EXPECT_EQ(form.state.MarkStyles[5].Size, 200);
+}
+
 TEST(LegendPanel, OpensAtItsPlaceAndCancelHidesItKeepingTheRows) {
   MainForm form = FormWithRows();
   form.legend.Left = 300;

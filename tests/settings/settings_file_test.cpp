@@ -88,6 +88,38 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
   EXPECT_EQ(again.state.MapsType, 3) << "the write stores the checked button's type";
 }
 
+TEST_F(SettingsFile, MarkerSizesBeyondTheLimitAreRefusedNamingGroupAndValue) {
+  const struct {
+    const char* size;
+    const char* message;  // the start of the refusal, or nullptr when it is read
+  } cases[] = {
+      {"200", nullptr},
+      {"-200", nullptr},
+      {"201", "マーカーの大きさ 201 は大きすぎます（200 まで）"},
+      {"-201", "マーカーの大きさ -201 は大きすぎます（200 まで）"},
+      {"100000", "マーカーの大きさ 100000 は大きすぎます（200 まで）"},
+  };
+  const std::string path = Path("sizes.ini");
+  for (const auto& c : cases) {
+    Write(path, std::string("[PMark2]\nSize=") + c.size + "\n");
+    MainForm form;
+    InitializeVariables(form);
+    form.state.IniFileName = path;
+    std::string message = "(no error)";
+    try {
+      ReadIniFile(form);
+    } catch (const UserError& e) {
+      message = e.what();
+    }
+    if (c.message) {
+      EXPECT_EQ(message, std::string(c.message) + "（" + path + " の [PMark2] Size）");
+    } else {
+      EXPECT_EQ(message, "(no error)");
+      EXPECT_EQ(form.state.MarkStyles[2].Size, std::stoi(c.size));
+    }
+  }
+}
+
 TEST_F(SettingsFile, BadSizeStopsAtItsGroup) {
   const std::string path = Path("bad.ini");
   Write(path,
