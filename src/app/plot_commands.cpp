@@ -6,7 +6,9 @@
 #include "app/draw_map.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
+#include "data/points_out.h"
 #include "legend/legend_commands.h"
+#include "platform/ascii_text.h"
 #include "platform/file_lookup.h"
 #include "settings/set_parameter.h"
 
@@ -56,7 +58,10 @@ void NewPlotItemClick(MainForm& form, UiServices& ui) {
 bool IsDataFileName(const std::string& path) {
   const std::string name = FileNamePart(path);
   const auto dot = name.rfind('.');
-  return dot != std::string::npos && name.compare(dot, std::string::npos, ".grd") == 0;
+  if (dot == std::string::npos) return false;
+  const std::string_view ext = std::string_view(name).substr(dot);
+  return ext == ".grd" || EqualsIgnoringCase(ext, ".csv") || EqualsIgnoringCase(ext, ".tsv") ||
+         EqualsIgnoringCase(ext, ".txt");
 }
 
 bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths) {
@@ -71,6 +76,16 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
   LoadDataFile(form.editor, path);
   ClearAllPlot(form);
   if (!form.editor.Lines.empty()) ReadAndPlot(form, path);
+  return true;
+}
+
+bool ExportPointsItemClick(MainForm& form, UiServices& ui) {
+  const std::string& name = form.state.GrdFileName;
+  const std::string proposed = (name.empty() ? "noname" : DataBaseName(name)) + ".geojson";
+  const auto chosen = ui.ChooseSaveFile({kSaveEntryPoints, "", proposed});
+  if (!chosen) return false;
+  EditorLines lines(form.editor.Lines);
+  WritePointsFile(CollectPoints(lines, name, ReadingFor(form, name)), *chosen);
   return true;
 }
 

@@ -8,8 +8,10 @@
 
 namespace zelkov {
 
-// Entry of the save dialog's list for data files, counted from 1.
+// Entries of the save dialog's list for data files and for points files,
+// counted from 1.
 inline constexpr int kSaveEntryGrd = 5;
+inline constexpr int kSaveEntryPoints = 6;
 
 // Whether a sheet has been laid out; until then the layers are blank and the
 // scales zero.
@@ -39,7 +41,8 @@ bool BtnEdSaveClick(MainForm& form, UiServices& ui);
 void NewPlotItemClick(MainForm& form, UiServices& ui);
 
 // Whether a dropped file is taken: its name's extension, from the last "." on,
-// is exactly ".grd" (capitals refused).
+// is exactly ".grd" (capitals refused), or ".csv", ".tsv" or ".txt" in any
+// letter case, as spreadsheets write them.
 bool IsDataFileName(const std::string& path);
 
 // Files dropped on the main window: only the first counts, and only when
@@ -48,6 +51,12 @@ bool IsDataFileName(const std::string& path);
 // file that cannot be read throws UserError with the editor left empty and
 // the earlier points still drawn.
 bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths);
+
+// "打点データを書き出す": the save dialog on the points entry proposing the
+// data file's name with ".geojson"; the editor's text read as the last run
+// read it, and every point it plots written as GeoJSON or CSV by the chosen
+// name. False on cancel, having written nothing.
+bool ExportPointsItemClick(MainForm& form, UiServices& ui);
 
 // "クリップボードから打点": the clipboard's text plotted with the fixed marker
 // over what is drawn; nothing happens without text.

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/points_out.h"
+#include "mesh/double_code.h"
+#include "mesh/mesh_cell.h"
 #include "mesh/mesh_code.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
@@ -22,6 +25,8 @@ constexpr std::array<int, 7> kPrecisions = {0, 1, 2, 5, 10, 12, 14};
 
 struct MeshOptions {
   int precision = 1;
+  bool geojson = false;
+  bool jis_2km = false;
   std::vector<std::string> codes;
   bool help = false;
 };
@@ -53,6 +58,14 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
          "5 five-fold (5 km), 10 second-order (10 km),\n"
          "12 half (500 m), 14 quarter (250 m) cell centre")
       ->type_name("P");
+  app.add_flag("--jis-2km", o.jis_2km,
+               "9-digit 2 km codes in the standard form (digits 7 and 8\n"
+               "even, 0-8) instead of as row and column 0-4");
+  app.add_flag("--geojson", o.geojson,
+               "write the cells of the codes at the precision as one\n"
+               "GeoJSON FeatureCollection (polygons in longitude and\n"
+               "latitude) instead of lines; codes that do not reach\n"
+               "the precision are left out");
   app.footer(
       "\nExit status: 0; 1 when a code could not be read (the others are still\n"
       "converted); 2 for a bad command line.");
@@ -94,12 +107,19 @@ double ReadDegrees(const std::string& text) {
   throw UsageError("'" + text + "' is not a number");
 }
 
-// Appends the line of one code to `out`; the error message when the code
-// cannot be read.
-std::optional<std::string> ConvertCode(const std::string& code, int precision, std::string& out) {
+// Appends the line of one code to `out`, or with `cells` its cell to
+// `cells`; the error message when the code cannot be read.
+std::optional<std::string> ConvertCode(const std::string& code, int precision, DoubleCodeForm form,
+                                       std::string& out, PlottedPoints* cells) {
   double lon = 0, lat = 0, elevation = 0;
   try {
-    if (MeshToLatLon(code, precision, lon, lat, elevation)) {
+    const bool reached = MeshToLatLon(code, precision, lon, lat, elevation, form);
+    if (cells) {
+      if (reached) {
+        cells->points.push_back(
+            {1, code, lon, lat, elevation, CellOfPlottedPoint(lon, lat, precision)});
+      }
+    } else if (reached) {
       fmt::format_to(std::back_inserter(out), "{}\t{:.6f}\t{:.6f}\t{:.0f}\n", code, lon, lat,
                      elevation);
     } else {
@@ -130,8 +150,11 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
   // that the messages stand in order between the lines.
   bool all_read = true;
   std::string buffer;
+  PlottedPoints cells;
   const auto convert = [&](const std::string& code) {
-    const std::optional<std::string> error = ConvertCode(code, options.precision, buffer);
+    const std::optional<std::string> error = ConvertCode(
+        code, options.precision, options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
+        buffer, options.geojson ? &cells : nullptr);
     if (!error && buffer.size() < (1 << 16)) return;
     out << buffer;
     buffer.clear();
@@ -151,6 +174,7 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
     }
   }
   out << buffer;
+  if (options.geojson) out << PointsGeoJson(cells, false);
   out.flush();
   return all_read ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
+#include "data/points_out.h"
 #include "legend/picture_export.h"
 #include "platform/error.h"
 #include "settings/board_commands.h"
@@ -31,6 +32,13 @@ void Render(const RenderOptions& options, UiServices& ui) {
     SavePictureEmf(form.layers, options.output);
   } else {
     SavePicturePng(form.layers, options.output);
+  }
+  if (!options.points_out.empty()) {
+    const MapState& s = form.state;
+    const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
+    DataFileLines lines(data_path);
+    WritePointsFile(CollectPoints(lines, s.GrdFileName, ReadingFor(form, data_path)),
+                    options.points_out);
   }
   if (!options.save_ini.empty()) {
     form.state.IniFileName = options.save_ini;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "data/points_out.h"
+#include "model/palettes.h"
 #include "platform/number_conv.h"
 #include "settings/board_commands.h"
 
@@ -210,9 +212,63 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
       });
   on_off("--legend-frame", "draw a frame around the legend, or not",
          [](bool on) { return Edit([on](MainForm& f) { f.legend.LegendFrame = on; }); });
+  setting("--palette", "NAME",
+          "fill colours of the six groups at once: okabe-ito\n"
+          "(colour-blind safe), grey (for print), dark2, as-is",
+          [](const std::string& n, const std::string& v) {
+            const Palette* palette = FindPalette(v);
+            if (!palette)
+              throw UsageError(n + " wants okabe-ito, grey, dark2 or as-is, not '" + v + "'");
+            return Edit([palette](MainForm& f) {
+              ApplyPalette(f.legend, *palette);
+              // The styles follow at once, as the legend panel's redraw makes them.
+              for (int g = 1; g <= 6; ++g) {
+                f.state.MarkStyles[static_cast<std::size_t>(g)] = RowStyle(f.legend.Row(g));
+              }
+            });
+          });
+  on_off("--jis-2km",
+         "read 9-digit 2 km codes in the standard form (digits 7\n"
+         "and 8 even, 0-8: 533946225) instead of as row and\n"
+         "column 0-4 (533946115)",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.Jis2km = on; }); });
+  on_off("--snap",
+         "move latitude/longitude points to the centres of their\n"
+         "cells at the precision, to publish localities no finer",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.SnapToCell = on; }); });
+
+  app.option_defaults()->group("tables");
+  on_off("--table",
+         "read the data file as a table with a header row whatever\n"
+         "its name (.csv and .tsv always are; .txt when its first\n"
+         "line heads a code or latitude/longitude column)",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.DataIsTable = on; }); });
+  setting("--code-column", "NAME",
+          "the column of the mesh codes, by its heading; without it\n"
+          "KEY_CODE, メッシュコード, mesh, meshcode or code, or else\n"
+          "lat/latitude/緯度 and lon/lng/longitude/経度",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.CodeColumn = v; });
+          });
+  setting("--group-column", "NAME",
+          "the column naming the legend groups (first appearance\n"
+          "order, at most six); without it group or グループ",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.GroupColumn = v; });
+          });
+  setting("--elevation-column", "NAME",
+          "the column of elevations in metres; without it\n"
+          "elevation, elev, altitude or 標高",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
+          });
 
   app.option_defaults()->group("options");
   file("-o,--output", o.output, "the picture to write (required)");
+  file("--points-out", o.points_out,
+       "also write every plotted record: group, legend text,\n"
+       "code, longitude, latitude, elevation and the cell, as\n"
+       "GeoJSON (.geojson, .json) or CSV (.csv)");
 }
 
 }  // namespace
@@ -228,6 +284,9 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
     const std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
     if (ext != ".png" && ext != ".emf") {
       throw UsageError("the output '" + o.output + "' must end in .png or .emf");
+    }
+    if (!o.points_out.empty() && !IsPointsFileName(o.points_out)) {
+      throw UsageError("--points-out '" + o.points_out + "' must end in .geojson, .json or .csv");
     }
   }
   return o;

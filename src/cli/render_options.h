@@ -14,9 +14,10 @@ namespace zelkov {
 // would type or click it.
 struct RenderOptions {
   std::vector<std::function<void(MainForm&)>> edits;
-  std::string ini;       // --ini FILE: start from this settings file
-  std::string save_ini;  // --save-ini FILE: write the resulting settings
-  std::string output;    // -o FILE.png or FILE.emf
+  std::string ini;         // --ini FILE: start from this settings file
+  std::string save_ini;    // --save-ini FILE: write the resulting settings
+  std::string output;      // -o FILE.png or FILE.emf
+  std::string points_out;  // --points-out FILE: the plotted records, GeoJSON or CSV
   bool help = false;
 };
 

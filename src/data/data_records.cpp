@@ -25,8 +25,8 @@ constexpr std::array<std::string_view, 5> kCodeHeadings = {"key_code", "メッ�
 constexpr std::array<std::string_view, 3> kLatHeadings = {"lat", "latitude", "緯度"};
 constexpr std::array<std::string_view, 4> kLonHeadings = {"lon", "lng", "longitude", "経度"};
 constexpr std::array<std::string_view, 2> kGroupHeadings = {"group", "グループ"};
-constexpr std::array<std::string_view, 4> kElevationHeadings = {"elevation", "elev", "altitude",
-                                                                "標高"};
+constexpr std::array<std::string_view, 5> kElevationHeadings = {"elevation", "elev", "altitude",
+                                                                "alt", "標高"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -159,6 +159,7 @@ DataReading ReadingFor(const MainForm& form, std::string_view name) {
   r.precision = form.state.GridSize;
   r.columns = {b.CodeColumn, b.GroupColumn, b.ElevationColumn};
   r.snap = b.SnapToCell;
+  r.double_form = b.Jis2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain;
   return r;
 }
 
@@ -192,7 +193,6 @@ bool DataReader::Next(DataEvent& event) {
   if (point_pending_) {
     point_pending_ = false;
     event = pending_;
-    event.text = code_;
     return true;
   }
   std::string_view line;
@@ -250,7 +250,8 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
     return true;
   }
   try {
-    if (!MeshToLatLon(line, reading_.precision, event.lon, event.lat, event.elevation)) {
+    if (!MeshToLatLon(line, reading_.precision, event.lon, event.lat, event.elevation,
+                      reading_.double_form)) {
       return false;
     }
   } catch (const UserError& e) {
@@ -372,14 +373,15 @@ bool DataReader::RowPoint(DataEvent& event) {
     CleanCode(Field(columns_.code), code_);
     if (code_.empty()) FailField(columns_.code, "コードがありません");
     try {
-      if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation)) {
+      if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation,
+                        reading_.double_form)) {
         return false;
       }
     } catch (const UserError& e) {
       FailField(columns_.code, e.what());
     }
     event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
-    event.text = code_;
+    event.text = Trim(Field(columns_.code));
   } else {
     const auto number = [&](int column) {
       const std::optional<double> v = ParseFloat(Trim(Field(column)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_lines.h"
+#include "mesh/double_code.h"
 #include "mesh/mesh_cell.h"
 #include "model/main_form.h"
 
@@ -40,6 +41,7 @@ struct DataReading {
   // Latitude/longitude points moved to the centres of their cells at
   // `precision`, which publishes a locality no finer than that.
   bool snap = false;
+  DoubleCodeForm double_form = DoubleCodeForm::kPlain;
 };
 
 // The reading a form's settings ask for, for the data text named `name`.
@@ -54,8 +56,9 @@ struct DataEvent {
   };
   Kind kind = Kind::kPoint;
   int group = 1;
-  // The group's name, or the code as written (empty for a latitude/longitude
-  // point); valid until the next call of Next.
+  // The group's name, or the code as written, in a table as its field holds
+  // it (empty for a latitude/longitude point); valid until the next call of
+  // Next.
   std::string_view text;
   double lon = 0, lat = 0, elevation = 0;  // degrees, metres (8888: none)
   std::optional<MeshCell> cell;            // the cell a code stands for
@@ -78,7 +81,7 @@ struct DataEvent {
 // column is headed KEY_CODE, メッシュコード, mesh, meshcode or code, or
 // instead two columns give latitude (lat, latitude, 緯度) and longitude (lon,
 // lng, longitude, 経度). Optional columns: group (group, グループ) and
-// elevation in metres (elevation, elev, altitude, 標高). A second header row
+// elevation in metres (elevation, elev, altitude, alt, 標高). A second header row
 // under the first, as statistics tables have, is skipped. Blanks and hyphens
 // inside a code are dropped; groups are numbered in the order their names
 // first appear.

@@ -31,10 +31,11 @@ bool StartsWithDigit(std::string_view line) {
 }
 
 // Converts one clipboard line; a conversion error gets the place of the line.
-bool ReadPoint(std::string_view code, int precision, double& lon, double& lat, double& elevation,
-               const std::string& where, std::size_t index, std::string_view line) {
+bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double& lon, double& lat,
+               double& elevation, const std::string& where, std::size_t index,
+               std::string_view line) {
   try {
-    return MeshToLatLon(code, precision, lon, lat, elevation);
+    return MeshToLatLon(code, precision, lon, lat, elevation, form);
   } catch (const UserError& e) {
     throw UserError(fmt::format("{} の {} 行目「{}」を読めません: {}", where, index + 1,
                                 MessageExcerpt(line), e.what()));
@@ -190,12 +191,16 @@ void EditorRedraw(MainForm& form) {
 
 void PlotClipboardText(MainForm& form, std::string_view text) {
   const MapState& s = form.state;
+  const DoubleCodeForm double_form = ReadingFor(form, "").double_form;
   const std::vector<std::string> lines = SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = CutComment(lines[i]);
     if (!StartsWithDigit(line)) continue;
     double lon = 0, lat = 0, elevation = 0;
-    if (!ReadPoint(line, s.GridSize, lon, lat, elevation, "クリップボード", i, lines[i])) continue;
+    if (!ReadPoint(line, s.GridSize, double_form, lon, lat, elevation, "クリップボード", i,
+                   lines[i])) {
+      continue;
+    }
     PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0);
   }
 }

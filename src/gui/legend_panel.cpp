@@ -11,6 +11,7 @@
 #include "gui/qt_convert.h"
 #include "gui/ui_fonts.h"
 #include "legend/legend_commands.h"
+#include "model/palettes.h"
 
 namespace zelkov {
 namespace {
@@ -28,6 +29,7 @@ constexpr int kFirstRowY = 24;
 constexpr int kRowStep = 24;
 constexpr int kRowHeight = 22;
 constexpr int kBottomY = kFirstRowY + LegendPanel::kRows * kRowStep + 10;
+constexpr int kPaletteY = kBottomY + kRowStep;
 constexpr int kLabelXMax = 8;
 constexpr int kLabelYMax = 6;
 
@@ -91,6 +93,19 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   redraw->setGeometry(342, kBottomY - 1, 68, 24);
   redraw->setAutoDefault(false);
   connect(redraw, &QPushButton::clicked, this, &LegendPanel::redrawClicked);
+
+  // A palette sets the six swatches at once; "再描画" applies them.
+  auto* palette_label = new QLabel("配色", this);
+  palette_label->setGeometry(kMarkX, kPaletteY, 60, kRowHeight);
+  palette_ = new QComboBox(this);
+  palette_->setObjectName("PaletteBox");
+  for (const Palette& p : kPalettes) palette_->addItem(QString::fromUtf8(p.caption));
+  palette_->setGeometry(70, kPaletteY, 196, kRowHeight);
+  connect(palette_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
+    ApplyPalette(form_.legend, kPalettes[static_cast<std::size_t>(index)]);
+    Refresh();
+  });
 
   Refresh();
 }

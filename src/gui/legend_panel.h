@@ -49,6 +49,7 @@ class LegendPanel : public QFrame {
   QCheckBox* frame_ = nullptr;
   BoardEdit* label_x_ = nullptr;
   BoardEdit* label_y_ = nullptr;
+  QComboBox* palette_ = nullptr;
 };
 
 }  // namespace zelkov

@@ -251,6 +251,8 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
   AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] { GetPNG(form_, *ui_, true); });
+  AddItem(file, "ExportPointsItem", "打点データを書き出す",
+          [this] { ExportPointsItemClick(form_, *ui_); });
   file->addSeparator();
   AddItem(file, "LoadBaseMapItem", "背景画像読み込み",
           [this] { LoadBaseMapItemClick(form_, *ui_); });
@@ -309,6 +311,11 @@ void MainWindow::BuildMenus() {
                  {"PlotSize14Item", "1/4(250m)メッシュ", 14},
                  {"PlotSize0Item", "経度・緯度による", 0}},
                 [this](int v) { return PlotSizeItemClick(form_, v); });
+  precision->addSeparator();
+  AddCheckItem(precision, "Jis2kmItem", "２倍(2km)コードは標準形", &Menus::Jis2kmItem,
+               [this] { Apply(Jis2kmItemClick(form_)); });
+  AddCheckItem(precision, "SnapToCellItem", "緯度・経度の点を区画の中心へ寄せる",
+               &Menus::SnapToCellItem, [this] { Apply(SnapToCellItemClick(form_)); });
 
   QMenu* size = bar->addMenu("地図サイズ(&S)");
   AddRadioItems(size, &Menus::SheetSizeItems,

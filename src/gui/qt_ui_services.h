@@ -12,15 +12,18 @@ class QFileDialog;
 namespace zelkov {
 
 // Entries of the save dialog, numbered from 1. The save dialog has its own
-// list: the picture export picks 2 (EMF) or 3 (PNG), the data editor 5.
+// list: the picture export picks 2 (EMF) or 3 (PNG), the data editor 5, the
+// points export 6.
 inline constexpr const char* kSaveFileFilter =
-    "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd";
+    "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd|"
+    "打点データ|*.geojson *.csv";
 enum SaveFilterIndex {
   kSaveFilterIni = 1,
   kSaveFilterEmf = 2,
   kSaveFilterPng = 3,
   kSaveFilterAll = 4,
-  kSaveFilterGrd = 5
+  kSaveFilterGrd = 5,
+  kSaveFilterPoints = 6
 };
 
 // "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".

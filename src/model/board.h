@@ -61,6 +61,9 @@ struct Board {
   std::string ElevationColumn;
   bool DataIsTable = false;
   bool SnapToCell = false;
+  // 9-digit 2 km codes in the standard form (digits 7 and 8 even, 0-8)
+  // rather than as row and column 0-4.
+  bool Jis2km = false;
 
   bool Visible = true;
   int Left = 34;

@@ -11,6 +11,8 @@ struct Menus {
   bool ShowTitleItem = true;
   bool ShowLegendItem = true;
   bool AdminLineItem = false;
+  bool SnapToCellItem = false;
+  bool Jis2kmItem = false;
   RadioGroup<int> MapTypeItems{3};
   RadioGroup<int> MScaleItems{1};
   RadioGroup<int> PlotSizeItems{10};

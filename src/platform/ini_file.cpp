@@ -144,6 +144,10 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key,
   return value ? ParseFloat(*value).value_or(default_value) : default_value;
 }
 
+bool IniFile::KeyExists(std::string_view section, std::string_view key) const {
+  return FindValue(section, key).has_value();
+}
+
 bool IniFile::SectionExists(std::string_view section) const {
   return FindSection(section).has_value();
 }

@@ -42,6 +42,7 @@ class IniFile {
   void WriteFloat(std::string_view section, std::string_view key, double value);
 
   bool SectionExists(std::string_view section) const;
+  bool KeyExists(std::string_view section, std::string_view key) const;
 
   // Writes the whole file at once, in the encoding it was read in (UTF-8
   // without mark for a new file). Throws UserError "<path> に書き込めません".

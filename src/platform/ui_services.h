@@ -10,7 +10,8 @@ namespace zelkov {
 
 // One entry of the file dialogs' filter list, numbered from 1.
 inline constexpr const char* kFileFilter =
-    "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd|背景地図|*.png|その他|*.*";
+    "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd *.csv *.tsv *.txt|背景地図|*.png|"
+    "その他|*.*";
 enum FileFilterIndex {
   kFilterIni = 1,
   kFilterMdt = 2,

@@ -112,6 +112,18 @@ Redraw PlotSizeItemClick(MainForm& form, int grid_size) {
   return Redraw::kNew;
 }
 
+Redraw Jis2kmItemClick(MainForm& form) {
+  form.menus.Jis2kmItem = !form.menus.Jis2kmItem;
+  form.board.Jis2km = form.menus.Jis2kmItem;
+  return Redraw::kPlotOnly;
+}
+
+Redraw SnapToCellItemClick(MainForm& form) {
+  form.menus.SnapToCellItem = !form.menus.SnapToCellItem;
+  form.board.SnapToCell = form.menus.SnapToCellItem;
+  return Redraw::kPlotOnly;
+}
+
 Redraw SheetSizeItemClick(MainForm& form, int sheet_size) {
   form.menus.SheetSizeItems.Check(sheet_size);
   form.board.SheetSize.Check(sheet_size);

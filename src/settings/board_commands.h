@@ -31,6 +31,12 @@ Redraw MScaleItemClick(MainForm& form, int mscale);
 Redraw AdminLineItemClick(MainForm& form);
 // PlotSize<n>Item for n in 0, 1, 2, 5, 10, 12, 14.
 Redraw PlotSizeItemClick(MainForm& form, int grid_size);
+// "２倍(2km)コードは標準形": toggles the form of 2 km codes; the points are
+// drawn again.
+Redraw Jis2kmItemClick(MainForm& form);
+// "打点を区画の中心へ": toggles whether latitude/longitude points move to the
+// centres of their cells; only the points are drawn again.
+Redraw SnapToCellItemClick(MainForm& form);
 // ShowW4SizeItem..ShowA4SizeItem as sheet-size codes 0..4.
 Redraw SheetSizeItemClick(MainForm& form, int sheet_size);
 

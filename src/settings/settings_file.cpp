@@ -67,6 +67,16 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
   }
 }
 
+// Keys an older file does not have are written only when they hold
+// something or the file has them already, so that such a file is saved as
+// it was.
+void WriteNewString(IniFile& ini, const char* section, const char* key, const std::string& v) {
+  if (!v.empty() || ini.KeyExists(section, key)) ini.WriteString(section, key, v);
+}
+void WriteNewBool(IniFile& ini, const char* section, const char* key, bool v) {
+  if (v || ini.KeyExists(section, key)) ini.WriteBool(section, key, v);
+}
+
 void AlignMenusWithBoard(MainForm& form) {
   const Board& b = form.board;
   Menus& m = form.menus;
@@ -75,6 +85,8 @@ void AlignMenusWithBoard(MainForm& form) {
   m.MapTypeItems = b.MapType;
   m.MScaleItems = b.MScale;
   m.AdminLineItem = b.WithAdmin;
+  m.SnapToCellItem = b.SnapToCell;
+  m.Jis2kmItem = b.Jis2km;
   m.PlotSizeItems = b.GScale;
   m.SheetSizeItems = b.SheetSize;
 }
@@ -90,6 +102,10 @@ void ReadIniFile(MainForm& form) {
     edit = ini.ReadString(section, key, def);
   });
   form.manual_url = ini.ReadString(kDataFile, "ManualURL", kDefaultManualUrl);
+  b.CodeColumn = ini.ReadString(kDataFile, "CodeColumn", "");
+  b.GroupColumn = ini.ReadString(kDataFile, "GroupColumn", "");
+  b.ElevationColumn = ini.ReadString(kDataFile, "ElevationColumn", "");
+  b.DataIsTable = ini.ReadBool(kDataFile, "Table", false);
   EditTitleChange(form);
 
   s.MapsType = ini.ReadInteger(kMap, "MapsType", 3);
@@ -116,6 +132,8 @@ void ReadIniFile(MainForm& form) {
 
   b.WithAdmin = ini.ReadBool(kMap, "WithAdmin", false);
   b.ShowTitle = ini.ReadBool(kMap, "ShowTitle", true);
+  b.SnapToCell = ini.ReadBool(kMap, "SnapToCell", false);
+  b.Jis2km = ini.ReadBool(kMap, "Jis2km", false);
   form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
   form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
   form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
@@ -143,8 +161,12 @@ void WriteIniFile(MainForm& form) {
 
   ForEachTextKey(b, [&](const char* section, const char* key, const char*, std::string& edit) {
     ini.WriteString(section, key, edit);
-    if (std::string_view(key) == "GrdFile")
-      ini.WriteString(kDataFile, "ManualURL", form.manual_url);
+    if (std::string_view(key) != "GrdFile") return;
+    ini.WriteString(kDataFile, "ManualURL", form.manual_url);
+    WriteNewString(ini, kDataFile, "CodeColumn", b.CodeColumn);
+    WriteNewString(ini, kDataFile, "GroupColumn", b.GroupColumn);
+    WriteNewString(ini, kDataFile, "ElevationColumn", b.ElevationColumn);
+    WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);
   });
 
   if (auto t = b.MapType.Checked()) s.MapsType = *t;
@@ -165,6 +187,8 @@ void WriteIniFile(MainForm& form) {
   ini.WriteInteger(kMap, "MScale", s.MScale);
   ini.WriteBool(kMap, "WithAdmin", b.WithAdmin);
   ini.WriteBool(kMap, "ShowTitle", b.ShowTitle);
+  WriteNewBool(ini, kMap, "SnapToCell", b.SnapToCell);
+  WriteNewBool(ini, kMap, "Jis2km", b.Jis2km);
 
   ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
   ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);

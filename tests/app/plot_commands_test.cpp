@@ -58,7 +58,7 @@ class PlotCommands : public testing::Test {
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 };
 
-TEST(IsDataFileName, ExactlyDotGrdInTheFileName) {
+TEST(IsDataFileName, ExactlyDotGrdOrATableInTheFileName) {
   const struct {
     const char* path;
     bool taken;
@@ -72,6 +72,11 @@ TEST(IsDataFileName, ExactlyDotGrdInTheFileName) {
       {"/data/points.grd.bak", false, "the last dot counts"},
       {"/data/a.b.grd", true, "several dots"},
       {"points.grd", true, "no folder"},
+      {"/data/estat.csv", true, "a table"},
+      {"/data/ESTAT.CSV", true, "tables in any case, as spreadsheets write them"},
+      {"/data/gps.tsv", true, "tab-separated"},
+      {"/data/gps.txt", true, "text, a table when its first line heads one"},
+      {"/data/gps.xlsx", false, "no workbook"},
   };
   for (const auto& c : cases) EXPECT_EQ(IsDataFileName(c.path), c.taken) << c.why;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +96,19 @@ TEST(MeshCommand, ABadCommandLineExitsWithTwo) {
     EXPECT_EQ(r.out, "") << args[0];
     EXPECT_NE(r.err, "") << args[0];
   }
+}
+
+TEST(MeshCommand, GeoJsonHoldsTheCellsOfTheCodesThatReachThePrecision) {
+  const Outcome o = Mesh({"--geojson", "-p", "2", "--jis-2km", "533946225", "53394", "533946115"});
+  EXPECT_EQ(o.status, 1) << "the plain-form code is an error with --jis-2km";
+  EXPECT_NE(o.err.find("533946115"), std::string::npos) << o.err;
+  const nlohmann::json doc = nlohmann::json::parse(o.out);
+  ASSERT_EQ(doc["features"].size(), 1u) << "53394 does not reach the precision";
+  const nlohmann::json& f = doc["features"][0];
+  EXPECT_EQ(f["properties"]["code"], "533946225");
+  const nlohmann::json& sw = f["geometry"]["coordinates"][0][0];
+  EXPECT_NEAR(sw[0].get<double>(), 139.75 + 1 / 40.0, 1e-12);
+  EXPECT_NEAR(sw[1].get<double>(), 35 + 2 / 3.0 + 1 / 60.0, 1e-12);
 }
 
 TEST(MeshCommand, HelpExplainsTheOutput) {

@@ -240,3 +240,57 @@ TEST(RenderOptions, EveryOptionTheHelpNamesIsKnownToTheParser) {
 
 }  // namespace
 }  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(RenderCommand, PointsOutWritesThePlottedRecordsOfATable) {
+  std::ofstream(dir_ / "obs.csv") << "species;mesh;alt\r\n欅;5339-46-11;120\r\n楡;53394622;\r\n";
+  ASSERT_EQ(RunZelkov("render --data obs.csv --precision 1 -o s.png --points-out p.geojson", dir_),
+            0);
+  const std::string json = ReadText(dir_ / "p.geojson");
+  EXPECT_NE(json.find("\"code\": \"5339-46-11\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"elevation\": 120.0"), std::string::npos) << json;
+  ASSERT_EQ(
+      RunZelkov("render --data obs.csv --group-column species -o s.png --points-out p.csv", dir_),
+      0);
+  const std::string csv = ReadText(dir_ / "p.csv");
+  EXPECT_NE(csv.find("\r\n1,欅,5339-46-11,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n2,楡,53394622,"), std::string::npos) << csv;
+  EXPECT_EQ(RunZelkov("render -o s.png --points-out p.txt", dir_), 2) << "unknown points format";
+}
+
+TEST_F(RenderCommand, BadTableColumnsFailNamingThem) {
+  std::ofstream(dir_ / "obs.dat") << "id,where\r\n1,53394611\r\n";
+  EXPECT_EQ(RunZelkov("render --data obs.dat --table -o s.png", dir_), 1) << "no code heading";
+  EXPECT_EQ(RunZelkov("render --data obs.dat --table --code-column where -o s.png", dir_), 0);
+  EXPECT_EQ(RunZelkov("render --data obs.dat --table --code-column wrong -o s.png", dir_), 1);
+}
+
+TEST(RenderOptions, TableSwitchesAndPaletteReachTheForm) {
+  const std::string args[] = {
+      "--code-column", "KEY",    "--group-column", "種",      "--elevation-column",
+      "標高(m)",       "--snap", "--jis-2km",      "--table", "--palette",
+      "Okabe-Ito",     "-o",     "a.png"};
+  MainForm form;
+  InitializeVariables(form);
+  ApplyRenderOptions(ParseRenderOptions(args), form);
+  EXPECT_EQ(form.board.CodeColumn, "KEY");
+  EXPECT_EQ(form.board.GroupColumn, "種");
+  EXPECT_EQ(form.board.ElevationColumn, "標高(m)");
+  EXPECT_TRUE(form.board.SnapToCell);
+  EXPECT_TRUE(form.board.Jis2km);
+  EXPECT_TRUE(form.board.DataIsTable);
+  EXPECT_EQ(form.legend.Row(1).SwatchColor, 0x009FE6u);
+  EXPECT_EQ(form.state.MarkStyles[1].FillColor, 0x009FE6u) << "the styles follow the swatches";
+  const std::string bad[] = {"--palette", "rainbow", "-o", "a.png"};
+  EXPECT_THROW(ParseRenderOptions(bad), UsageError);
+}
+
+}  // namespace
+}  // namespace zelkov

@@ -189,10 +189,13 @@ TEST(DataReader, SpreadsheetTableWithQuotesGroupsAndElevation) {
   std::vector<Got> want;
   want.push_back({Kind::kGroup, 1, "欅", 0, 0, 0, false});
   Got a = CodePoint("53394611", 1);
+  a.text = "5339-46-11";  // the code as written
   a.elevation = 1250;
   want.push_back(a);
   want.push_back({Kind::kGroup, 2, "楡", 0, 0, 0, false});
-  want.push_back(CodePoint("53394622", 1, 2));
+  Got b = CodePoint("53394622", 1, 2);
+  b.text = "5339 4622";
+  want.push_back(b);
   Got c = CodePoint("53394633", 1);
   c.elevation = 30.5;
   want.push_back(c);

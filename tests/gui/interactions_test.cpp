@@ -210,6 +210,34 @@ TEST_F(Interactions, RedrawAppliesTheRowsOfTheDrawnGroupsToTheMarkers) {
   EXPECT_EQ(FromQColor(View()->Picture().pixelColor(first)), kGreen) << "shown on screen";
 }
 
+TEST_F(Interactions, PaletteSetsTheSixSwatchesAndRedrawAppliesThem) {
+  Draw();
+  Item("EditMarkItem")->trigger();
+  auto* palette = Find<QComboBox>("PaletteBox");
+  ASSERT_EQ(palette->count(), 4);
+  EXPECT_EQ(FromQString(palette->itemText(0)), "現在の色");
+  const Color before = Form().legend.Row(1).SwatchColor;
+  palette->activated(0);
+  EXPECT_EQ(Form().legend.Row(1).SwatchColor, before) << "the colours as they are";
+  palette->activated(2);  // greys
+  EXPECT_EQ(Form().legend.Row(1).SwatchColor, 0x202020u);
+  EXPECT_EQ(Form().legend.Row(6).SwatchColor, 0xFFFFFFu);
+  Click("BtnReDraw");
+  EXPECT_EQ(State().MarkStyles[1].FillColor, 0x202020u);
+  for (Color c : PlotColoursAround(PlanPixel("53394611"), 1)) EXPECT_NE(c, before);
+}
+
+TEST_F(Interactions, PointsExportWritesWhatTheSheetShows) {
+  Draw();
+  ui_->save_answers.push_back((dir_ / "out.geojson").string());
+  Item("ExportPointsItem")->trigger();
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  std::ifstream in(dir_ / "out.geojson");
+  const std::string json{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(json.find("\"legend\": \"第二群データ\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"code\": \"53394633\""), std::string::npos) << json;
+}
+
 TEST_F(Interactions, UncheckedRimGivesSolidMarkers) {
   Draw();
   const QPoint p = PlanPixel("53394611");

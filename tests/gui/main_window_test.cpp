@@ -339,7 +339,7 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",
        {"NewPlotItem", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem", "SaveToEMFItem",
-        "SaveToPNGItem", "LoadBaseMapItem", "MenuQuitItem"}},
+        "SaveToPNGItem", "ExportPointsItem", "LoadBaseMapItem", "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
         "SelectLegFont"}},
@@ -349,7 +349,7 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
         "AdminLineItem"}},
       {"打点精度(&P)",
        {"PlotSize10Item", "PlotSize5Item", "PlotSize2Item", "PlotSize1Item", "PlotSize12Item",
-        "PlotSize14Item", "PlotSize0Item"}},
+        "PlotSize14Item", "PlotSize0Item", "Jis2kmItem", "SnapToCellItem"}},
       {"地図サイズ(&S)",
        {"ShowW4SizeItem", "ShowW6SizeItem", "ShowA6SizeItem", "ShowA5SizeItem", "ShowA4SizeItem"}},
       {"ヘルプ(&H)", {"WebHelpItem", "HelpVersionItem"}},

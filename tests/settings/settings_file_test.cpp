@@ -213,3 +213,42 @@ TEST_F(SettingsFile, UnwritableTargetNamesTheFile) {
 
 }  // namespace
 }  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
+  const std::string plain = Path("plain.ini");
+  MainForm form = FormReading(plain);
+  WriteIniFile(form);
+  const std::string text = ReadFileBytes(plain);
+  for (const char* key :
+       {"CodeColumn", "GroupColumn", "ElevationColumn", "Table=", "SnapToCell", "Jis2km"}) {
+    EXPECT_EQ(text.find(key), std::string::npos) << key << " is left out while off";
+  }
+  form.board.CodeColumn = "KEY_CODE";
+  form.board.GroupColumn = "種名";
+  form.board.ElevationColumn = "標高";
+  form.board.DataIsTable = true;
+  form.board.SnapToCell = true;
+  form.board.Jis2km = true;
+  WriteIniFile(form);
+  MainForm back = FormReading(plain);
+  EXPECT_EQ(back.board.CodeColumn, "KEY_CODE");
+  EXPECT_EQ(back.board.GroupColumn, "種名");
+  EXPECT_EQ(back.board.ElevationColumn, "標高");
+  EXPECT_TRUE(back.board.DataIsTable);
+  EXPECT_TRUE(back.board.SnapToCell);
+  EXPECT_TRUE(back.menus.SnapToCellItem);
+  EXPECT_TRUE(back.board.Jis2km);
+  EXPECT_TRUE(back.menus.Jis2kmItem);
+  back.board.SnapToCell = false;
+  back.board.GroupColumn.clear();
+  WriteIniFile(back);
+  const std::string again = ReadFileBytes(plain);
+  EXPECT_NE(again.find("SnapToCell=0"), std::string::npos) << "a key the file has is rewritten";
+  EXPECT_NE(again.find("GroupColumn=\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelkov
