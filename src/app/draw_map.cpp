@@ -57,6 +57,7 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
 
 void WritePrecisionText(MainForm& form) {
   const MapState& s = form.state;
+  SurfaceGroup group(form.layers.CanvasM, "precision-note");
   PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
 }
 

@@ -29,6 +29,7 @@ void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
     PutBackground(form.layers.CanvasM, picture);
   }
   DrawBaseMap(form);
+  SurfaceGroup group(form.layers.CanvasM, "precision-note");
   PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
 }
 

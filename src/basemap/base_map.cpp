@@ -21,7 +21,7 @@ namespace {
 // starts with the pen lifted. A first number of 0 lifts the pen.
 class SectionDrawing : public TerrainSink {
  public:
-  explicit SectionDrawing(Surface& canvas) : canvas_(canvas) {}
+  SectionDrawing(Surface& canvas, const char* name) : canvas_(canvas), name_(name) {}
 
   void Record(double first, double second) final {
     Begin();
@@ -34,6 +34,7 @@ class SectionDrawing : public TerrainSink {
   void SectionEnd() final {
     Begin();
     End();
+    canvas_.EndGroup();
     started_ = false;
   }
 
@@ -50,16 +51,19 @@ class SectionDrawing : public TerrainSink {
     if (started_) return;
     started_ = true;
     lifted_ = true;
+    canvas_.BeginGroup(name_);
     Start();
   }
+  const char* name_;
   bool started_ = false;
 };
 
 // Coastline or boundaries: (longitude, latitude) polylines on the plan map.
 class PlanSection : public SectionDrawing {
  public:
-  PlanSection(const MapState& s, Surface& canvas, Color color, int width, PenMode mode)
-      : SectionDrawing(canvas), s_(s), color_(color), width_(width), mode_(mode) {}
+  PlanSection(const MapState& s, Surface& canvas, const char* name, Color color, int width,
+              PenMode mode)
+      : SectionDrawing(canvas, name), s_(s), color_(color), width_(width), mode_(mode) {}
 
  private:
   void Start() override { SetPen(canvas_, color_, width_, PenStyle::kSolid, mode_); }
@@ -85,9 +89,14 @@ class PlanSection : public SectionDrawing {
 // position, and the outline drops to sea level after its last point.
 class UprightProfile : public SectionDrawing {
  public:
-  UprightProfile(const MapState& s, Surface& canvas, int base, double lo, double hi,
-                 std::function<double(double)> to_x)
-      : SectionDrawing(canvas), s_(s), base_(base), lo_(lo), hi_(hi), to_x_(std::move(to_x)) {}
+  UprightProfile(const MapState& s, Surface& canvas, const char* name, int base, double lo,
+                 double hi, std::function<double(double)> to_x)
+      : SectionDrawing(canvas, name),
+        s_(s),
+        base_(base),
+        lo_(lo),
+        hi_(hi),
+        to_x_(std::move(to_x)) {}
 
  private:
   void Start() override {
@@ -134,7 +143,8 @@ class UprightProfile : public SectionDrawing {
 // back to sea level at its end.
 class SideProfile : public SectionDrawing {
  public:
-  SideProfile(const MapState& s, Surface& canvas) : SectionDrawing(canvas), s_(s) {}
+  SideProfile(const MapState& s, Surface& canvas)
+      : SectionDrawing(canvas, "south-north-profile"), s_(s) {}
 
  private:
   void Start() override {
@@ -180,13 +190,13 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
 }
 
 void ReadSections(const MapState& s, const Board& b, Surface& c, const std::string& path) {
-  PlanSection coast(s, c, s.MapLineColor, s.WcoastL, PenMode::kCopy);
-  PlanSection admin(s, c, s.SubLineColor, s.WadminL, PenMode::kMask);
-  UprightProfile west_east(s, c, s.WEBase, s.GX1, s.GX2,
+  PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
+  PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
+  UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
                            [&s](double lon) { return LonToX(s, lon); });
-  UprightProfile lower_south_north(s, c, s.SNBase, s.GY1, s.GY2, [&s](double lat) {
-    return s.MapLeft + (MercY(lat) - s.MY1) * s.ScaleY;
-  });
+  UprightProfile lower_south_north(
+      s, c, "south-north-profile", s.SNBase, s.GY1, s.GY2,
+      [&s](double lat) { return s.MapLeft + (MercY(lat) - s.MY1) * s.ScaleY; });
   SideProfile side_south_north(s, c);
 
   std::vector<WantedSection> wanted;
@@ -254,9 +264,16 @@ void DrawBaseMap(MainForm& form) {
   CheckAxisScales(s);
   const std::string path = UserFilePath(b.EditMapFile, s.IniFileName, form.data_dir);
   { LineReader probe(path); }
-  DrawDivisionLines(s, c);
+  {
+    SurfaceGroup group(c, "division-lines");
+    DrawDivisionLines(s, c);
+  }
   ReadSections(s, b, c, path);
-  DrawFrames(s, b, c);
+  {
+    SurfaceGroup group(c, "frames");
+    DrawFrames(s, b, c);
+  }
+  SurfaceGroup group(c, "scales");
   WriteAxisValue(s, b, c);
 }
 

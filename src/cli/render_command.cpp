@@ -20,6 +20,9 @@ void Render(const RenderOptions& options, UiServices& ui) {
   MainForm form;
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
+  const PictureFormat format = PictureFormatOfName(options.output).value_or(PictureFormat::kPng);
+  // Only a vector picture needs the drawing kept as shapes.
+  form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
   ApplyRenderOptions(options, form);
   if (!DrawMap(form, ui, true)) {
     // The command line cancels the dialog that asks for a missing file.
@@ -28,11 +31,7 @@ void Render(const RenderOptions& options, UiServices& ui) {
     throw UserError(map_found ? "分布データファイルが見つかりません: " + form.state.GrdFileName
                               : "地形図ファイルが見つかりません: " + form.state.MapFileName);
   }
-  if (options.output.ends_with(".emf")) {
-    SavePictureEmf(form.layers, options.output);
-  } else {
-    SavePicturePng(form.layers, options.output);
-  }
+  SavePicture(form.layers, format, options.output);
   if (!options.points_out.empty()) {
     const MapState& s = form.state;
     const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);

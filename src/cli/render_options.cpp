@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/points_out.h"
+#include "legend/picture_export.h"
 #include "model/palettes.h"
 #include "platform/number_conv.h"
 #include "settings/board_commands.h"
@@ -82,11 +83,11 @@ using Edit = std::function<void(MainForm&)>;
 // of the form as soon as it is read, so the edits keep the command line's
 // order.
 void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
-  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf",
+  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg",
                "Draws a sheet from the terrain and data files of the settings and writes it\n"
-               "as a picture, PNG or EMF by the output's extension. Relative file names are\n"
-               "looked up beside the settings file, in the current folder and in the\n"
-               "bundled data folder. Without --ini the built-in settings are used: the\n"
+               "as a picture, PNG, EMF, PDF or SVG by the output's extension. Relative file\n"
+               "names are looked up beside the settings file, in the current folder and in\n"
+               "the bundled data folder. Without --ini the built-in settings are used: the\n"
                "bundled Japan terrain file and sample data on an A5 three-view sheet.");
   auto& edits = o.edits;
   // NAME VALUE: `to_edit(NAME, VALUE)` makes the edit, or throws UsageError.
@@ -279,11 +280,11 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
   DefineRenderOptions(app, o);
   o.help = ParseCommand(app, args);
   if (!o.help) {
-    if (o.output.empty()) throw UsageError("no output file: give -o FILE.png or -o FILE.emf");
-    const auto dot = o.output.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : o.output.substr(dot);
-    if (ext != ".png" && ext != ".emf") {
-      throw UsageError("the output '" + o.output + "' must end in .png or .emf");
+    if (o.output.empty()) {
+      throw UsageError("no output file: give -o FILE.png, FILE.emf, FILE.pdf or FILE.svg");
+    }
+    if (!PictureFormatOfName(o.output)) {
+      throw UsageError("the output '" + o.output + "' must end in .png, .emf, .pdf or .svg");
     }
     if (!o.points_out.empty() && !IsPointsFileName(o.points_out)) {
       throw UsageError("--points-out '" + o.points_out + "' must end in .geojson, .json or .csv");

@@ -55,6 +55,11 @@ void WriteRunStatus(MainForm& form) {
 class DelayedPlotter {
  public:
   DelayedPlotter(MapState& s, Surface& plot) : s_(s), plot_(plot) {}
+  ~DelayedPlotter() {
+    if (drawn_group_ >= 0) plot_.EndGroup();
+  }
+  DelayedPlotter(const DelayedPlotter&) = delete;
+  DelayedPlotter& operator=(const DelayedPlotter&) = delete;
 
   // A "区画" point is drawn at once as its cell; one without a cell is a
   // circle of the group's size.
@@ -63,6 +68,7 @@ class DelayedPlotter {
     if (style.Shape == kShapeCell) {
       if (point.cell) {
         Flush();
+        EnterGroup(point.group);
         PlotCell(s_, plot_, *point.cell, point.elevation, style);
         ++s_.PlotCount;
         return;
@@ -76,12 +82,14 @@ class DelayedPlotter {
     Flush();
     waiting_ = places;
     waiting_style_ = style;
+    waiting_group_ = point.group;
     has_waiting_ = true;
   }
 
   void Flush() {
     if (!has_waiting_) return;
     has_waiting_ = false;
+    EnterGroup(waiting_group_);
     for (int i = 0; i < waiting_.count; ++i) {
       DrawMark(plot_, waiting_style_, waiting_.x[i], waiting_.y[i]);
     }
@@ -89,11 +97,21 @@ class DelayedPlotter {
   }
 
  private:
+  // Each group's markers form one named part of the drawing.
+  void EnterGroup(int group) {
+    if (group == drawn_group_) return;
+    if (drawn_group_ >= 0) plot_.EndGroup();
+    plot_.BeginGroup("markers-" + std::to_string(group));
+    drawn_group_ = group;
+  }
+
   MapState& s_;
   Surface& plot_;
   MarkPlaces waiting_;
   TMarkStyle waiting_style_;
+  int waiting_group_ = 0;
   bool has_waiting_ = false;
+  int drawn_group_ = -1;  // the group of the markers drawn last
 };
 
 // A header line beyond the sixth group, where the run stopped reading.
@@ -137,8 +155,15 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
 void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
                   const DataReading& reading) {
   const std::optional<Overflow> overflow = PlotLines(form, fname, lines, reading);
-  if (form.legend.ShowLegend) DrawLegend(form.layers.CanvasP, form.state, form.legend);
-  if (form.board.ShowTitle) DrawTitle(form.layers.CanvasP, form.state, form.board.EditMapTitle);
+  Surface& plot = form.layers.CanvasP;
+  if (form.legend.ShowLegend) {
+    SurfaceGroup group(plot, "legend");
+    DrawLegend(plot, form.state, form.legend);
+  }
+  if (form.board.ShowTitle) {
+    SurfaceGroup group(plot, "title");
+    DrawTitle(plot, form.state, form.board.EditMapTitle);
+  }
   if (overflow) {
     throw UserError(
         fmt::format("{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
@@ -193,6 +218,7 @@ void PlotClipboardText(MainForm& form, std::string_view text) {
   const MapState& s = form.state;
   const DoubleCodeForm double_form = ReadingFor(form, "").double_form;
   const std::vector<std::string> lines = SplitLines(text);
+  SurfaceGroup group(form.layers.CanvasP, "clipboard-markers");
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = CutComment(lines[i]);
     if (!StartsWithDigit(line)) continue;

@@ -5,7 +5,10 @@
 
 #include "platform/canvas.h"
 #include "platform/emf_writer.h"
+#include "platform/error.h"
 #include "platform/image_io.h"
+#include "platform/pdf_writer.h"
+#include "platform/svg_writer.h"
 
 namespace zelkov {
 namespace {
@@ -13,6 +16,8 @@ namespace {
 // Entries of the save dialog's file type list, counting from 1.
 constexpr int kSaveEntryEmf = 2;
 constexpr int kSaveEntryPng = 3;
+constexpr int kSaveEntryPdf = 6;
+constexpr int kSaveEntrySvg = 7;
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
@@ -49,6 +54,57 @@ void SavePictureEmf(const Layers& layers, const std::string& path) {
   SaveEmf(order, path);
 }
 
+namespace {
+
+void RequireShapes(const Layers& layers, const std::string& path) {
+  if (!layers.KeepsShapes()) {
+    throw UserError(path + " に書き込めません: この分布図は図形を記録せずに描かれました");
+  }
+}
+
+}  // namespace
+
+void SavePicturePdf(const Layers& layers, const std::string& path) {
+  RequireShapes(layers, path);
+  WritePdf(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path);
+}
+
+void SavePictureSvg(const Layers& layers, const std::string& path) {
+  RequireShapes(layers, path);
+  WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path);
+}
+
+std::optional<PictureFormat> PictureFormatOfName(std::string_view path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "png") return PictureFormat::kPng;
+  if (ext == "emf") return PictureFormat::kEmf;
+  if (ext == "pdf") return PictureFormat::kPdf;
+  if (ext == "svg") return PictureFormat::kSvg;
+  return std::nullopt;
+}
+
+void SavePicture(const Layers& layers, PictureFormat format, const std::string& path) {
+  switch (format) {
+    case PictureFormat::kPng:
+      SavePicturePng(layers, path);
+      break;
+    case PictureFormat::kEmf:
+      SavePictureEmf(layers, path);
+      break;
+    case PictureFormat::kPdf:
+      SavePicturePdf(layers, path);
+      break;
+    case PictureFormat::kSvg:
+      SavePictureSvg(layers, path);
+      break;
+  }
+}
+
 bool GetPNG(const MainForm& form, UiServices& ui, bool is_file) {
   if (!is_file) {
     ui.SetClipboardPicture(MergeLayers(form.layers));
@@ -64,6 +120,20 @@ bool GetEMF(const MainForm& form, UiServices& ui) {
   const auto chosen = AskPictureFile(form, ui, kSaveEntryEmf, ".emf");
   if (!chosen) return false;
   SavePictureEmf(form.layers, *chosen);
+  return true;
+}
+
+bool GetPDF(const MainForm& form, UiServices& ui) {
+  const auto chosen = AskPictureFile(form, ui, kSaveEntryPdf, ".pdf");
+  if (!chosen) return false;
+  SavePicturePdf(form.layers, *chosen);
+  return true;
+}
+
+bool GetSVG(const MainForm& form, UiServices& ui) {
+  const auto chosen = AskPictureFile(form, ui, kSaveEntrySvg, ".svg");
+  if (!chosen) return false;
+  SavePictureSvg(form.layers, *chosen);
   return true;
 }
 

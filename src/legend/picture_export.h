@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,18 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 // existing file as it was and throws UserError naming `path` and the reason.
 void SavePicturePng(const Layers& layers, const std::string& path);
 void SavePictureEmf(const Layers& layers, const std::string& path);
+// The same sheet as vector pictures: the shapes, paths and texts the layers
+// were drawn with, the plot layer over the base layer (see WritePdf,
+// WriteSvg). Layers that did not keep their shapes throw UserError.
+void SavePicturePdf(const Layers& layers, const std::string& path);
+void SavePictureSvg(const Layers& layers, const std::string& path);
+
+// The picture kinds the sheet is written as, and the one a file name's
+// extension names (".png", ".emf", ".pdf", ".svg", in any case); none for
+// another extension.
+enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
+std::optional<PictureFormat> PictureFormatOfName(std::string_view path);
+void SavePicture(const Layers& layers, PictureFormat format, const std::string& path);
 
 // The export commands. GetPNG with `is_file` asks for a file name through the
 // save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
@@ -36,5 +49,9 @@ void SavePictureEmf(const Layers& layers, const std::string& path);
 // the dialog is cancelled, having written nothing.
 bool GetPNG(const MainForm& form, UiServices& ui, bool is_file);
 bool GetEMF(const MainForm& form, UiServices& ui);
+// "PDFで保存", "SVGで保存": the same through the dialog's PDF or SVG entry,
+// proposing the data file's name with ".pdf" or ".svg".
+bool GetPDF(const MainForm& form, UiServices& ui);
+bool GetSVG(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

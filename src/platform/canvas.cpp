@@ -436,7 +436,7 @@ void Canvas::TextOut(int x, int y, std::string_view utf8) {
   const TextExtent extent = MeasureText(font_, utf8);
   const i64 right = std::min<i64>(i64{x} + std::max(extent.width, 0), raster_.Width());
   const i64 bottom = std::min<i64>(i64{y} + std::max(extent.height, 0), raster_.Height());
-  FillRect(x, y, static_cast<int>(right), static_cast<int>(bottom));
+  Canvas::FillRect(x, y, static_cast<int>(right), static_cast<int>(bottom));
   DrawText(raster_, font_, x, y, utf8);
 }
 
@@ -472,15 +472,15 @@ void Canvas::DrawFigureDirect(const Figure& figure, int x, int y, bool fill) {
       break;
     }
     case Figure::kPolygon:
-      MoveTo(at(0).x, at(0).y);
-      for (int i = 1; i < figure.count; ++i) LineTo(at(i).x, at(i).y);
-      LineTo(at(0).x, at(0).y);
+      Canvas::MoveTo(at(0).x, at(0).y);
+      for (int i = 1; i < figure.count; ++i) Canvas::LineTo(at(i).x, at(i).y);
+      Canvas::LineTo(at(0).x, at(0).y);
       break;
     case Figure::kStrokes:
       pen_.width = 2;
       for (int i = 0; i + 1 < figure.count; i += 2) {
-        MoveTo(at(i).x, at(i).y);
-        LineTo(at(i + 1).x, at(i + 1).y);
+        Canvas::MoveTo(at(i).x, at(i).y);
+        Canvas::LineTo(at(i + 1).x, at(i + 1).y);
       }
       pen_.width = 1;
       break;

@@ -36,7 +36,10 @@ namespace zelkov {
 //    the pen's colour and mode; the rest of the shape gets the brush. The
 //    ellipse holds the pixels whose centres lie inside the ellipse inscribed
 //    in the box, so it is symmetric and its outline closed.
-class Canvas final : public Surface {
+//
+// Its operations call one another non-virtually, so a derived canvas sees
+// only the calls its callers make.
+class Canvas : public Surface {
  public:
   Canvas() = default;
   Canvas(int width, int height);

@@ -139,7 +139,7 @@ void FigureStamps::Draw(Canvas& canvas, const Figure& figure, int cx, int cy) {
   pen.style = PenStyle::kSolid;
   pen.width = 1;
   pen.color = figure.rim;
-  if (stamp.moves_pen) canvas.MoveTo(cx + stamp.pen_end.x, cy + stamp.pen_end.y);
+  if (stamp.moves_pen) canvas.Canvas::MoveTo(cx + stamp.pen_end.x, cy + stamp.pen_end.y);
 }
 
 void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy) {

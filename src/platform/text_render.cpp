@@ -144,6 +144,8 @@ bool HasFamily(FcPattern* pattern, const std::string& family) {
 struct OpenFace {
   FT_Face face = nullptr;
   int pixel_size = 0;  // the size last set on the face
+  std::string file;
+  int index = 0;
 };
 
 // One face of a resolved font, with the styles FreeType has to synthesise
@@ -251,6 +253,8 @@ class TextEngine {
     return kept;
   }
 
+  const FaceUse* FaceOf(ResolvedFont& font, char32_t cp) { return FaceFor(font, cp); }
+
  private:
   std::unique_ptr<ResolvedFont> MakeFont(const Font& font) {
     auto resolved = std::make_unique<ResolvedFont>();
@@ -329,6 +333,8 @@ class TextEngine {
     if (FT_New_Face(library_, key.first.c_str(), index, &face) == 0) {
       open = std::make_unique<OpenFace>();
       open->face = face;
+      open->file = key.first;
+      open->index = index;
     }
     // A file FreeType cannot open is remembered as such.
     OpenFace* result = open.get();
@@ -550,6 +556,61 @@ void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view u
     }
     pen += advance;
   }
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+TextLayout LayOutText(const Font& font, std::string_view utf8) {
+  TextEngine& engine = Engine();
+  std::lock_guard<std::mutex> lock(engine.mutex());
+  ResolvedFont& resolved = engine.Resolve(font);
+  TextLayout layout;
+  layout.pixel_size = PixelSize(font);
+  layout.ascent = engine.Metrics(resolved, layout.pixel_size).ascent;
+  long long pen = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp;
+    i = DecodeUtf8(utf8, i, cp);
+    const int advance = engine.GetGlyph(resolved, layout.pixel_size, cp, false).advance;
+    const FaceUse* use = engine.FaceOf(resolved, cp);
+    PlacedGlyph glyph;
+    glyph.x = static_cast<int>(std::clamp<long long>(pen, INT_MIN, INT_MAX));
+    glyph.text_begin = static_cast<std::uint32_t>(layout.text.size());
+    AppendUtf8(layout.text, cp);
+    glyph.text_end = static_cast<std::uint32_t>(layout.text.size());
+    if (use) {
+      const TextFace face{use->open->file, use->open->index,
+                          use->open->face->family_name ? use->open->face->family_name : "",
+                          use->embolden, use->oblique};
+      auto it = std::find(layout.faces.begin(), layout.faces.end(), face);
+      if (it == layout.faces.end()) it = layout.faces.insert(layout.faces.end(), face);
+      glyph.face = static_cast<int>(it - layout.faces.begin());
+      glyph.index = FT_Get_Char_Index(use->open->face, cp);
+    }
+    layout.glyphs.push_back(glyph);
+    pen += advance;
+  }
+  return layout;
 }
 
 std::string ResolvedFontFile(const Font& font) {

@@ -89,6 +89,24 @@ TEST_F(RenderCommand, BadCommandLinesExitWithStatusTwo) {
   EXPECT_EQ(RunZelkov("render --help"), 0);
 }
 
+TEST_F(RenderCommand, TheOutputsExtensionChoosesThePicture) {
+  const struct {
+    const char* name;
+    const char* starts_with;
+  } cases[] = {{"s.png", "\x89PNG"},
+               {"s.emf", "\x01\x00\x00\x00"},
+               {"s.pdf", "%PDF-"},
+               {"s.svg", "<?xml"},
+               {"S.SVG", "<?xml"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(RunZelkov(std::string("render --sheet 600 -o ") + c.name, dir_), 0) << c.name;
+    std::ifstream in(dir_ / c.name, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head.substr(0, std::string(c.starts_with).size()), c.starts_with) << c.name;
+  }
+}
+
 TEST_F(RenderCommand, JoinedValuesAndAnyCaseSheetNames) {
   ASSERT_EQ(RunZelkov("render --lat=35,37 -ox.png --sheet a4", dir_), 0);
   EXPECT_EQ(PngSize(dir_ / "x.png").first, 2480);
