@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "data/table_text.h"
@@ -16,15 +17,19 @@ constexpr double kNoElevation = 8888.0;
 
 using Json = nlohmann::ordered_json;
 
+// Degrees to ten decimals (about 10 micrometres): cell corners made as the
+// centre plus or minus half a cell come out as 139.8, not
+// 139.79999999999998.
+double Degrees(double v) { return std::round(v * 1e10) / 1e10; }
+
 Json Geometry(const PlottedPoint& p) {
-  if (!p.cell) return Json{{"type", "Point"}, {"coordinates", {p.lon, p.lat}}};
-  const MeshCell& c = *p.cell;
+  if (!p.cell) {
+    return Json{{"type", "Point"}, {"coordinates", {Degrees(p.lon), Degrees(p.lat)}}};
+  }
+  const double w = Degrees(p.cell->west), e = Degrees(p.cell->east);
+  const double s = Degrees(p.cell->south), n = Degrees(p.cell->north);
   // The exterior ring runs counter-clockwise and closes on its first corner.
-  Json ring = Json::array({{c.west, c.south},
-                           {c.east, c.south},
-                           {c.east, c.north},
-                           {c.west, c.north},
-                           {c.west, c.south}});
+  Json ring = Json::array({{w, s}, {e, s}, {e, n}, {w, n}, {w, s}});
   return Json{{"type", "Polygon"}, {"coordinates", Json::array({ring})}};
 }
 
@@ -34,7 +39,7 @@ const std::string& LegendOf(const PlottedPoints& points, int group) {
   return group >= 1 && i < points.legend.size() ? points.legend[i] : kNone;
 }
 
-std::string Number(double v) { return fmt::format("{}", v); }
+std::string Number(double v) { return fmt::format("{}", Degrees(v)); }
 
 }  // namespace
 
@@ -65,8 +70,8 @@ std::string PointsGeoJson(const PlottedPoints& points, bool groups) {
       properties["legend"] = LegendOf(points, p.group);
     }
     properties["code"] = p.code.empty() ? Json(nullptr) : Json(p.code);
-    properties["longitude"] = p.lon;
-    properties["latitude"] = p.lat;
+    properties["longitude"] = Degrees(p.lon);
+    properties["latitude"] = Degrees(p.lat);
     properties["elevation"] = p.elevation == kNoElevation ? Json(nullptr) : Json(p.elevation);
     features.push_back(
         Json{{"type", "Feature"}, {"geometry", Geometry(p)}, {"properties", properties}});

@@ -31,7 +31,8 @@ PlottedPoints CollectPoints(LineSource& lines, const std::string& fname,
 // JGD2011): one Feature per point, its geometry the cell's polygon (corners
 // counter-clockwise from the south-west) or, without a cell, the point.
 // Properties: group and legend (with `groups`), code, longitude, latitude
-// and elevation (null when the record has none).
+// and elevation (null when the record has none). Degrees are given to ten
+// decimals.
 std::string PointsGeoJson(const PlottedPoints& points, bool groups = true);
 
 // A CSV table, UTF-8, one row per point: group, legend, code, longitude,

@@ -107,8 +107,8 @@ TEST(MeshCommand, GeoJsonHoldsTheCellsOfTheCodesThatReachThePrecision) {
   const nlohmann::json& f = doc["features"][0];
   EXPECT_EQ(f["properties"]["code"], "533946225");
   const nlohmann::json& sw = f["geometry"]["coordinates"][0][0];
-  EXPECT_NEAR(sw[0].get<double>(), 139.75 + 1 / 40.0, 1e-12);
-  EXPECT_NEAR(sw[1].get<double>(), 35 + 2 / 3.0 + 1 / 60.0, 1e-12);
+  EXPECT_NEAR(sw[0].get<double>(), 139.75 + 1 / 40.0, 1e-10);
+  EXPECT_NEAR(sw[1].get<double>(), 35 + 2 / 3.0 + 1 / 60.0, 1e-10);
 }
 
 TEST(MeshCommand, HelpExplainsTheOutput) {

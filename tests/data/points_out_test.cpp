@@ -49,8 +49,8 @@ TEST(PointsGeoJson, ParsesBackWithTheCellsCorners) {
   EXPECT_EQ(cell["properties"]["elevation"], 1250.0);
   double lon = 0, lat = 0, elevation = 0;
   ASSERT_TRUE(MeshToLatLon("5339461134", 14, lon, lat, elevation));
-  EXPECT_DOUBLE_EQ(cell["properties"]["longitude"].get<double>(), lon);
-  EXPECT_DOUBLE_EQ(cell["properties"]["latitude"].get<double>(), lat);
+  EXPECT_NEAR(cell["properties"]["longitude"].get<double>(), lon, 1e-10);
+  EXPECT_NEAR(cell["properties"]["latitude"].get<double>(), lat, 1e-10);
   // Quarter cell 5339-46-11-3-4: 7.5" x 11.25", corners counter-clockwise.
   const double s = 35 + 2 / 3.0 + 1 / 120.0 + 1 / 240.0 + 1 / 480.0;
   const double w = 139.75 + 1 / 80.0 + 1 / 320.0;
@@ -59,8 +59,8 @@ TEST(PointsGeoJson, ParsesBackWithTheCellsCorners) {
   const Json& ring = cell["geometry"]["coordinates"][0];
   ASSERT_EQ(ring.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_NEAR(ring[i][0].get<double>(), corners[i][0], 1e-12) << i;
-    EXPECT_NEAR(ring[i][1].get<double>(), corners[i][1], 1e-12) << i;
+    EXPECT_NEAR(ring[i][0].get<double>(), corners[i][0], 1e-10) << i;
+    EXPECT_NEAR(ring[i][1].get<double>(), corners[i][1], 1e-10) << i;
   }
   const Json& point = doc["features"][1];
   EXPECT_EQ(point["geometry"], Json::parse(R"({"type":"Point","coordinates":[139.5,35.5]})"));
@@ -80,8 +80,8 @@ TEST(PointsCsv, OneRowPerPointWithQuotedTexts) {
   const std::string csv = PointsCsv(Collect({"蛾, \"A\"", "53394611", "35.5 139.5"}, 10));
   EXPECT_EQ(csv,
             "group,legend,code,longitude,latitude,elevation,south,west,north,east\r\n"
-            "1,\"蛾, \"\"A\"\"\",53394611,139.8125,35.708333333333336,,35.66666666666667,"
-            "139.75,35.75,139.875\r\n"
+            "1,\"蛾, \"\"A\"\"\",53394611,139.8125,35.7083333333,,35.6666666667,139.75,35.75,"
+            "139.875\r\n"
             "1,\"蛾, \"\"A\"\"\",,139.5,35.5,,,,,\r\n");
 }
 
