@@ -166,7 +166,7 @@ void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
   }
   if (overflow) {
     throw UserError(
-        fmt::format("{} の {} 行目「{}」は7つ目のグループ見出しです。最大6グループまで描けます: "
+        fmt::format("{} の {} 行目「{}」で7つ目のグループになります。最大6グループまで描けます: "
                     "この行から後の点は描いていません",
                     fname, overflow->index + 1, MessageExcerpt(overflow->text)));
   }

@@ -14,24 +14,21 @@ inline constexpr int kMaxGroups = 6;
 void ClearAllPlot(MainForm& form);
 
 // Plots the data editor's lines onto the plot layer under the name `fname`
-// (a data file path, or "memo.grd"):
-//  - the text from the first ";" on is a comment; a line of two characters
-//    or fewer after that cut is skipped;
-//  - a line not starting with an ASCII digit is a group header: its whole
-//    text names the next group, the first header renames group 1, whose
-//    name starts as fname's base name;
-//  - any other line is a mesh code text placed at GridSize in every view of
-//    the map type with style MarkStyles[GroupNo]; one that does not reach
-//    the precision is skipped uncounted.
+// (a data file path, or "memo.grd"). The lines are read as DataReader reads
+// them, as .grd lines or as the table the data file's name (GrdFileName)
+// says: group 1 is named after fname's base name until a header or a group
+// value names it; each point is placed at GridSize in every view of the map
+// type with its group's style, a "区画" style filling the point's cell; a
+// code that does not reach the precision is skipped uncounted.
 // Then the legend of groups 1..GroupNo and the title, when switched on.
 // Status panels 1 (the data file edit's file name) and 3 (PlotCount) are
 // written however the run ends.
 //
-// A seventh header ends the run at that line: the legend and the title of
+// A seventh group ends the run at that line: the legend and the title of
 // the six groups are still drawn, then UserError names the line and says
-// that at most six groups can be drawn. A data line that cannot be read
-// ends the run at once (markers drawn stay, no legend or title) with a
-// UserError naming the line number and its text.
+// that at most six groups can be drawn. A line that cannot be read ends the
+// run at once (markers drawn stay, no legend or title) with a UserError
+// naming the line number (and a table's column) and the text.
 void ReadAndPlot(MainForm& form, const std::string& fname);
 
 // The same run over the lines of the data file at `path`, read straight from
