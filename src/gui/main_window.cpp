@@ -46,6 +46,8 @@ constexpr int kStatusBarHeight = 21;
 MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), ui_(std::move(ui)) {
   setObjectName("Form1");
+  // The window's sheet can always be saved as a vector picture.
+  form_.layers.KeepShapes(true);
   if (!ui_) {
     auto qt_ui = std::make_unique<QtUiServices>(this);
     qt_ui_ = qt_ui.get();
@@ -251,6 +253,8 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
   AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] { GetPNG(form_, *ui_, true); });
+  AddItem(file, "SaveToPDFItem", "PDFで保存", [this] { GetPDF(form_, *ui_); });
+  AddItem(file, "SaveToSVGItem", "SVGで保存", [this] { GetSVG(form_, *ui_); });
   AddItem(file, "ExportPointsItem", "打点データを書き出す",
           [this] { ExportPointsItemClick(form_, *ui_); });
   file->addSeparator();

@@ -141,6 +141,15 @@ void QtUiServices::SetClipboardPicture(const Raster& picture) {
   QGuiApplication::clipboard()->setImage(ToQImage(picture));
 }
 
+void QtUiServices::SetClipboardSheet(const Raster& picture, const std::string& svg) {
+  auto* data = new QMimeData;
+  data->setImageData(ToQImage(picture));
+  if (!svg.empty()) {
+    data->setData("image/svg+xml", QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  }
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
 bool QtUiServices::OpenUrl(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(ToQString(url)));
 }

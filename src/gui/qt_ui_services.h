@@ -12,18 +12,20 @@ class QFileDialog;
 namespace zelkov {
 
 // Entries of the save dialog, numbered from 1. The save dialog has its own
-// list: the picture export picks 2 (EMF) or 3 (PNG), the data editor 5, the
-// points export 6.
+// list: the picture export picks 2 (EMF), 3 (PNG), 7 (PDF) or 8 (SVG), the
+// data editor 5, the points export 6.
 inline constexpr const char* kSaveFileFilter =
     "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd|"
-    "打点データ|*.geojson *.csv";
+    "打点データ|*.geojson *.csv|PDFファイル|*.pdf|SVGファイル|*.svg";
 enum SaveFilterIndex {
   kSaveFilterIni = 1,
   kSaveFilterEmf = 2,
   kSaveFilterPng = 3,
   kSaveFilterAll = 4,
   kSaveFilterGrd = 5,
-  kSaveFilterPoints = 6
+  kSaveFilterPoints = 6,
+  kSaveFilterPdf = 7,
+  kSaveFilterSvg = 8
 };
 
 // "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".
@@ -45,6 +47,7 @@ class QtUiServices : public UiServices {
   void SetBusy(bool busy) override;
   std::optional<std::string> ClipboardText() override;
   void SetClipboardPicture(const Raster& picture) override;
+  void SetClipboardSheet(const Raster& picture, const std::string& svg) override;
   bool OpenUrl(const std::string& url) override;
 
   // Drops every busy cursor still shown.

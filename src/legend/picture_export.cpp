@@ -16,8 +16,8 @@ namespace {
 // Entries of the save dialog's file type list, counting from 1.
 constexpr int kSaveEntryEmf = 2;
 constexpr int kSaveEntryPng = 3;
-constexpr int kSaveEntryPdf = 6;
-constexpr int kSaveEntrySvg = 7;
+constexpr int kSaveEntryPdf = 7;
+constexpr int kSaveEntrySvg = 8;
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t cut = path.find_last_of("/\\");
@@ -50,7 +50,12 @@ void SavePicturePng(const Layers& layers, const std::string& path) {
 }
 
 void SavePictureEmf(const Layers& layers, const std::string& path) {
-  const std::array<const Raster*, 2> order = {&layers.CanvasM.Pixels(), &layers.CanvasP.Pixels()};
+  // The second bitmap is the plot layer ANDed with the base layer. A player
+  // that applies the AND draws base AND (plot AND base), the merged sheet; a
+  // reader that ignores it and paints the bitmaps over each other shows the
+  // merged sheet too.
+  const Raster merged = MergeLayers(layers);
+  const std::array<const Raster*, 2> order = {&layers.CanvasM.Pixels(), &merged};
   SaveEmf(order, path);
 }
 
@@ -107,7 +112,11 @@ void SavePicture(const Layers& layers, PictureFormat format, const std::string& 
 
 bool GetPNG(const MainForm& form, UiServices& ui, bool is_file) {
   if (!is_file) {
-    ui.SetClipboardPicture(MergeLayers(form.layers));
+    const Layers& layers = form.layers;
+    ui.SetClipboardSheet(MergeLayers(layers),
+                         layers.KeepsShapes()
+                             ? SvgDocument(layers.CanvasM.Drawing(), layers.CanvasP.Drawing())
+                             : std::string());
     return true;
   }
   const auto chosen = AskPictureFile(form, ui, kSaveEntryPng, ".png");

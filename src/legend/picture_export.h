@@ -23,8 +23,9 @@ inline constexpr int kPictureCompressionLevel = 7;
 std::string ProposedPictureName(const std::string& grd_path, std::string_view ext);
 
 // Write the whole sheet to `path`, exactly as named: the merged layers as PNG
-// at kPictureCompressionLevel, or an EMF holding both layers as bitmaps
-// ANDed onto white in order base, plot. Each goes through a temporary file
+// at kPictureCompressionLevel, or an EMF holding two bitmaps ANDed onto white:
+// the base layer, then the plot layer ANDed with the base layer (so a reader
+// that ignores the AND still shows the whole sheet). Each goes through a temporary file
 // beside `path` that replaces it only once complete; a failure leaves an
 // existing file as it was and throws UserError naming `path` and the reason.
 void SavePicturePng(const Layers& layers, const std::string& path);
@@ -45,8 +46,8 @@ void SavePicture(const Layers& layers, PictureFormat format, const std::string& 
 // The export commands. GetPNG with `is_file` asks for a file name through the
 // save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
 // writes the PNG there; without `is_file` it puts the merged picture on the
-// clipboard. GetEMF always asks and writes the EMF. Both return false when
-// the dialog is cancelled, having written nothing.
+// clipboard, with the SVG document beside it when the layers keep shapes. GetEMF always asks and
+// writes the EMF. Both return false when the dialog is cancelled, having written nothing.
 bool GetPNG(const MainForm& form, UiServices& ui, bool is_file);
 bool GetEMF(const MainForm& form, UiServices& ui);
 // "PDFで保存", "SVGで保存": the same through the dialog's PDF or SVG entry,

@@ -46,6 +46,13 @@ class UiServices {
 
   virtual std::optional<std::string> ClipboardText() = 0;
   virtual void SetClipboardPicture(const Raster& picture) = 0;
+  // The sheet on the clipboard: the picture, and beside it the same sheet as
+  // an SVG document (image/svg+xml) when `svg` is not empty. Without a
+  // clipboard that takes several forms, the picture alone.
+  virtual void SetClipboardSheet(const Raster& picture, const std::string& svg) {
+    (void)svg;
+    SetClipboardPicture(picture);
+  }
 
   // False when no browser could be started.
   virtual bool OpenUrl(const std::string& url) = 0;

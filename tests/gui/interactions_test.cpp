@@ -508,6 +508,9 @@ TEST_F(Interactions, ClipboardPictureIsTheWholeSheet) {
   Item("CopyEMFItem")->trigger();
   EXPECT_EQ(ui_->clipboard_picture.Width(), State().SheetWidth);
   EXPECT_EQ(ui_->clipboard_picture.Height(), State().SheetHeight);
+  // The same sheet is offered as SVG beside the picture.
+  EXPECT_EQ(ui_->clipboard_svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(ui_->clipboard_svg.find("<g id=\"plot-layer\""), std::string::npos);
 }
 
 // ---- Background picture ----

@@ -335,11 +335,35 @@ TEST_F(Window, PngSaveProposesTheDataFileName) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+TEST_F(Window, VectorSavesUseTheirDialogEntriesAndTheDataFileName) {
+  Click("DrawMapBtn");
+  const struct {
+    const char* item;
+    int entry;
+    const char* ext;
+    const char* starts_with;
+  } cases[] = {{"SaveToPDFItem", 7, ".pdf", "%PDF-"}, {"SaveToSVGItem", 8, ".svg", "<?xml"}};
+  for (const auto& c : cases) {
+    ui_->save_requests.clear();
+    const fs::path out = dir_ / (std::string("sheet") + c.ext);
+    ui_->save_answers.push_back(out.string());
+    Item(c.item)->trigger();
+    ASSERT_EQ(ui_->save_requests.size(), 1u) << c.item;
+    EXPECT_EQ(ui_->save_requests[0].filter_index, c.entry) << c.item;
+    EXPECT_EQ(ui_->save_requests[0].file_name, (dir_ / (std::string("points") + c.ext)).string());
+    std::ifstream in(out, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, c.starts_with) << c.item;
+  }
+}
+
 TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",
        {"NewPlotItem", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem", "SaveToEMFItem",
-        "SaveToPNGItem", "ExportPointsItem", "LoadBaseMapItem", "MenuQuitItem"}},
+        "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "ExportPointsItem", "LoadBaseMapItem",
+        "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
         "SelectLegFont"}},

@@ -97,7 +97,7 @@ TEST(PictureExport, PngIsTheMergedSheetAtLevelSeven) {
   EXPECT_EQ(png[idat + 5] >> 6, 3);
 }
 
-TEST(PictureExport, EmfHoldsBaseThenPlotAndPlaysToThePng) {
+TEST(PictureExport, EmfHoldsBaseThenThePlotAndedWithItAndShowsThePngEitherWay) {
   TempDir dir;
   const Layers layers = SmallSheet();
   const std::string path = dir.Path("sheet.emf");
@@ -106,7 +106,9 @@ TEST(PictureExport, EmfHoldsBaseThenPlotAndPlaysToThePng) {
   const auto records = emf_test::Records(emf);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_TRUE(Same(emf_test::ReadBlit(emf, records[1]).picture, layers.CanvasM.Pixels()));
-  EXPECT_TRUE(Same(emf_test::ReadBlit(emf, records[2]).picture, layers.CanvasP.Pixels()));
+  // A reader that ignores the AND and paints the second bitmap over the first
+  // shows it alone: the merged sheet.
+  EXPECT_TRUE(Same(emf_test::ReadBlit(emf, records[2]).picture, MergeLayers(layers)));
   EXPECT_TRUE(Same(emf_test::PlayOntoWhite(emf), MergeLayers(layers)));
 }
 

@@ -189,7 +189,9 @@ TEST_P(VectorPictures, RenderAsThePngWithTextAndNamedGroups) {
   for (std::size_t line = fonts.find('\n', fonts.find("---")); line != std::string::npos;
        line = fonts.find('\n', line + 1)) {
     const std::string row = fonts.substr(line + 1, fonts.find('\n', line + 1) - line - 1);
-    if (!row.empty()) EXPECT_NE(row.find("yes yes yes"), std::string::npos) << row;
+    if (!row.empty()) {
+      EXPECT_NE(row.find("yes yes yes"), std::string::npos) << row;
+    }
   }
   const std::string text = WithoutSpaces(Output("pdftotext " + Quoted(pdf) + " -"));
   std::vector<std::string> wanted;

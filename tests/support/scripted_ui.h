@@ -41,6 +41,10 @@ class ScriptedUi : public UiServices {
   }
   std::optional<std::string> ClipboardText() override { return clipboard_text; }
   void SetClipboardPicture(const Raster& picture) override { clipboard_picture = picture; }
+  void SetClipboardSheet(const Raster& picture, const std::string& svg) override {
+    clipboard_picture = picture;
+    clipboard_svg = svg;
+  }
   bool OpenUrl(const std::string& url) override {
     opened_urls.push_back(url);
     return url_opens;
@@ -48,6 +52,7 @@ class ScriptedUi : public UiServices {
 
   std::optional<std::string> clipboard_text;
   Raster clipboard_picture;
+  std::string clipboard_svg;
 
  private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
