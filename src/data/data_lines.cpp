@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -23,26 +25,59 @@ std::size_t CompleteUtf8Prefix(std::string_view bytes) {
 
 bool IsUtf16(TextEncoding e) { return e == TextEncoding::kUtf16Le || e == TextEncoding::kUtf16Be; }
 
+// A data file on the disk.
+class FileBytes : public ByteSource {
+ public:
+  explicit FileBytes(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
+    if (!file_) Fail();
+  }
+  std::size_t Read(char* out, std::size_t size) override {
+    const std::size_t got = std::fread(out, 1, size, file_.get());
+    if (std::ferror(file_.get())) Fail();
+    return got;
+  }
+  void Seek(std::size_t offset) override {
+    if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) Fail();
+  }
+
+ private:
+  [[noreturn]] void Fail() const { throw UserError(path_ + ": " + std::strerror(errno)); }
+
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::string path_;
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
 }  // namespace
 
 DataFileLines::DataFileLines(const std::string& path, std::size_t block_bytes)
-    : path_(path), block_bytes_(block_bytes < 16 ? 16 : block_bytes) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) Fail(std::strerror(errno));
+    : DataFileLines(std::make_unique<FileBytes>(path), path, block_bytes) {}
+
+DataFileLines::DataFileLines(std::unique_ptr<ByteSource> source, const std::string& name,
+                             std::size_t block_bytes)
+    : path_(name), source_(std::move(source)), block_bytes_(block_bytes < 16 ? 16 : block_bytes) {
   char head[4] = {};
-  const std::size_t got = std::fread(head, 1, sizeof head, file_);
+  const std::size_t got = ReadFull(head, sizeof head);
   const std::string_view start(head, got);
   encoding_ = DetectEncoding(start);
   if (encoding_ == TextEncoding::kCp932 || encoding_ == TextEncoding::kUtf8) {
     // Four bytes cannot tell: the whole file decides between UTF-8 and CP932.
     encoding_ = WholeFileIsUtf8() ? TextEncoding::kUtf8 : TextEncoding::kCp932;
   }
-  body_start_ = static_cast<long>(ByteOrderMark(encoding_).size());
-  if (std::fseek(file_, body_start_, SEEK_SET) != 0) Fail(std::strerror(errno));
+  source_->Seek(ByteOrderMark(encoding_).size());
 }
 
-DataFileLines::~DataFileLines() {
-  if (file_) std::fclose(file_);
+// Reads until `size` bytes are in or the source ends.
+std::size_t DataFileLines::ReadFull(char* out, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t more = source_->Read(out + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  return got;
 }
 
 void DataFileLines::Fail(const std::string& reason) const {
@@ -50,13 +85,12 @@ void DataFileLines::Fail(const std::string& reason) const {
 }
 
 bool DataFileLines::WholeFileIsUtf8() {
-  if (std::fseek(file_, 0, SEEK_SET) != 0) Fail(std::strerror(errno));
+  source_->Seek(0);
   std::string carry;
   std::string block(block_bytes_, '\0');
   bool valid = true;
   while (valid) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
-    if (std::ferror(file_)) Fail(std::strerror(errno));
+    const std::size_t got = source_->Read(block.data(), block.size());
     if (got == 0) break;
     carry.append(block.data(), got);
     const std::size_t cut = CompleteUtf8Prefix(carry);
@@ -70,8 +104,7 @@ bool DataFileLines::ReadBlock() {
   if (eof_) return false;
   const std::size_t old = pending_.size();
   pending_.resize(old + block_bytes_);
-  const std::size_t got = std::fread(pending_.data() + old, 1, block_bytes_, file_);
-  if (std::ferror(file_)) Fail(std::strerror(errno));
+  const std::size_t got = source_->Read(pending_.data() + old, block_bytes_);
   pending_.resize(old + got);
   if (got == 0) eof_ = true;
   return true;
@@ -79,11 +112,15 @@ bool DataFileLines::ReadBlock() {
 
 // One past the last line end in the pending bytes; 0 when there is none. A
 // CR at the very end waits for the next block, which may start with its LF.
-std::size_t DataFileLines::LastLineEnd() const {
+// The first `known` bytes hold no line end but perhaps a CR as their last
+// character, so only that one and the bytes after them are looked at: a long
+// line costs one pass, not one per block.
+std::size_t DataFileLines::LastLineEnd(std::size_t known) const {
   const std::string_view p = pending_;
   if (IsUtf16(encoding_)) {
     const bool le = encoding_ == TextEncoding::kUtf16Le;
-    for (std::size_t i = p.size() & ~std::size_t{1}; i >= 2; i -= 2) {
+    const std::size_t stop = known & ~std::size_t{1};
+    for (std::size_t i = p.size() & ~std::size_t{1}; i >= 2 && i >= stop; i -= 2) {
       const auto lo = static_cast<unsigned char>(p[i - 2 + (le ? 0 : 1)]);
       const auto hi = static_cast<unsigned char>(p[i - 2 + (le ? 1 : 0)]);
       if (hi == 0 && lo == '\n') return i;
@@ -92,7 +129,7 @@ std::size_t DataFileLines::LastLineEnd() const {
     return 0;
   }
   // In CP932 the bytes of LF and CR never occur inside a two-byte character.
-  for (std::size_t i = p.size(); i >= 1; --i) {
+  for (std::size_t i = p.size(); i >= 1 && i >= known; --i) {
     if (p[i - 1] == '\n') return i;
     if (p[i - 1] == '\r' && i < p.size()) return i;
   }
@@ -104,8 +141,9 @@ bool DataFileLines::Next(std::string_view& line) {
     lines_before_ += lines_.size();
     lines_.clear();
     next_ = 0;
+    const std::size_t known = pending_.size();
     if (!ReadBlock() && pending_.empty()) return false;
-    const std::size_t cut = eof_ ? pending_.size() : LastLineEnd();
+    const std::size_t cut = eof_ ? pending_.size() : LastLineEnd(known);
     if (cut == 0) {
       if (pending_.size() > kMaxLineBytes) {
         Fail("line " + std::to_string(lines_before_ + 1) + " is longer than " +

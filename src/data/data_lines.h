@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,18 @@ class EditorLines : public LineSource {
   std::size_t next_ = 0;
 };
 
+// Where a DataFileLines gets its bytes from: a file, or any source that hands
+// them out in pieces.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `out` and returns how many it read; fewer
+  // than asked for is fine, 0 means the end. Throws UserError on a read error.
+  virtual std::size_t Read(char* out, std::size_t size) = 0;
+  // Goes back to byte `offset` from the start.
+  virtual void Seek(std::size_t offset) = 0;
+};
+
 // The lines of a data file read straight from the disk in blocks, decoded
 // with the loading rules of the editor (a byte-order mark, else valid UTF-8,
 // else CP932), in memory that does not grow with the file. Without a mark
@@ -43,7 +56,9 @@ class DataFileLines : public LineSource {
   static constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 
   explicit DataFileLines(const std::string& path, std::size_t block_bytes = std::size_t{1} << 20);
-  ~DataFileLines() override;
+  // The same over any source of bytes; `name` stands for the file in messages.
+  DataFileLines(std::unique_ptr<ByteSource> source, const std::string& name,
+                std::size_t block_bytes);
   DataFileLines(const DataFileLines&) = delete;
   DataFileLines& operator=(const DataFileLines&) = delete;
 
@@ -53,13 +68,13 @@ class DataFileLines : public LineSource {
  private:
   bool ReadBlock();
   bool WholeFileIsUtf8();
-  std::size_t LastLineEnd() const;
+  std::size_t LastLineEnd(std::size_t known) const;
+  std::size_t ReadFull(char* out, std::size_t size);
   [[noreturn]] void Fail(const std::string& reason) const;
 
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<ByteSource> source_;
   std::size_t block_bytes_;
-  long body_start_ = 0;  // just after the byte-order mark
   TextEncoding encoding_ = TextEncoding::kUtf8;
   std::string pending_;             // bytes read and not yet decoded
   std::vector<std::string> lines_;  // the decoded lines of the last chunk

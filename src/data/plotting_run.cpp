@@ -203,6 +203,10 @@ void StreamAndPlot(MainForm& form, const std::string& path, const std::string& f
   RunAndWriteStatus(form, fname, lines, ReadingFor(form, path));
 }
 
+void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {
+  RunAndWriteStatus(form, fname, lines);
+}
+
 void EditorRedraw(MainForm& form) {
   ClearAllPlot(form);
   try {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/data_lines.h"
 #include "model/main_form.h"
 
 namespace zelkov {
@@ -35,6 +36,8 @@ void ReadAndPlot(MainForm& form, const std::string& fname);
 // the disk in blocks instead of through the editor: memory stays the same
 // whatever the file's size. For callers without an editor window.
 void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname);
+// The same over lines already opened, from a file or any other source.
+void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname);
 
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd", also when the run

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "data/data_text.h"
 #include "data/plotting_run.h"
 #include "geometry/page_layout.h"
@@ -50,6 +53,42 @@ TEST(DataFileLines, GiveTheEditorsLinesForEveryEncodingAndBlockSize) {
       EXPECT_EQ(Streamed(path, block), editor.Lines) << c.why << ", block " << block;
     }
     EXPECT_EQ(DataFileLines(path).Encoding(), c.encoding) << c.why;
+  }
+}
+
+// Bytes handed out in pieces of every size up to `longest`, as a pipe may.
+class Trickle : public ByteSource {
+ public:
+  Trickle(std::string bytes, std::size_t longest) : bytes_(std::move(bytes)), longest_(longest) {}
+  std::size_t Read(char* out, std::size_t size) override {
+    const std::size_t n = std::min({size, 1 + step_++ % longest_, bytes_.size() - at_});
+    bytes_.copy(out, n, at_);
+    at_ += n;
+    return n;
+  }
+  void Seek(std::size_t offset) override { at_ = offset; }
+
+ private:
+  std::string bytes_;
+  std::size_t longest_;
+  std::size_t at_ = 0, step_ = 0;
+};
+
+TEST(DataFileLines, ShortReadsGiveTheSameLines) {
+  const std::string text = "見本\r\n53394611\r" + std::string(100, 'x') + "\n最後の𠮷\r\n";
+  for (TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kCp932, TextEncoding::kUtf16Le,
+                                TextEncoding::kUtf16Be}) {
+    const std::string bytes =
+        EncodeText(encoding == TextEncoding::kCp932 ? "見本\r\n53394611\rｶﾅ\n" : text, encoding);
+    DataEditor editor;
+    LoadDataText(editor, bytes);
+    for (std::size_t longest : {1, 2, 3, 7, 64}) {
+      DataFileLines source(std::make_unique<Trickle>(bytes, longest), "pipe", 16);
+      std::vector<std::string> lines;
+      std::string_view line;
+      while (source.Next(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, editor.Lines) << static_cast<int>(encoding) << ", reads up to " << longest;
+    }
   }
 }
 
