@@ -60,7 +60,14 @@ IniFile::Line IniFile::MakeLine(std::string text, std::string end) {
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::error_code ec;
   if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) return;
-  const std::string bytes = ReadRegularFile(path_, kMaxFileBytes);
+  Parse(ReadRegularFile(path_, kMaxFileBytes));
+}
+
+IniFile::IniFile(std::string path, std::string_view bytes) : path_(std::move(path)) {
+  Parse(bytes);
+}
+
+void IniFile::Parse(std::string_view bytes) {
   encoding_ = DetectEncoding(bytes);
   std::string_view body = std::string_view(bytes).substr(ByteOrderMark(encoding_).size());
   // Byte-oriented encodings are split before decoding (neither UTF-8 nor
@@ -195,7 +202,9 @@ void IniFile::WriteFloat(std::string_view section, std::string_view key, double 
   WriteString(section, key, FloatToStr(value));
 }
 
-void IniFile::Save() const {
+void IniFile::Save() const { WriteFileAtomically(path_, Bytes()); }
+
+std::string IniFile::Bytes() const {
   std::string bytes;
   if (IsUtf16(encoding_)) {
     std::string text;
@@ -210,7 +219,7 @@ void IniFile::Save() const {
       bytes += line.end;
     }
   }
-  WriteFileAtomically(path_, bytes);
+  return bytes;
 }
 
 }  // namespace zelkov

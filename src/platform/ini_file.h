@@ -22,6 +22,8 @@ class IniFile {
   // file exists but cannot be read, is no regular file (a FIFO would keep
   // the program waiting, a device may never end) or is over kMaxFileBytes.
   explicit IniFile(std::string path);
+  // The file `path` holding `bytes`, without touching the disk.
+  IniFile(std::string path, std::string_view bytes);
 
   // Values are read up to 2047 bytes, cut at a character boundary.
   std::string ReadString(std::string_view section, std::string_view key,
@@ -47,6 +49,8 @@ class IniFile {
   // Writes the whole file at once, in the encoding it was read in (UTF-8
   // without mark for a new file). Throws UserError "<path> に書き込めません".
   void Save() const;
+  // The bytes Save writes.
+  std::string Bytes() const;
 
   const std::string& Path() const { return path_; }
   TextEncoding Encoding() const { return encoding_; }
@@ -71,6 +75,7 @@ class IniFile {
   };
 
   static Line MakeLine(std::string text, std::string end);
+  void Parse(std::string_view bytes);
   std::optional<Range> FindSection(std::string_view section) const;
   std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;
   std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;

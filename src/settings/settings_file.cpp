@@ -93,8 +93,17 @@ void AlignMenusWithBoard(MainForm& form) {
 
 }  // namespace
 
-void ReadIniFile(MainForm& form) {
-  const IniFile ini(form.state.IniFileName);
+void ReadIniFile(MainForm& form) { ReadSettings(IniFile(form.state.IniFileName), form); }
+
+void WriteIniFile(MainForm& form) {
+  // Before the old file is read: a device or FIFO could be read forever.
+  RequireReplaceable(form.state.IniFileName);
+  IniFile ini(form.state.IniFileName);
+  WriteSettings(form, ini);
+  ini.Save();
+}
+
+void ReadSettings(const IniFile& ini, MainForm& form) {
   Board& b = form.board;
   MapState& s = form.state;
 
@@ -152,10 +161,7 @@ void ReadIniFile(MainForm& form) {
   AlignMenusWithBoard(form);
 }
 
-void WriteIniFile(MainForm& form) {
-  // Before the old file is read: a device or FIFO could be read forever.
-  RequireReplaceable(form.state.IniFileName);
-  IniFile ini(form.state.IniFileName);
+void WriteSettings(MainForm& form, IniFile& ini) {
   Board& b = form.board;
   MapState& s = form.state;
 
@@ -208,7 +214,6 @@ void WriteIniFile(MainForm& form) {
   ini.WriteInteger(kFont, "FontSize", s.FontSize);
   ini.WriteFloat(kFont, "ScaleFactorLegend", s.ScaleFactorLegend);
   ini.WriteFloat(kFont, "ScaleFactorHeader", s.ScaleFactorHeader);
-  ini.Save();
 }
 
 }  // namespace zelkov

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/main_form.h"
+#include "platform/ini_file.h"
 
 namespace zelkov {
 
@@ -14,5 +15,11 @@ void ReadIniFile(MainForm& form);
 // the file it does not own. Throws UserError "<path> に書き込めません"; the
 // old file is then untouched.
 void WriteIniFile(MainForm& form);
+
+// The two halves of the above over a file already in memory: reading its
+// settings into the model, and putting the model's settings into it (saved
+// by the caller).
+void ReadSettings(const IniFile& ini, MainForm& form);
+void WriteSettings(MainForm& form, IniFile& ini);
 
 }  // namespace zelkov

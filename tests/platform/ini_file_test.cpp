@@ -251,6 +251,30 @@ TEST_F(IniFileTest, MarkedFilesKeepTheirEncoding) {
   }
 }
 
+// A file held in memory reads and writes as the same bytes on the disk do,
+// and Bytes is what Save writes.
+TEST_F(IniFileTest, BytesInMemoryReadAndWriteAsTheFileDoes) {
+  for (const std::string& bytes :
+       {std::string("[Map]\r\nGX1 = 122\r\n; note\r\n[Font]\r\nFontName=\"ＭＳ\"\r\n"),
+        EncodeText("[Map]\nGX1=122\n", TextEncoding::kCp932) + "\x82\xA0",
+        EncodeText("[Map]\nGX1=122", TextEncoding::kUtf16Be), std::string()}) {
+    SCOPED_TRACE(bytes);
+    Put(bytes);
+    IniFile on_disk(path_);
+    IniFile in_memory("elsewhere.ini", bytes);
+    EXPECT_EQ(in_memory.Path(), "elsewhere.ini");
+    EXPECT_EQ(in_memory.Encoding(), on_disk.Encoding());
+    EXPECT_EQ(in_memory.ReadInteger("map", "gx1", 0), on_disk.ReadInteger("map", "gx1", 0));
+    EXPECT_EQ(in_memory.Bytes(), bytes) << "unchanged lines keep their bytes";
+    for (IniFile* ini : {&on_disk, &in_memory}) {
+      ini->WriteString("Legend", "LabX", "三十");
+      ini->WriteInteger("Map", "GX1", 123);
+    }
+    on_disk.Save();
+    EXPECT_EQ(in_memory.Bytes(), Get());
+  }
+}
+
 TEST_F(IniFileTest, UnwritableTargetNamesTheFileAndKeepsTheOldOne) {
   const std::string no_folder = (dir_ / "missing" / "a.ini").string();
   IniFile lost(no_folder);
