@@ -1,5 +1,5 @@
 // The data file loader on arbitrary bytes (every encoding it detects),
-// followed by the plotting run on a 600-px sheet with the legend and title.
+// followed by the plotting run on a small sheet with the legend and title.
 // The map type and the plot precision come from the input's length, so every
 // combination is reached. Oracle: saving what was loaded and loading that
 // again gives the same bytes on the next save (one round settles the line
@@ -21,8 +21,9 @@ using zelkov::MainForm;
 
 constexpr int kPrecisions[] = {10, 5, 2, 1, 12, 14, 0};
 
-// The board's smallest sheet over the whole country, laid out once per map
-// type the way a drawing lays it out.
+// A sheet over the whole country laid out once per map type the way a
+// drawing lays it out; 240 px wide rather than the board's smallest 600, so
+// that clearing it stays cheap.
 MainForm LaidOutSheet(int maps_type) {
   MainForm form;
   zelkov::InitializeVariables(form);
@@ -30,6 +31,7 @@ MainForm LaidOutSheet(int maps_type) {
   form.board.SheetSize.Check(0);
   zelkov::SetParameter(form);
   zelkov::MapState& s = form.state;
+  s.SheetWidth = 240;
   s.ScaleFactorLegend = 1.2;
   s.ScaleFactorHeader = 1.5;
   zelkov::ReplaceMaps(s, true, form.layers);

@@ -2,15 +2,24 @@
 // Helpers shared by the fuzz targets.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The engine's own mutation; absent from the replay program, which never
+// mutates.
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size)
+    __attribute__((weak));
 
 namespace zelkov::fuzz {
 
@@ -18,10 +27,10 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// A file name of this process in the temporary folder (TMPDIR, else /tmp),
-// so that parallel fuzzing jobs do not share files; the file is removed when
-// the process exits. A tmpfs such as /dev/shm makes the targets that write
-// files much faster.
+// A file name of this process in the temporary folder (TMPDIR, else the
+// tmpfs /dev/shm when there is one, else /tmp), so that parallel fuzzing jobs
+// do not share files and a run costs no disk traffic; the file is removed
+// when the process exits.
 inline std::string ScratchPath(std::string_view name) {
   static std::vector<std::string> files;
   static const bool cleaned_at_exit = [] {
@@ -33,6 +42,7 @@ inline std::string ScratchPath(std::string_view name) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) folder = "/tmp";
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec)) folder = "/dev/shm";
   files.push_back(
       (folder / ("zelkov_fuzz_" + std::to_string(::getpid()) + "_" + std::string(name))).string());
   return files.back();
@@ -48,6 +58,33 @@ inline void WriteScratch(const std::string& path, std::string_view bytes) {
 inline std::string ReadScratch(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// For LLVMFuzzerCustomMutator: mostly the engine's mutation, but one time in
+// sixteen a piece of the input (up to 4 KiB) repeated in place, to a length
+// drawn evenly on a log scale up to `max_size`. The engine alone grows inputs
+// a few bytes at a time, so it never reaches the sizes where readers refill
+// their blocks or refuse a line as too long; the log scale keeps most inputs
+// small and cheap.
+inline std::size_t MutateOrRepeat(std::uint8_t* data, std::size_t size, std::size_t max_size,
+                                  unsigned seed) {
+  std::minstd_rand random(seed);
+  if (size == 0 || size >= max_size || random() % 16 != 0) {
+    return LLVMFuzzerMutate(data, size, max_size);
+  }
+  const std::size_t begin = random() % size;
+  const std::size_t length = 1 + random() % std::min<std::size_t>(size - begin, 4096);
+  const double grow = std::uniform_real_distribution<double>(
+      0, std::log(static_cast<double>(max_size) / static_cast<double>(size)))(random);
+  const auto wanted = static_cast<std::size_t>(static_cast<double>(size) * std::exp(grow));
+  const std::size_t copies = (std::min(wanted, max_size) - size) / length;
+  if (copies == 0) return LLVMFuzzerMutate(data, size, max_size);
+  const std::size_t tail = begin + length;
+  std::memmove(data + tail + copies * length, data + tail, size - tail);
+  for (std::size_t k = 1; k <= copies; ++k) {
+    std::memcpy(data + begin + k * length, data + begin, length);
+  }
+  return size + copies * length;
 }
 
 // Stops the run so that the fuzzing engine keeps the input: an oracle failed.

@@ -1,19 +1,24 @@
-// The settings file reader into the model, from arbitrary file bytes. Oracle:
-// writing the settings read, reading that file back and writing again gives
-// the same bytes, both over the fuzzed file (which keeps its other lines) and
-// into a new file.
+// The settings file reader into the model, from arbitrary file bytes, in
+// memory: the file's parsing and the model's reading and writing are those of
+// the program, only the disk is left out. Oracle: writing the settings read,
+// reading that back and writing again gives the same bytes, both over the
+// fuzzed file (which keeps its other lines) and into a new file.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "model/main_form.h"
 #include "platform/error.h"
+#include "platform/ini_file.h"
 #include "settings/settings_file.h"
 
 namespace {
 
 using zelkov::MainForm;
 using zelkov::fuzz::Fail;
+
+constexpr const char* kName = "fuzz.ini";
 
 // A fresh model as start-up makes it, with tiny layers: the settings never
 // touch the pixels, and clearing two full-size layers would dominate a run.
@@ -28,50 +33,36 @@ const MainForm& StartForm() {
   return form;
 }
 
-// Reads `path` into a fresh model; a bad marker size stops the reading part
-// way, as at start-up, and the model keeps what was read.
-MainForm Read(const std::string& path) {
+// Reads a file holding `bytes` into a fresh model; a bad marker size stops
+// the reading part way, as at start-up, and the model keeps what was read.
+MainForm Read(std::string_view bytes) {
   MainForm form = StartForm();
-  form.state.IniFileName = path;
+  form.state.IniFileName = kName;
   try {
-    zelkov::ReadIniFile(form);
+    zelkov::ReadSettings(zelkov::IniFile(kName, bytes), form);
   } catch (const zelkov::UserError&) {
   }
   return form;
 }
 
-// Writes `form` to `path`; false when the writer refused.
-bool Write(MainForm& form, const std::string& path) {
-  form.state.IniFileName = path;
-  try {
-    zelkov::WriteIniFile(form);
-  } catch (const zelkov::UserError&) {
-    return false;
-  }
-  return true;
+// The bytes a save of `form` writes over a file holding `old` ("" for a new file).
+std::string Write(MainForm& form, std::string_view old) {
+  zelkov::IniFile ini(kName, old);
+  zelkov::WriteSettings(form, ini);
+  return ini.Bytes();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string in_place = zelkov::fuzz::ScratchPath("settings.ini");
-  static const std::string fresh = zelkov::fuzz::ScratchPath("fresh.ini");
-  zelkov::fuzz::WriteScratch(in_place, zelkov::fuzz::AsText(data, size));
+  const std::string_view input = zelkov::fuzz::AsText(data, size);
+  MainForm first = Read(input);
+  const std::string written = Write(first, input);
+  MainForm second = Read(written);
+  if (Write(second, written) != written) Fail("write, read, write changed the file");
 
-  MainForm first = Read(in_place);
-  if (!Write(first, in_place)) Fail("writing over the fuzzed file failed");
-  const std::string written = zelkov::fuzz::ReadScratch(in_place);
-  MainForm second = Read(in_place);
-  if (!Write(second, in_place)) Fail("writing the file back failed");
-  if (zelkov::fuzz::ReadScratch(in_place) != written) Fail("write, read, write changed the file");
-
-  std::remove(fresh.c_str());
-  if (!Write(second, fresh)) Fail("writing a new file failed");
-  const std::string fresh_bytes = zelkov::fuzz::ReadScratch(fresh);
+  const std::string fresh = Write(second, "");
   MainForm third = Read(fresh);
-  std::remove(fresh.c_str());
-  if (!Write(third, fresh)) Fail("writing a new file again failed");
-  if (zelkov::fuzz::ReadScratch(fresh) != fresh_bytes)
-    Fail("a new file did not read back the same");
+  if (Write(third, "") != fresh) Fail("a new file did not read back the same");
   return 0;
 }

@@ -1,11 +1,16 @@
-// The terrain map file reader drawing the base map onto a small sheet of each
-// map type (plan map with boundaries, profiles, three-view sheet), from
-// arbitrary file bytes. A drawing that the file stops with an error is fine;
-// a crash, a sanitizer report or a hang is not.
+// The terrain map file reader drawing the base map onto a small sheet of one
+// map type (plan map with boundaries, profiles, three-view sheet; chosen by
+// the input's length), from arbitrary file bytes. A drawing that the file
+// stops with an error is fine; a crash, a sanitizer report or a hang is not.
+// Inputs grow past the reader's block size through a mutator that repeats
+// pieces of them; one past kDrawnBytes is only read, every section into a
+// sink that counts, since drawing it would cost a great deal and reach
+// nothing new.
 #include <cstdint>
 #include <string>
 
 #include "basemap/base_map.h"
+#include "basemap/terrain_reader.h"
 #include "fuzz_support.h"
 #include "geometry/page_layout.h"
 #include "model/main_form.h"
@@ -15,6 +20,26 @@
 namespace {
 
 using zelkov::MainForm;
+
+constexpr std::size_t kDrawnBytes = std::size_t{256} << 10;
+
+struct CountingSink : zelkov::TerrainSink {
+  void Record(double, double) override { ++records; }
+  void SectionEnd() override {}
+  long long records = 0;
+};
+
+void ReadOnly(const std::string& path) {
+  CountingSink sinks[4];
+  const zelkov::WantedSection sections[] = {{zelkov::kCoastMarker, &sinks[0]},
+                                            {zelkov::kAdminMarker, &sinks[1]},
+                                            {zelkov::kWestEastMarker, &sinks[2]},
+                                            {zelkov::kSouthNorthMarker, &sinks[3]}};
+  try {
+    zelkov::ReadTerrainFile(path, sections);
+  } catch (const zelkov::UserError&) {
+  }
+}
 
 // A sheet over the whole country made the way a drawing makes it, laid out
 // once per map type; 240 px wide rather than the board's smallest 600, so
@@ -45,12 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = zelkov::fuzz::ScratchPath("terrain.mdt");
   static MainForm sheets[3] = {LaidOutSheet(1, path), LaidOutSheet(2, path), LaidOutSheet(3, path)};
   zelkov::fuzz::WriteScratch(path, zelkov::fuzz::AsText(data, size));
-  for (MainForm& form : sheets) {
-    form.layers.CanvasM.Pixels().Fill(zelkov::kWhite);
-    try {
-      zelkov::DrawBaseMap(form);
-    } catch (const zelkov::UserError&) {
-    }
+  if (size > kDrawnBytes) {
+    ReadOnly(path);
+    return 0;
+  }
+  MainForm& form = sheets[size % 3];
+  form.layers.CanvasM.Pixels().Fill(zelkov::kWhite);
+  try {
+    zelkov::DrawBaseMap(form);
+  } catch (const zelkov::UserError&) {
   }
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t max_size, unsigned seed) {
+  return zelkov::fuzz::MutateOrRepeat(data, size, max_size, seed);
 }
