@@ -31,29 +31,10 @@ namespace {
 using zelkov::MainForm;
 using zelkov::fuzz::Fail;
 
-constexpr const char* kName = "data/stream.grd";
+// The name decides how the text is read: the program's format, a table, or
+// a table when its first line is a header.
+constexpr const char* kNames[] = {"data/stream.grd", "data/stream.csv", "data/stream.txt"};
 constexpr int kPrecisions[] = {10, 5, 2, 1, 12, 14, 0};
-
-// The file's bytes in reads of random sizes below `longest`.
-class Pieces : public zelkov::ByteSource {
- public:
-  Pieces(std::string_view bytes, unsigned longest, unsigned seed)
-      : bytes_(bytes), longest_(longest), random_(seed) {}
-  std::size_t Read(char* out, std::size_t size) override {
-    const std::size_t piece = 1 + random_() % longest_;
-    const std::size_t n = std::min({size, piece, bytes_.size() - at_});
-    std::memcpy(out, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-  void Seek(std::size_t offset) override { at_ = std::min(offset, bytes_.size()); }
-
- private:
-  std::string_view bytes_;
-  std::size_t longest_;
-  std::minstd_rand random_;
-  std::size_t at_ = 0;
-};
 
 // A small three-view sheet over the whole country; no legend or title, which
 // both paths draw alike from the names compared.
@@ -73,7 +54,6 @@ MainForm LaidOutSheet(int maps_type) {
   }
   form.legend.ShowLegend = false;
   form.board.ShowTitle = false;
-  form.board.EditGrdFile = kName;
   return form;
 }
 
@@ -106,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MainForm& editor = editor_sheets[size % 3];
   MainForm& streamed = stream_sheets[size % 3];
   editor.state.GridSize = streamed.state.GridSize = kPrecisions[size / 3 % 7];
+  const std::string name = kNames[size / 21 % 3];
+  for (MainForm* form : {&editor, &streamed}) {
+    form->board.EditGrdFile = name;
+    form->state.GrdFileName = name;
+  }
 
   std::string editor_end, stream_end;
   if (from_disk) {
@@ -113,16 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zelkov::fuzz::WriteScratch(path, file);
     editor.editor = zelkov::DataEditor{};
     zelkov::LoadDataFile(editor.editor, path);
-    editor_end = Run(editor, [&] { zelkov::ReadAndPlot(editor, kName); });
-    stream_end = Run(streamed, [&] { zelkov::StreamAndPlot(streamed, path, kName); });
+    editor_end = Run(editor, [&] { zelkov::ReadAndPlot(editor, name); });
+    stream_end = Run(streamed, [&] { zelkov::StreamAndPlot(streamed, path, name); });
   } else {
     editor.editor = zelkov::DataEditor{};
     zelkov::LoadDataText(editor.editor, file);
-    editor_end = Run(editor, [&] { zelkov::ReadAndPlot(editor, kName); });
+    editor_end = Run(editor, [&] { zelkov::ReadAndPlot(editor, name); });
     stream_end = Run(streamed, [&] {
       zelkov::DataFileLines lines(
-          std::make_unique<Pieces>(file, longest, static_cast<unsigned>(size)), kName, block);
-      zelkov::StreamAndPlot(streamed, lines, kName);
+          std::make_unique<zelkov::fuzz::Pieces>(file, longest, static_cast<unsigned>(size)), name,
+          block);
+      zelkov::StreamAndPlot(streamed, lines, name);
     });
   }
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_lines.h"
+
 // The engine's own mutation; absent from the replay program, which never
 // mutates.
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size)
@@ -86,6 +88,28 @@ inline std::size_t MutateOrRepeat(std::uint8_t* data, std::size_t size, std::siz
   }
   return size + copies * length;
 }
+
+// A data file's bytes handed out in reads of random sizes up to `longest`,
+// as a pipe may hand them out.
+class Pieces : public ByteSource {
+ public:
+  Pieces(std::string_view bytes, unsigned longest, unsigned seed)
+      : bytes_(bytes), longest_(longest), random_(seed) {}
+  std::size_t Read(char* out, std::size_t size) override {
+    const std::size_t piece = 1 + random_() % longest_;
+    const std::size_t n = std::min({size, piece, bytes_.size() - at_});
+    std::memcpy(out, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  void Seek(std::size_t offset) override { at_ = std::min(offset, bytes_.size()); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t longest_;
+  std::minstd_rand random_;
+  std::size_t at_ = 0;
+};
 
 // Stops the run so that the fuzzing engine keeps the input: an oracle failed.
 [[noreturn]] inline void Fail(const char* what) {

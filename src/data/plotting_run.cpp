@@ -204,7 +204,7 @@ void StreamAndPlot(MainForm& form, const std::string& path, const std::string& f
 }
 
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {
-  RunAndWriteStatus(form, fname, lines);
+  RunAndWriteStatus(form, fname, lines, ReadingFor(form, fname));
 }
 
 void EditorRedraw(MainForm& form) {

@@ -36,7 +36,8 @@ void ReadAndPlot(MainForm& form, const std::string& fname);
 // the disk in blocks instead of through the editor: memory stays the same
 // whatever the file's size. For callers without an editor window.
 void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname);
-// The same over lines already opened, from a file or any other source.
+// The same over lines already opened, from a file or any other source; the
+// format follows `fname` as ReadingFor says.
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname);
 
 // The editor's "redraw": clears the plot layer and plots the editor's text
