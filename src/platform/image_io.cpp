@@ -18,6 +18,10 @@
 namespace zelkov {
 namespace {
 
+// The most one ancillary chunk (text, colour profile) may take; a larger one
+// stops the reading.
+constexpr png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t{16} << 20;
+
 // ---------------------------------------------------------------------------
 // libpng glue. libpng reports errors by longjmp; the functions that call
 // setjmp below hold no object with a destructor, and everything they use is
@@ -87,6 +91,9 @@ bool DecodePngHeader(png_structp png, png_infop info, png_uint_32* width, png_ui
   png_set_sig_bytes(png, 8);
   // The size limit is ours; libpng's default limit would refuse wide strips.
   png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  // A text or profile chunk is read whole before its checksum is known, so
+  // its stated length alone would allocate up to 2 GB from a 100-byte file.
+  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
   png_read_info(png, info);
   *width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);

@@ -141,6 +141,8 @@ TEST_F(ResourceBounds, PictureHeadersAskingTooMuchAreRefusedBeforeTheRasterExist
       // libpng's own row buffer for this width would take 4 GB.
       {"wide.png", png(1095308865, 17410), "1095308865 x 17410 pixels"},
       {"huge.png", png(70000, 70000), "70000 x 70000 pixels"},
+      // A text chunk that states 1.1 GB in a 100-byte file.
+      {"text.png", png(2, 2).insert(33, std::string("\x46\x00\x00\x18iTXt\x00\x00", 10)), ""},
   };
   const long before = PeakRssKb();
   for (const auto& c : cases) {
