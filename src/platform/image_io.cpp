@@ -18,9 +18,11 @@
 namespace zelkov {
 namespace {
 
-// The most one ancillary chunk (text, colour profile) may take; a larger one
-// stops the reading.
-constexpr png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t{16} << 20;
+// Chunks the program has no use for. libpng would read a text or profile
+// chunk whole before its checksum, so the length a 100-byte file states
+// could allocate up to 2 GB; skipped as unknown, they are read past in small
+// pieces and cost nothing.
+constexpr png_byte kSkippedPngChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
 
 // ---------------------------------------------------------------------------
 // libpng glue. libpng reports errors by longjmp; the functions that call
@@ -91,9 +93,8 @@ bool DecodePngHeader(png_structp png, png_infop info, png_uint_32* width, png_ui
   png_set_sig_bytes(png, 8);
   // The size limit is ours; libpng's default limit would refuse wide strips.
   png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-  // A text or profile chunk is read whole before its checksum is known, so
-  // its stated length alone would allocate up to 2 GB from a 100-byte file.
-  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPngChunks,
+                              static_cast<int>(sizeof kSkippedPngChunks / 5));
   png_read_info(png, info);
   *width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);
