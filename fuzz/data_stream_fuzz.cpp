@@ -94,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string editor_end, stream_end;
   if (from_disk) {
-    static const std::string path = zelkov::fuzz::ScratchPath("stream.grd");
+    // The file's own name decides its format on the streamed side.
+    static const std::string paths[] = {zelkov::fuzz::ScratchPath("stream.grd"),
+                                        zelkov::fuzz::ScratchPath("stream.csv"),
+                                        zelkov::fuzz::ScratchPath("stream.txt")};
+    const std::string& path = paths[size / 21 % 3];
     zelkov::fuzz::WriteScratch(path, file);
     editor.editor = zelkov::DataEditor{};
     zelkov::LoadDataFile(editor.editor, path);
