@@ -55,7 +55,7 @@ void QuitBtnClick(MainForm& form, const std::string& program_ini) {
 
 void WebHelpItemClick(const MainForm& form, UiServices& ui) {
   if (!IsWebAddress(form.manual_url) || !ui.OpenUrl(form.manual_url)) {
-    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー");
+    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー", MessageKind::kError);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "basemap/base_map.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "basemap/terrain_reader.h"
 #include "geometry/drawing.h"
 #include "geometry/projection.h"
+#include "geometry/segment_clip.h"
 #include "grid/axis_scales.h"
 #include "grid/mesh_lines.h"
 #include "platform/file_lookup.h"
@@ -59,28 +61,62 @@ class SectionDrawing : public TerrainSink {
 };
 
 // Coastline or boundaries: (longitude, latitude) polylines on the plan map.
+// A polyline is drawn only inside the bounds: a segment that leaves them is
+// cut at the frame, and the line starts again where a later segment comes
+// back in. Crossings are found in pixels, where the segments are straight.
 class PlanSection : public SectionDrawing {
  public:
   PlanSection(const MapState& s, Surface& canvas, const char* name, Color color, int width,
               PenMode mode)
-      : SectionDrawing(canvas, name), s_(s), color_(color), width_(width), mode_(mode) {}
+      : SectionDrawing(canvas, name),
+        s_(s),
+        color_(color),
+        width_(width),
+        mode_(mode),
+        frame_{LonToX(s, s.GX1), LonToX(s, s.GX2), LatToY(s, s.GY2), LatToY(s, s.GY1)} {}
 
  private:
   void Start() override { SetPen(canvas_, color_, width_, PenStyle::kSolid, mode_); }
   void Point(double lon, double lat) override {
-    if (!(s_.GX1 <= lon && lon <= s_.GX2 && s_.GY1 <= lat && lat <= s_.GY2)) return;
+    const bool inside = s_.GX1 <= lon && lon <= s_.GX2 && s_.GY1 <= lat && lat <= s_.GY2;
+    const double x = LonToX(s_, lon), y = LatToY(s_, lat);
     if (lifted_) {
-      MoveToF(canvas_, LonToX(s_, lon), LatToY(s_, lat));
-      lifted_ = false;
+      if (inside) MoveToF(canvas_, x, y);
+    } else if (inside && last_inside_) {
+      LineToF(canvas_, x, y);
     } else {
-      LineToF(canvas_, LonToX(s_, lon), LatToY(s_, lat));
+      DrawCrossing(x, y, inside);
+    }
+    lifted_ = false;
+    last_x_ = x;
+    last_y_ = y;
+    last_inside_ = inside;
+  }
+
+  // The part inside the frame of a segment with at least one end outside.
+  // An inside end is where the pen already stands or the segment ends.
+  void DrawCrossing(double x, double y, bool inside) {
+    double t0, t1;
+    if (!ClipSegment(last_x_, last_y_, x, y, frame_, t0, t1)) return;
+    const double dx = x - last_x_, dy = y - last_y_;
+    if (!last_inside_) MoveToF(canvas_, OnFrameX(last_x_ + t0 * dx), OnFrameY(last_y_ + t0 * dy));
+    if (inside) {
+      LineToF(canvas_, x, y);
+    } else {
+      LineToF(canvas_, OnFrameX(last_x_ + t1 * dx), OnFrameY(last_y_ + t1 * dy));
     }
   }
+  // Interpolation may land a hair beyond the edge a crossing lies on.
+  double OnFrameX(double x) const { return std::min(std::max(x, frame_.left), frame_.right); }
+  double OnFrameY(double y) const { return std::min(std::max(y, frame_.low), frame_.high); }
 
   const MapState& s_;
   Color color_;
   int width_;
   PenMode mode_;
+  ClipRect frame_;
+  double last_x_ = 0, last_y_ = 0;
+  bool last_inside_ = false;
 };
 
 // A profile whose position runs along x and whose elevation grows upwards
@@ -189,7 +225,7 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
   }
 }
 
-void ReadSections(const MapState& s, const Board& b, Surface& c, const std::string& path) {
+bool ReadSections(const MapState& s, const Board& b, Surface& c, const std::string& path) {
   PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
@@ -212,7 +248,7 @@ void ReadSections(const MapState& s, const Board& b, Surface& c, const std::stri
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &side_south_north});
   }
-  ReadTerrainFile(path, wanted);
+  return ReadTerrainFile(path, wanted);
 }
 
 void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -268,7 +304,9 @@ void DrawBaseMap(MainForm& form) {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);
   }
-  ReadSections(s, b, c, path);
+  if (!ReadSections(s, b, c, path)) {
+    form.warnings.push_back(path + " に *H-MAP などの区分がありません");
+  }
   {
     SurfaceGroup group(c, "frames");
     DrawFrames(s, b, c);

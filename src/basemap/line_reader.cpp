@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/message_text.h"
 
 namespace zelkov {
 
@@ -12,6 +13,13 @@ LineReader::LineReader(const std::string& path)
   if (!file_) throw UserError(path + ": " + std::strerror(errno));
   // Only the bytes read are ever looked at, so the buffer is not cleared first.
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  Fill();
+  const std::string_view head(buffer_.get(), end_);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+    throw UserError(path +
+                    " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください");
+  }
+  if (head.starts_with("\xEF\xBB\xBF")) begin_ = 3;
 }
 
 // Moves the unread rest to the front of the buffer and reads more behind it.
@@ -33,38 +41,47 @@ bool LineReader::Fill() {
   return true;
 }
 
+// The length of the line end that starts with the CR or LF at `at`, or 0 when
+// the bytes read so far cannot tell.
+std::size_t LineReader::EndLength(std::size_t at) const {
+  const char* data = buffer_.get();
+  if (data[at] == '\n') return 1;
+  const std::size_t after = end_ - at - 1;
+  if (after == 0) return at_eof_ ? 1 : 0;
+  if (data[at + 1] == '\n') return 2;
+  if (data[at + 1] != '\r') return 1;
+  if (after == 1) return at_eof_ ? 1 : 0;
+  return data[at + 2] == '\n' ? 3 : 1;
+}
+
 bool LineReader::Next(std::string_view& line) {
-  std::size_t searched = begin_;
+  std::size_t searched = 0;  // from begin_: bytes known to hold no line end
   for (;;) {
     const char* data = buffer_.get();
-    if (const void* nl = std::memchr(data + searched, '\n', end_ - searched)) {
-      const std::size_t stop = static_cast<const char*>(nl) - data;
-      std::size_t length = stop - begin_;
-      if (length > 0 && data[stop - 1] == '\r') --length;
-      if (length > kMaxLineLength) break;
-      line = std::string_view(data + begin_, length);
-      begin_ = stop + 1;
-      ++line_number_;
-      return true;
+    std::size_t stop = begin_ + searched;
+    while (stop < end_ && data[stop] != '\n' && data[stop] != '\r') ++stop;
+    if (stop - begin_ > kMaxLineLength) break;
+    if (stop < end_) {
+      if (const std::size_t end_length = EndLength(stop)) {
+        line = std::string_view(data + begin_, stop - begin_);
+        begin_ = stop + end_length;
+        ++line_number_;
+        return true;
+      }
     }
-    // Without an end in sight, more than a longest line and its CR cannot
-    // become an acceptable line.
-    if (end_ - begin_ > kMaxLineLength + 1) break;
+    searched = stop - begin_;
     const std::size_t pending = end_ - begin_;
     if (!Fill()) {
       if (pending == 0) return false;
-      std::size_t length = pending;
-      if (buffer_[begin_ + length - 1] == '\r') --length;
-      if (length > kMaxLineLength) break;
-      line = std::string_view(buffer_.get() + begin_, length);
+      if (searched < pending) continue;  // a CR at the very end: now it can tell
+      line = std::string_view(buffer_.get() + begin_, pending);
       begin_ = end_;
       ++line_number_;
       return true;
     }
-    searched = begin_ + pending;
   }
-  throw UserError(path_ + ", line " + std::to_string(line_number_ + 1) +
-                  ": the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+  throw UserError(LinePlace(path_, line_number_ + 1) + ": 行が " + std::to_string(kMaxLineLength) +
+                  " バイトを超えています");
 }
 
 }  // namespace zelkov

@@ -8,18 +8,22 @@
 namespace zelkov {
 
 // Reads a text file line by line through one fixed block buffer, so memory
-// stays constant whatever the file's size. A line ends at LF or CR LF; a final
-// line without an end counts, and an end at the very end of the file does not
-// start another, empty line. The file is closed when the reader goes away.
+// stays constant whatever the file's size. A line ends at LF, CR LF, CR CR LF
+// (what a second conversion of CR LF leaves) or a CR alone; a final line
+// without an end counts, and an end at the very end of the file does not
+// start another, empty line. A UTF-8 byte-order mark is skipped; a file that
+// starts with a UTF-16 one is refused. The file is closed when the reader
+// goes away.
 class LineReader {
  public:
   // The longest line accepted, without its end; a longer one is refused.
   static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
-  // Room for the longest line with its CR LF; files are read in blocks of up
-  // to this size.
-  static constexpr std::size_t kBufferSize = kMaxLineLength + 2;
+  // Room for the longest line with its longest end, CR CR LF; files are read
+  // in blocks of up to this size.
+  static constexpr std::size_t kBufferSize = kMaxLineLength + 3;
 
-  // Throws UserError "<path>: <reason>" when the file cannot be opened.
+  // Throws UserError "<path>: <reason>" when the file cannot be opened or
+  // holds UTF-16.
   explicit LineReader(const std::string& path);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -35,6 +39,7 @@ class LineReader {
 
  private:
   bool Fill();
+  std::size_t EndLength(std::size_t at) const;
 
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }

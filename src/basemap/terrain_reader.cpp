@@ -1,34 +1,48 @@
 #include "basemap/terrain_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basemap/line_reader.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 #include "platform/text_codec.h"
 
 namespace zelkov {
 namespace {
 
-// Only the first 12 characters after the first comma hold the second number.
+// The second number is read from the first 12 characters after the first
+// comma, so a third field within them makes the record invalid and one beyond
+// them is ignored. A number that runs past the twelfth character is read
+// whole rather than cut.
 constexpr std::size_t kSecondNumberWidth = 12;
+
+std::string_view SecondNumberText(std::string_view rest) {
+  std::size_t end = rest.find_first_not_of(' ');
+  if (end == std::string_view::npos) return rest.substr(0, kSecondNumberWidth);
+  while (end < rest.size() && rest[end] != ' ' && rest[end] != ',') ++end;
+  return rest.substr(0, std::max(end, kSecondNumberWidth));
+}
 
 class TerrainFileReader {
  public:
   TerrainFileReader(const std::string& path, std::span<const WantedSection> wanted)
       : lines_(path), wanted_(wanted) {}
 
-  void Run() {
+  bool Run() {
     std::string_view line;
     while (lines_.Next(line)) {
       // One comment line is skipped; outside a section anything that is not a
       // marker is ignored, so a second one simply goes unnoticed.
       if (line.starts_with(';') && !lines_.Next(line)) line = {};
-      if (line == kEndMarker) return;
+      Notice(line);
+      if (line == kEndMarker) return true;
       for (const WantedSection& section : wanted_) {
         if (line == section.marker) line = ReadSection(*section.sink, line);
       }
     }
+    return met_marker_;
   }
 
  private:
@@ -38,7 +52,10 @@ class TerrainFileReader {
     std::string_view line;
     while (lines_.Next(line)) {
       last = line;
-      if (line.starts_with('*')) break;
+      if (line.starts_with('*')) {
+        Notice(line);
+        break;
+      }
       if (line.starts_with(';')) continue;
       ReadRecord(line);
       sink.Record(first_, second_);
@@ -53,18 +70,26 @@ class TerrainFileReader {
     if (comma == std::string_view::npos || comma == 0) return;
     const double first = Convert(line.substr(0, comma));
     first_ = first;
-    second_ = Convert(line.substr(comma + 1, kSecondNumberWidth));
+    second_ = Convert(SecondNumberText(line.substr(comma + 1)));
   }
 
   double Convert(std::string_view text) const {
     if (auto value = ParseFloat(text)) return *value;
     // The text may be in the Japanese code page; the message is UTF-8.
-    throw UserError(NotAFloatMessage(DecodeText(text).utf8) + " (" + lines_.Path() + ", line " +
-                    std::to_string(lines_.LineNumber()) + ")");
+    throw UserError(LinePlace(lines_.Path(), lines_.LineNumber()) + ": " +
+                    NotAFloatMessage(DecodeText(text).utf8));
+  }
+
+  void Notice(std::string_view line) {
+    for (std::string_view marker :
+         {kCoastMarker, kAdminMarker, kWestEastMarker, kSouthNorthMarker, kEndMarker}) {
+      if (line == marker) met_marker_ = true;
+    }
   }
 
   LineReader lines_;
   std::span<const WantedSection> wanted_;
+  bool met_marker_ = false;
   // The current pair, kept from record to record and section to section.
   double first_ = 0;
   double second_ = 0;
@@ -72,8 +97,8 @@ class TerrainFileReader {
 
 }  // namespace
 
-void ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
-  TerrainFileReader(path, wanted).Run();
+bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
+  return TerrainFileReader(path, wanted).Run();
 }
 
 }  // namespace zelkov

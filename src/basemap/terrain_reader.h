@@ -32,10 +32,13 @@ struct WantedSection {
 // each record of a wanted section to that section's sink, in constant memory.
 // `wanted` lists the sections of the current view in their fixed order.
 //
+// Returns whether the file held any marker line at all: a file without one
+// (of another kind, or whose markers cannot be read) draws nothing.
+//
 // Throws UserError "<path>: <reason>" when the file cannot be opened or read,
-// and "'<text>' は浮動小数点数ではありません (<path>, line <n>)" on a number
+// and "<path> の <n> 行目: '<text>' は浮動小数点数ではありません" on a number
 // that does not convert; what the sinks received before stays theirs. The file
 // is closed however the reading ends.
-void ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted);
+bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted);
 
 }  // namespace zelkov

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "basemap/terrain_reader.h"
+#include "geometry/segment_clip.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -52,28 +53,6 @@ GeoPoint Clamp(GeoPoint p, const GeoBounds& box) {
   return {std::clamp(p.lon, box.west, box.east), std::clamp(p.lat, box.south, box.north)};
 }
 
-// Liang-Barsky: the parameter range [t0, t1] of segment a-b inside the box.
-bool ClipSegment(GeoPoint a, GeoPoint b, const GeoBounds& box, double& t0, double& t1) {
-  const double dx = b.lon - a.lon, dy = b.lat - a.lat;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.lon - box.west, box.east - a.lon, a.lat - box.south, box.north - a.lat};
-  t0 = 0;
-  t1 = 1;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double r = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, r);
-    } else {
-      t1 = std::min(t1, r);
-    }
-  }
-  return t0 <= t1;
-}
-
 bool HasLength(const std::vector<GeoPoint>& piece) {
   return std::any_of(piece.begin(), piece.end(), [&](GeoPoint p) { return !(p == piece[0]); });
 }
@@ -106,7 +85,8 @@ std::vector<std::vector<GeoPoint>> ClipPolyline(std::span<const GeoPoint> points
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const GeoPoint a = points[i], b = points[i + 1];
     double t0, t1;
-    if (!ClipSegment(a, b, box, t0, t1)) {
+    if (!ClipSegment(a.lon, a.lat, b.lon, b.lat, {box.west, box.east, box.south, box.north}, t0,
+                     t1)) {
       flush();
       continue;
     }

@@ -13,8 +13,8 @@ class CliUi : public UiServices {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return {}; }
   std::optional<Color> ChooseColor(Color) override { return {}; }
   std::optional<Font> ChooseFont(const Font&) override { return {}; }
-  void ShowMessage(const std::string& text, const std::string&) override {
-    std::cerr << "zelkov: " << text << '\n';
+  void ShowMessage(const std::string& text, const std::string&, MessageKind kind) override {
+    std::cerr << "zelkov: " << (kind == MessageKind::kWarning ? "警告: " : "") << text << '\n';
   }
   void SetBusy(bool) override {}
   std::optional<std::string> ClipboardText() override { return {}; }

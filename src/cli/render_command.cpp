@@ -16,8 +16,7 @@
 namespace zelkov {
 namespace {
 
-void Render(const RenderOptions& options, UiServices& ui) {
-  MainForm form;
+void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
   const PictureFormat format = PictureFormatOfName(options.output).value_or(PictureFormat::kPng);
@@ -60,13 +59,17 @@ int RunRender(std::span<const std::string> args) {
     return 0;
   }
   CliUi ui;
+  MainForm form;
+  bool completed = true;
   try {
-    Render(options, ui);
+    Render(options, ui, form);
   } catch (const UserError& e) {
-    ui.ShowMessage(e.what(), "エラー");
-    return 1;
+    ui.ShowMessage(e.what(), "エラー", MessageKind::kError);
+    completed = false;
   }
-  return 0;
+  for (const std::string& warning : form.warnings)
+    ui.ShowMessage(warning, "警告", MessageKind::kWarning);
+  return completed ? 0 : 1;
 }
 
 }  // namespace zelkov

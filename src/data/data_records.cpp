@@ -9,6 +9,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -94,13 +95,34 @@ bool StartsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s
 
 std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
 
-// Counts characters, not bytes: a line of two Japanese characters is short.
-bool AtMostTwoCharacters(std::string_view utf8) {
+constexpr std::string_view kIdeographicSpace = "\u3000";
+
+// A line of two characters or fewer that says nothing: ASCII and blanks
+// only. Two Japanese characters ("丹沢") are a group name.
+bool IsShortFiller(std::string_view utf8) {
   int count = 0;
-  for (const char c : utf8) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > 2) return false;
+  for (std::size_t i = 0; i < utf8.size(); ++count) {
+    if (count == 2) return false;
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i;
+    } else if (utf8.substr(i).starts_with(kIdeographicSpace)) {
+      i += kIdeographicSpace.size();
+    } else {
+      return false;
+    }
   }
   return true;
+}
+
+// A line typed with full-width digits ("５３３９４６１１．１２") is a data line
+// when, in ASCII, it holds nothing but a mesh code; any other line starting
+// with a full-width digit stays a group header.
+bool IsFullWidthCode(std::string_view line, std::string& ascii) {
+  if (!line.starts_with("\xEF\xBC") || !HasFullWidthNumber(line.substr(0, 3))) return false;
+  ascii = HalfWidthNumber(line);
+  return std::all_of(ascii.begin(), ascii.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == 'N' || c == '.' || c == ' ';
+  });
 }
 
 // A .grd line of two or three decimal numbers separated by a comma or blanks.
@@ -135,6 +157,12 @@ bool ReadPositionLine(std::string_view line, double& lat, double& lon, double& e
 }
 
 }  // namespace
+
+std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& scratch) {
+  if (StartsWithDigit(line)) return line;
+  if (IsFullWidthCode(line, scratch)) return std::string_view(scratch);
+  return std::nullopt;
+}
 
 std::string DataBaseName(std::string_view path) {
   const auto cut = path.find_last_of("/\\");
@@ -175,7 +203,8 @@ bool DataReader::NextLine(std::string_view& line) {
 }
 
 void DataReader::FailLine(std::string_view text, const std::string& reason) const {
-  throw UserError(fmt::format("{} の {} 行目「{}」を読めません: {}", where_, line_ + 1,
+  throw UserError(fmt::format("{}「{}」を読めません: {}",
+                              LinePlace(where_, static_cast<long long>(line_ + 1)),
                               MessageExcerpt(text), reason));
 }
 
@@ -183,9 +212,9 @@ void DataReader::FailField(int column, const std::string& reason) const {
   const auto c = static_cast<std::size_t>(column);
   const std::string heading = c < headings_.size() ? headings_[c] : "";
   const std::string text = c < fields_.size() ? fields_[c] : "";
-  throw UserError(fmt::format("{} の {} 行目、{} 列目「{}」の「{}」を読めません: {}", where_,
-                              line_ + 1, c + 1, MessageExcerpt(heading), MessageExcerpt(text),
-                              reason));
+  throw UserError(fmt::format("{}、{} 列目「{}」の「{}」を読めません: {}",
+                              LinePlace(where_, static_cast<long long>(line_ + 1)), c + 1,
+                              MessageExcerpt(heading), MessageExcerpt(text), reason));
 }
 
 bool DataReader::Next(DataEvent& event) {
@@ -219,10 +248,12 @@ bool DataReader::Next(DataEvent& event) {
 }
 
 bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
-  const std::string_view line = CutComment(whole);
-  if (AtMostTwoCharacters(line)) return false;
+  const std::string_view cut = CutComment(whole);
+  if (IsShortFiller(cut)) return false;
   event.line = line_;
-  if (!StartsWithDigit(line)) {
+  const std::optional<std::string_view> code = GrdCodeText(cut, ascii_);
+  if (!code) {
+    const std::string_view line = cut;
     if (first_header_) {
       group_ = 0;  // the first header names group 1 instead of adding one
       first_header_ = false;
@@ -236,6 +267,7 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
     event.group = ++group_;
     return true;
   }
+  const std::string_view line = *code;
   event.kind = DataEvent::Kind::kPoint;
   event.group = group_;
   event.text = line;
@@ -252,6 +284,7 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
   try {
     if (!MeshToLatLon(line, reading_.precision, event.lon, event.lat, event.elevation,
                       reading_.double_form)) {
+      ++lines_unfit_;
       return false;
     }
   } catch (const UserError& e) {
@@ -375,6 +408,7 @@ bool DataReader::RowPoint(DataEvent& event) {
     try {
       if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation,
                         reading_.double_form)) {
+        ++lines_unfit_;
         return false;
       }
     } catch (const UserError& e) {

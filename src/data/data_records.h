@@ -65,11 +65,17 @@ struct DataEvent {
   std::size_t line = 0;                    // index of the line, from 0
 };
 
+// The mesh code text of a .grd data line (after its comment is cut): the
+// line itself when it starts with an ASCII digit, its ASCII form (in
+// `scratch`) when it is nothing but a code typed in full-width digits;
+// nothing for a group header.
+std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& scratch);
+
 // Reads the lines of a data text as groups and points. `where` names the
 // text in messages. A line that cannot be read throws UserError naming the
 // line, the column of a table and the text. A code that does not reach the
 // precision is skipped, as is a line of the .grd format that is a comment
-// or two characters or fewer.
+// or two ASCII characters or blanks or fewer.
 //
 // The .grd format: a line not starting with an ASCII digit names a group
 // (the first one group 1, each further one the next group); a line of two
@@ -91,6 +97,8 @@ class DataReader {
 
   // The next event, or false at the end of the text and after an overflow.
   bool Next(DataEvent& event);
+  // Points skipped so far because their code does not reach the precision.
+  int LinesUnfit() const { return lines_unfit_; }
 
  private:
   struct Columns {
@@ -115,9 +123,11 @@ class DataReader {
   std::size_t index_ = 0;  // lines read so far
   std::size_t line_ = 0;   // index of the line (or row) in hand
   bool overflowed_ = false;
+  int lines_unfit_ = 0;
 
   // .grd state
   bool first_header_ = true;
+  std::string ascii_;  // a line of full-width digits in ASCII
   int group_ = 1;
 
   // table state

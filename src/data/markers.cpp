@@ -122,25 +122,33 @@ void Plot(const MapState& s, Surface& image, double x, double y, int mk) {
 
 MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
   MarkPlaces p;
-  const auto add = [&p](double x, double y) {
+  // A view takes the marker only when its centre lies inside the view's frame.
+  const auto add = [&p](bool inside, double x, double y) {
+    if (!inside) {
+      ++p.left_out;
+      return;
+    }
     p.x[p.count] = x;
     p.y[p.count] = y;
     ++p.count;
   };
+  const bool in_lon = s.GX1 <= lon && lon <= s.GX2;
+  const bool in_lat = s.GY1 <= lat && lat <= s.GY2;
+  const bool in_z = s.GH1 <= z && z <= s.GH2;
   switch (s.MapsType) {
     case 1:
-      add(PlanX(s, lon), PlanY(s, lat));
+      add(in_lon && in_lat, PlanX(s, lon), PlanY(s, lat));
       break;
     case 2:
-      add(PlanX(s, lon), WestEastY(s, z));
-      add(FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
+      add(in_lon && in_z, PlanX(s, lon), WestEastY(s, z));
+      add(in_lat && in_z, FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
       break;
     case 3: {
       // The standing profile shares the plan map's y, the west-east one its x.
       const double x = PlanX(s, lon), y = PlanY(s, lat);
-      add(x, y);
-      add(x, WestEastY(s, z));
-      add(StandingSouthNorthX(s, z), y);
+      add(in_lon && in_lat, x, y);
+      add(in_lon && in_z, x, WestEastY(s, z));
+      add(in_lat && in_z, StandingSouthNorthX(s, z), y);
       break;
     }
     default:

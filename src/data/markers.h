@@ -50,11 +50,16 @@ void PlottingLS(const MapState& s, Surface& image, double py, double pz, int mk)
 // South-north profile standing left of the plan map (three-view sheet).
 void PlottingPS(const MapState& s, Surface& image, double py, double pz, int mk);
 
-// Where the markers of one point go, in drawing order (see PlotPoint).
+// Where the markers of one point go, in drawing order (see PlotPoint). A
+// view draws the marker only when its centre lies inside that view's frame:
+// the plan map within the longitude and latitude bounds, a profile within its
+// position bounds and the elevations GH1..GH2; left_out counts the views that
+// did not.
 struct MarkPlaces {
   double x[3] = {0, 0, 0};
   double y[3] = {0, 0, 0};
   int count = 0;
+  int left_out = 0;
 };
 MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation);
 
@@ -66,7 +71,8 @@ MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation)
 void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
               const TMarkStyle& style);
 
-// The markers of one point in every view of the map type, in this order:
+// The markers of one point in every view of the map type whose frame holds it
+// (PlacesOf), in this order:
 // 1 plan map; 2 west-east and laid-flat south-north profile; 3 plan map,
 // west-east and standing south-north profile. Other types draw nothing.
 void PlotPoint(const MapState& s, Surface& image, double lon, double lat, double elevation, int mk);

@@ -12,6 +12,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -26,10 +27,6 @@ std::string_view NamePart(std::string_view path) {
 
 std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
 
-bool StartsWithDigit(std::string_view line) {
-  return !line.empty() && line[0] >= '0' && line[0] <= '9';
-}
-
 // Converts one clipboard line; a conversion error gets the place of the line.
 bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double& lon, double& lat,
                double& elevation, const std::string& where, std::size_t index,
@@ -37,7 +34,8 @@ bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double
   try {
     return MeshToLatLon(code, precision, lon, lat, elevation, form);
   } catch (const UserError& e) {
-    throw UserError(fmt::format("{} の {} 行目「{}」を読めません: {}", where, index + 1,
+    throw UserError(fmt::format("{}「{}」を読めません: {}",
+                                LinePlace(where, static_cast<long long>(index + 1)),
                                 MessageExcerpt(line), e.what()));
   }
 }
@@ -54,7 +52,8 @@ void WriteRunStatus(MainForm& form) {
 // memory's latency. Flush draws the point still waiting and counts it.
 class DelayedPlotter {
  public:
-  DelayedPlotter(MapState& s, Surface& plot) : s_(s), plot_(plot) {}
+  DelayedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
+      : s_(s), plot_(plot), summary_(summary) {}
   ~DelayedPlotter() {
     if (drawn_group_ >= 0) plot_.EndGroup();
   }
@@ -94,6 +93,7 @@ class DelayedPlotter {
       DrawMark(plot_, waiting_style_, waiting_.x[i], waiting_.y[i]);
     }
     ++s_.PlotCount;
+    if (waiting_.left_out > 0) ++summary_.points_left_out;
   }
 
  private:
@@ -107,6 +107,7 @@ class DelayedPlotter {
 
   MapState& s_;
   Surface& plot_;
+  PlotSummary& summary_;
   MarkPlaces waiting_;
   TMarkStyle waiting_style_;
   int waiting_group_ = 0;
@@ -126,7 +127,8 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
   MapState& s = form.state;
   s.GroupNo = 1;
   form.legend.Row(1).LegString = DataBaseName(fname);
-  DelayedPlotter plotter(s, form.layers.CanvasP);
+  form.plot_summary = {};
+  DelayedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
   DataReader reader(lines, fname, reading);
   DataEvent event;
   try {
@@ -138,6 +140,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
           break;
         case DataEvent::Kind::kOverflow:
           plotter.Flush();
+          form.plot_summary.lines_unfit = reader.LinesUnfit();
           return Overflow{event.line, std::string(event.text)};
         case DataEvent::Kind::kPoint:
           plotter.Add(event);
@@ -146,9 +149,11 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
     }
   } catch (...) {
     plotter.Flush();  // the points read before the error stay drawn
+    form.plot_summary.lines_unfit = reader.LinesUnfit();
     throw;
   }
   plotter.Flush();
+  form.plot_summary.lines_unfit = reader.LinesUnfit();
   return std::nullopt;
 }
 
@@ -165,10 +170,11 @@ void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
     DrawTitle(plot, form.state, form.board.EditMapTitle);
   }
   if (overflow) {
-    throw UserError(
-        fmt::format("{} の {} 行目「{}」で7つ目のグループになります。最大6グループまで描けます: "
+    form.warnings.push_back(
+        fmt::format("{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
                     "この行から後の点は描いていません",
-                    fname, overflow->index + 1, MessageExcerpt(overflow->text)));
+                    LinePlace(fname, static_cast<long long>(overflow->index + 1)),
+                    MessageExcerpt(overflow->text)));
   }
 }
 
@@ -223,11 +229,12 @@ void PlotClipboardText(MainForm& form, std::string_view text) {
   const DoubleCodeForm double_form = ReadingFor(form, "").double_form;
   const std::vector<std::string> lines = SplitLines(text);
   SurfaceGroup group(form.layers.CanvasP, "clipboard-markers");
+  std::string ascii;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = CutComment(lines[i]);
-    if (!StartsWithDigit(line)) continue;
+    const std::optional<std::string_view> code = GrdCodeText(CutComment(lines[i]), ascii);
+    if (!code) continue;
     double lon = 0, lat = 0, elevation = 0;
-    if (!ReadPoint(line, s.GridSize, double_form, lon, lat, elevation, "クリップボード", i,
+    if (!ReadPoint(*code, s.GridSize, double_form, lon, lat, elevation, "クリップボード", i,
                    lines[i])) {
       continue;
     }

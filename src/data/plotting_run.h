@@ -25,11 +25,11 @@ void ClearAllPlot(MainForm& form);
 // Status panels 1 (the data file edit's file name) and 3 (PlotCount) are
 // written however the run ends.
 //
-// A seventh group ends the run at that line: the legend and the title of
-// the six groups are still drawn, then UserError names the line and says
-// that at most six groups can be drawn. A line that cannot be read ends the
-// run at once (markers drawn stay, no legend or title) with a UserError
-// naming the line number (and a table's column) and the text.
+// A seventh header ends the run at that line: the legend and the title of
+// the six groups are still drawn, and a warning in form.warnings names the
+// line and says that at most six groups can be drawn. A data line that cannot be read
+// ends the run at once (markers drawn stay, no legend or title) with a
+// UserError naming the line number and its text.
 void ReadAndPlot(MainForm& form, const std::string& fname);
 
 // The same run over the lines of the data file at `path`, read straight from

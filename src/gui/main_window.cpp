@@ -111,6 +111,7 @@ QString MainWindow::StatusPanelText(int panel) const { return panels_.at(panel)-
 bool MainWindow::RunCommand(const std::function<void()>& command) {
   bool completed = false;
   std::string error;
+  form_.warnings.clear();
   try {
     command();
     completed = true;
@@ -122,7 +123,13 @@ bool MainWindow::RunCommand(const std::function<void()>& command) {
   if (qt_ui_) qt_ui_->ResetBusy();
   RefreshFromModel();
   map_view_->ShowLayers(form_.layers);
-  if (!error.empty()) ui_->ShowMessage(error, kMessageCaption);
+  // Warnings come after the drawing they are about is on the screen.
+  std::vector<std::string> warnings;
+  warnings.swap(form_.warnings);
+  for (const std::string& warning : warnings) {
+    ui_->ShowMessage(warning, kMessageCaption, MessageKind::kWarning);
+  }
+  if (!error.empty()) ui_->ShowMessage(error, kMessageCaption, MessageKind::kError);
   return completed;
 }
 

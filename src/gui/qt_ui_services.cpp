@@ -111,8 +111,11 @@ std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
   return font;
 }
 
-void QtUiServices::ShowMessage(const std::string& text, const std::string& caption) {
-  const auto icon = caption == "エラー" ? QMessageBox::Critical : QMessageBox::Information;
+void QtUiServices::ShowMessage(const std::string& text, const std::string& caption,
+                               MessageKind kind) {
+  const auto icon = kind == MessageKind::kError     ? QMessageBox::Critical
+                    : kind == MessageKind::kWarning ? QMessageBox::Warning
+                                                    : QMessageBox::Information;
   QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, owner_);
   box.exec();
 }

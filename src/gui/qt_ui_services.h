@@ -43,7 +43,7 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
   std::optional<Font> ChooseFont(const Font& initial) override;
-  void ShowMessage(const std::string& text, const std::string& caption) override;
+  void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
   void SetBusy(bool busy) override;
   std::optional<std::string> ClipboardText() override;
   void SetClipboardPicture(const Raster& picture) override;

@@ -4,6 +4,7 @@
 
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -47,16 +48,17 @@ struct CodeText {
                   " (メッシュコード \"" + MessageExcerpt(text) + "\")");
 }
 
-// Reads `count` (1 or 2) characters as an integer the way StrToInt does. Plain
-// digits are converted here; anything else ("+5", " 5", "$A") goes through
-// ParseInt. `begin` is where the characters stand in `code`, for the message.
-int ReadInt(const char* chars, std::size_t count, std::string_view text, const CodeText& code,
-            std::size_t begin) {
-  if (count == 1 && IsDigit(chars[0])) return chars[0] - '0';
-  if (count == 2 && IsDigit(chars[0]) && IsDigit(chars[1]))
-    return (chars[0] - '0') * 10 + (chars[1] - '0');
-  if (auto v = ParseInt(std::string_view(chars, count))) return *v;
-  ThrowNotInteger(text, code, begin, count);
+// Reads `count` (0 to 2) characters that must all be digits. `begin` is
+// where the characters stand in `code`, for the message.
+int ReadDigits(const char* chars, std::size_t count, std::string_view text, const CodeText& code,
+               std::size_t begin) {
+  int value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsDigit(chars[i])) ThrowNotInteger(text, code, begin, count);
+    value = value * 10 + (chars[i] - '0');
+  }
+  if (count == 0) ThrowNotInteger(text, code, begin, count);
+  return value;
 }
 
 // Whether all ten characters are "0" to "9", eight bytes at a time: a byte
@@ -74,6 +76,26 @@ bool AllDigits(const char (&c)[kReadPositions]) {
   return (bad(head) | bad(rest)) == 0;
 }
 
+// A digit that names no cell: digit `position` (from 1) of the code.
+[[noreturn]] void ThrowNoSuchCell(std::string_view text, std::size_t position, int digit) {
+  throw UserError(fmt::format("メッシュコード \"{}\" の {} 桁目「{}」に当たる区画はありません",
+                              MessageExcerpt(text), position, digit));
+}
+
+void RequireAtMost(int digit, int highest, std::string_view text, std::size_t position) {
+  if (digit > highest) ThrowNoSuchCell(text, position, digit);
+}
+
+void RequireQuadrant(int digit, std::string_view text, std::size_t position) {
+  if (digit < 1 || digit > 4) ThrowNoSuchCell(text, position, digit);
+}
+
+// A double cell has rows and columns 0-4.
+void RequireDoubleCell(int row, int column, std::string_view text) {
+  RequireAtMost(row, 4, text, 7);
+  RequireAtMost(column, 4, text, 8);
+}
+
 bool IsNorth(int quadrant) { return quadrant == 3 || quadrant == 4; }
 bool IsEast(int quadrant) { return quadrant == 2 || quadrant == 4; }
 
@@ -81,6 +103,10 @@ bool IsEast(int quadrant) { return quadrant == 2 || quadrant == 4; }
 
 bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat,
                   double& elevation) {
+  if (HasFullWidthNumber(text)) {
+    const std::string ascii = HalfWidthNumber(text);
+    return MeshToLatLon(ascii, precision, lon, lat, elevation);
+  }
   const CodeText code{text, text.find('N')};
   const std::size_t length = code.size();
 
@@ -95,7 +121,7 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
     const std::size_t count = std::min<std::size_t>(2, length - dot - 1);
     char band[2];
     for (std::size_t i = 0; i < count; ++i) band[i] = code[dot + 1 + i];
-    elevation = ReadInt(band, count, text, code, dot + 1) * 100.0 + 50.0;
+    elevation = ReadDigits(band, count, text, code, dot + 1) * 100.0 + 50.0;
   }
   if (n < kMinCodeLength) return false;
 
@@ -108,26 +134,26 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
     for (std::size_t i = 0; i < used; ++i) c[i] = code[i];
   }
 
-  int p, u, q, v, r, s, d9, d10;
-  if (AllDigits(c)) {
-    p = (c[0] - '0') * 10 + (c[1] - '0');
-    u = (c[2] - '0') * 10 + (c[3] - '0');
-    q = c[4] - '0';
-    v = c[5] - '0';
-    r = c[6] - '0';
-    s = c[7] - '0';
-    d9 = c[8] - '0';
-    d10 = c[9] - '0';
-  } else {
-    p = ReadInt(c + 0, 2, text, code, 0);
-    u = ReadInt(c + 2, 2, text, code, 2);
-    q = ReadInt(c + 4, 1, text, code, 4);
-    v = ReadInt(c + 5, 1, text, code, 5);
-    r = ReadInt(c + 6, 1, text, code, 6);
-    s = ReadInt(c + 7, 1, text, code, 7);
-    d9 = ReadInt(c + 8, 1, text, code, 8);
-    d10 = ReadInt(c + 9, 1, text, code, 9);
+  if (!AllDigits(c)) {
+    // The first part that is not all digits is named: positions 1-2, 3-4,
+    // then one at a time.
+    constexpr std::size_t kPartStart[] = {0, 2, 4, 5, 6, 7, 8, 9};
+    for (std::size_t k = 0; k < std::size(kPartStart); ++k) {
+      const std::size_t begin = kPartStart[k], count = begin < 4 ? 2 : 1;
+      ReadDigits(c + begin, count, text, code, begin);
+    }
   }
+  const int p = (c[0] - '0') * 10 + (c[1] - '0');
+  const int u = (c[2] - '0') * 10 + (c[3] - '0');
+  const int q = c[4] - '0';
+  const int v = c[5] - '0';
+  const int r = c[6] - '0';
+  const int s = c[7] - '0';
+  const int d9 = c[8] - '0';
+  const int d10 = c[9] - '0';
+  // A second-order cell has rows and columns 0-7.
+  RequireAtMost(q, 7, text, 5);
+  RequireAtMost(v, 7, text, 6);
 
   // South-west corner of the second-order cell.
   const double lat0 = p * 2 / 3.0 + q / 12.0;
@@ -144,16 +170,20 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
       if (n < 7) return false;
       int north = 0, east = 0;
       if (n == 7) {  // digit 7 is the five-fold quadrant
+        RequireQuadrant(r, text, 7);
         north = IsNorth(r);
         east = IsEast(r);
-      } else if (n == 8 || n == 10 || (n == 9 && d9 >= 1 && d9 <= 4)) {
-        north = r >= 5;
-        east = s >= 5;
       } else if (n == 9 && d9 == 5) {  // double cell: row and column 0-4
+        RequireDoubleCell(r, s, text);
         north = r == 3 || r == 4;
         east = s == 3 || s == 4;
       } else if (n == 9) {
-        return false;
+        RequireQuadrant(d9, text, 9);
+        north = r >= 5;
+        east = s >= 5;
+      } else if (n == 8 || n == 10) {
+        north = r >= 5;
+        east = s >= 5;
       }
       lat = lat0 + north / 24.0 + 1 / 48.0;
       lon = lon0 + east / 16.0 + 1 / 32.0;
@@ -161,7 +191,9 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
     }
     case 2: {
       if (n < 8) return false;
-      const bool double_code = (n == 9 && d9 >= 5) || n >= 11;
+      if (n == 9 && d9 != 5) RequireQuadrant(d9, text, 9);
+      const bool double_code = (n == 9 && d9 == 5) || n >= 11;
+      if (double_code) RequireDoubleCell(r, s, text);
       const int row = double_code ? r : r / 2;
       const int column = double_code ? s : s / 2;
       lat = lat0 + row / 60.0 + 1 / 120.0;
@@ -175,11 +207,14 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
       return true;
     case 12:
       if (n < 9 || d9 == 5) return false;
+      RequireQuadrant(d9, text, 9);
       lat = lat0 + r / 120.0 + IsNorth(d9) / 240.0 + 1 / 480.0;
       lon = lon0 + s / 80.0 + IsEast(d9) / 160.0 + 1 / 320.0;
       return true;
     case 14:
       if (n < 10) return false;
+      RequireQuadrant(d9, text, 9);
+      RequireQuadrant(d10, text, 10);
       lat = lat0 + r / 120.0 + IsNorth(d9) / 240.0 + IsNorth(d10) / 480.0 + 1 / 960.0;
       lon = lon0 + s / 80.0 + IsEast(d9) / 160.0 + IsEast(d10) / 320.0 + 1 / 640.0;
       return true;

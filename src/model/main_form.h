@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "model/board.h"
 #include "model/data_editor.h"
 #include "model/layers.h"
@@ -6,13 +9,17 @@
 #include "model/map_state.h"
 #include "model/menus.h"
 #include "model/status_bar.h"
-#include <string>
-
 #include "platform/font.h"
 
 namespace zelkov {
 
 inline constexpr const char* kDefaultManualUrl = "https://zelkov-m.jp/zkdb/zkm-pgM1.html";
+
+// What the last plotting run left out, for the summary of a drawing.
+struct PlotSummary {
+  int points_left_out = 0;  // points with a marker outside at least one view's frame
+  int lines_unfit = 0;      // data lines that do not reach the precision
+};
 
 // The whole main window as plain values: what the window's widgets show and
 // what every command reads and writes.
@@ -29,6 +36,10 @@ struct MainForm {
   Font sheet_font{"ＭＳ Ｐ明朝", 10};
   // Address of the online manual.
   std::string manual_url = kDefaultManualUrl;
+  PlotSummary plot_summary;
+  // Warnings of the command running now: the drawing went on and they are
+  // shown after it. The command's caller shows and clears them.
+  std::vector<std::string> warnings;
   // Folder of the bundled terrain and sample files, searched last for a
   // relative file name.
   std::string data_dir;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "platform/message_text.h"
 
 namespace zelkov {
 namespace {
@@ -97,11 +98,42 @@ std::optional<int> ParseInt(std::string_view text) {
   return static_cast<int>(value);
 }
 
-std::string MessageExcerpt(std::string_view text) {
-  if (text.size() <= kMessageExcerptBytes) return std::string(text);
-  std::size_t end = kMessageExcerptBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end)) + "…";
+namespace {
+
+// The ASCII form of the full-width character whose UTF-8 form is EF BC `last`,
+// or 0.
+char HalfWidthOf(unsigned char last) {
+  if (last >= 0x90 && last <= 0x99) return static_cast<char>('0' + (last - 0x90));
+  if (last == 0x8E) return '.';
+  if (last == 0x8D) return '-';
+  if (last == 0x8B) return '+';
+  return 0;
+}
+
+}  // namespace
+
+bool HasFullWidthNumber(std::string_view text) {
+  for (std::size_t i = text.find('\xEF'); i != std::string_view::npos;
+       i = text.find('\xEF', i + 1)) {
+    if (i + 2 < text.size() && text[i + 1] == '\xBC' && HalfWidthOf(text[i + 2])) return true;
+  }
+  return false;
+}
+
+std::string HalfWidthNumber(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\xEF' && i + 2 < text.size() && text[i + 1] == '\xBC') {
+      if (const char ascii = HalfWidthOf(text[i + 2])) {
+        out += ascii;
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 std::string NotAFloatMessage(std::string_view text) {
@@ -113,12 +145,12 @@ std::string NotAnIntegerMessage(std::string_view text) {
 }
 
 double StrToFloat(std::string_view text) {
-  if (auto v = ParseFloat(text)) return *v;
+  if (auto v = ParseFloat(HalfWidthNumber(text))) return *v;
   throw UserError(NotAFloatMessage(text));
 }
 
 int StrToInt(std::string_view text) {
-  if (auto v = ParseInt(text)) return *v;
+  if (auto v = ParseInt(HalfWidthNumber(text))) return *v;
   throw UserError(NotAnIntegerMessage(text));
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,19 +18,20 @@ namespace zelkov {
 std::optional<double> ParseFloat(std::string_view text);
 std::optional<int> ParseInt(std::string_view text);
 
-// As above, throwing UserError on bad text:
+// The text with the full-width digits "０"-"９" and the full-width "．",
+// "－" and "＋" a Japanese input method types replaced by their ASCII forms;
+// everything else as it stands.
+std::string HalfWidthNumber(std::string_view text);
+// Whether the text holds a character HalfWidthNumber would replace.
+bool HasFullWidthNumber(std::string_view text);
+
+// As above after HalfWidthNumber, throwing UserError on bad text:
 //   "'<text>' は浮動小数点数ではありません" and "'<text>' は整数ではありません".
 double StrToFloat(std::string_view text);
 int StrToInt(std::string_view text);
 
 std::string NotAFloatMessage(std::string_view text);
 std::string NotAnIntegerMessage(std::string_view text);
-
-// A user's text as a message quotes it: whole up to kMessageExcerptBytes,
-// otherwise cut there at a UTF-8 character boundary and ended with "…", so
-// that a 10 MB line does not make a 10 MB message.
-inline constexpr std::size_t kMessageExcerptBytes = 200;
-std::string MessageExcerpt(std::string_view text);
 
 // Shortest general form with up to 15 significant digits: 1.2 -> "1.2".
 std::string FloatToStr(double value);

@@ -20,6 +20,9 @@ enum FileFilterIndex {
   kFilterAll = 5
 };
 
+// What a message box says by its icon.
+enum class MessageKind { kInformation, kWarning, kError };
+
 struct FileDialogRequest {
   int filter_index = kFilterAll;  // 1-based into kFileFilter
   std::string initial_folder;     // empty: as left by the dialog's last use
@@ -40,7 +43,8 @@ class UiServices {
   virtual std::optional<Color> ChooseColor(Color initial) = 0;
   virtual std::optional<Font> ChooseFont(const Font& initial) = 0;
 
-  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  virtual void ShowMessage(const std::string& text, const std::string& caption,
+                           MessageKind kind) = 0;
 
   virtual void SetBusy(bool busy) = 0;
 

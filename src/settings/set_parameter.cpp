@@ -12,12 +12,12 @@ namespace zelkov {
 namespace {
 
 double ReadReal(const std::string& text, const char* field) {
-  if (auto v = ParseFloat(text)) return *v;
+  if (auto v = ParseFloat(HalfWidthNumber(text))) return *v;
   throw UserError(NotAFloatMessage(text) + "（" + field + "）");
 }
 
 int ReadInteger(const std::string& text, const char* field) {
-  if (auto v = ParseInt(text)) return *v;
+  if (auto v = ParseInt(HalfWidthNumber(text))) return *v;
   throw UserError(NotAnIntegerMessage(text) + "（" + field + "）");
 }
 

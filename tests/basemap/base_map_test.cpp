@@ -205,7 +205,7 @@ TEST(BaseMap, ProfilesOnlySheetDropsBothOutlinesToSeaLevel) {
   }
 }
 
-TEST(BaseMap, CoastlineKeepsBoundPointsAndJoinsAcrossSkippedOnes) {
+TEST(BaseMap, CoastlineKeepsBoundPointsAndIsDrawnFromTheFrame) {
   TempDir dir;
   MainForm form = TinySheet(1, 60);
   const MapState& s = form.state;
@@ -218,9 +218,10 @@ TEST(BaseMap, CoastlineKeepsBoundPointsAndJoinsAcrossSkippedOnes) {
     const char* why;
   } cases[] = {
       {"122.0,24.25\n121.9,24.25\n122.4,24.25\n", true,
-       "on the west bound: drawn; outside: skipped, pen stays down"},
+       "on the west bound: drawn; out and back along the same row: drawn from the frame"},
       {"122.0,24.25\n0,0\n122.4,24.25\n", false, "a pen lift breaks the line"},
-      {"121.99,24.25\n122.4,24.25\n", false, "just outside the bound: not a point"},
+      {"121.99,24.25\n122.4,24.25\n", true, "from just outside: drawn from the frame"},
+      {"0,0\n121.99,24.25\n0,0\n122.4,24.25\n", false, "an outside point alone draws nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -233,6 +234,56 @@ TEST(BaseMap, CoastlineKeepsBoundPointsAndJoinsAcrossSkippedOnes) {
     }
     // Nothing west of the map.
     for (int x = 0; x < s.MapLeft; ++x) ASSERT_EQ(p.Pixel(x, y), kWhite) << x;
+  }
+}
+
+// A 12 x 12 px plan map, 122-123 E, and a line that leaves it through the
+// north edge and comes back: it is drawn up to the frame and again from it,
+// never straight from the last point inside to the next one, and nothing lies
+// outside the frame.
+TEST(BaseMap, ALineThatLeavesTheMapAndComesBackIsCutAtTheFrame) {
+  TempDir dir;
+  MainForm form = TinySheet(1, 34);
+  MapState& s = form.state;
+  SetBounds(s, 122.0, 123.0, 24.0, InvMercY(MercY(24.0) + 1.0));
+  s.MarginTop = s.MarginBottom = 2;
+  ReplaceMaps(s, false, form.layers);
+  ASSERT_EQ(s.MapRight - s.MapLeft, 12);
+  ASSERT_EQ(s.MapBottom - s.MapTop, 12);
+  const double mid = InvMercY(MercY(24.0) + 0.5);
+  const double north = InvMercY(MercY(24.0) + 1.5);
+  MainForm empty = form;
+  empty.board.EditMapFile = dir.Write("empty.mdt", "*H-MAP\n*END\n");
+  DrawBaseMap(empty);
+  form.board.EditMapFile = dir.Write(
+      "out_and_back.mdt", "*H-MAP\n" + FloatToStr(122.25) + "," + FloatToStr(mid) + "\n122.5," +
+                              FloatToStr(north) + "\n122.75," + FloatToStr(north) + "\n122.75," +
+                              FloatToStr(mid) + "\n*END\n");
+  DrawBaseMap(form);
+  // The tick of 123 E 24 N stands in the south-east corner.
+  const std::vector<std::string> expected = {
+      "kkkkkkkkkkkkk",  //
+      "k...r....r..k",  //
+      "k...r....r..k",  //
+      "k...r....r..k",  //
+      "k..r.....r..k",  //
+      "k..r.....r..k",  //
+      "k..r........k",  //
+      "k...........k",  //
+      "k...........k",  //
+      "k...........k",  //
+      "k...........k",  //
+      "k...........k",  //
+      "kkkkkkkkkkkkr",  //
+  };
+  EXPECT_EQ(Region(form.layers.CanvasM, s.MapLeft, s.MapTop, s.MapRight, s.MapBottom), expected);
+  for (int y = 0; y < s.SheetHeight; ++y) {
+    for (int x = 0; x < s.SheetWidth; ++x) {
+      const bool in_frame = x >= s.MapLeft && x <= s.MapRight && y >= s.MapTop && y <= s.MapBottom;
+      if (in_frame) continue;
+      ASSERT_EQ(form.layers.CanvasM.Pixels().Pixel(x, y), empty.layers.CanvasM.Pixels().Pixel(x, y))
+          << x << ", " << y;
+    }
   }
 }
 
@@ -356,12 +407,37 @@ TEST(BaseMap, BadNumberKeepsWhatWasDrawnAndSkipsTheFrames) {
   } catch (const UserError& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find("'abc'"), std::string::npos) << text;
-    EXPECT_NE(text.find("line 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("の 4 行目"), std::string::npos) << text;
   }
   const MapState& s = form.state;
   const Raster& p = form.layers.CanvasM.Pixels();
   EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, 122.3)), RoundHalfEven(LatToY(s, 24.25))), kRed);
   EXPECT_EQ(p.Pixel(s.MapLeft, s.MapTop + 3), kWhite) << "no frame";
+}
+
+TEST(BaseMap, AFileWithoutAnySectionDrawsTheRestOfTheSheetAndWarns) {
+  TempDir dir;
+  const struct {
+    std::string text;
+    bool warned;
+  } cases[] = {
+      {"139,35\n140,36\n", true},
+      {"; only comments\n", true},
+      {"\xEF\xBB\xBF*H-MAP\n122.1,24.25\n", false},
+      {"*H-MAP\r122.1,24.25\r", false},
+  };
+  for (const auto& c : cases) {
+    MainForm form = TinySheet(1, 60);
+    const std::string path = dir.Write("plain.mdt", c.text);
+    form.board.EditMapFile = path;
+    DrawBaseMap(form);
+    const std::vector<std::string> expected =
+        c.warned ? std::vector<std::string>{path + " に *H-MAP などの区分がありません"}
+                 : std::vector<std::string>{};
+    EXPECT_EQ(form.warnings, expected) << c.text;
+    // The frame is drawn either way.
+    EXPECT_EQ(form.layers.CanvasM.Pixels().Pixel(form.state.MapLeft, form.state.MapTop), kBlack);
+  }
 }
 
 }  // namespace

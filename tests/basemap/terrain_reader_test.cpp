@@ -76,10 +76,22 @@ TEST(TerrainReader, RecordsAndSectionsFollowTheReadingRules) {
        kAll,
        {"H 139.5,35.25", "H end"}},
       {"sign and exponent", "*WE-PROF\n+1.395E2,-2e1\n", kAll, {"WE 139.5,-20", "WE end"}},
-      {"second number cut after 12 characters",
+      {"a second number longer than 12 characters is read whole",
        "*H-MAP\n139.5,35.123456789012345\n",
        kAll,
-       {"H 139.5,35.123456789", "H end"}},
+       {"H 139.5,35.1234567890123", "H end"}},
+      {"blanks before the second number do not cut it",
+       "*H-MAP\n139,         35.5\n",
+       kAll,
+       {"H 139,35.5", "H end"}},
+      {"an exponent beyond the twelfth character is read with its number",
+       "*H-MAP\n139,3.5000000000e1\n",
+       kAll,
+       {"H 139,35", "H end"}},
+      {"blanks after a number that ends within the 12 characters are dropped with the rest",
+       "*H-MAP\n139,35.5        x\n",
+       kAll,
+       {"H 139,35.5", "H end"}},
       {"a third field wholly beyond the 12 characters is ignored",
        "*H-MAP\n139.5,35.25       ,99\n",
        kAll,
@@ -151,6 +163,22 @@ TEST(TerrainReader, RecordsAndSectionsFollowTheReadingRules) {
        "*H-MAP\r\n1,2\r\n\r\n*G-MAP\r\n3,4\r\n*END\r\n",
        kAll,
        {"H 1,2", "H 1,2", "H end", "G 3,4", "G end"}},
+      {"CR-only line ends",
+       "*H-MAP\r1,2\r*G-MAP\r3,4\r",
+       kAll,
+       {"H 1,2", "H end", "G 3,4", "G end"}},
+      {"CR CR LF line ends are one end each",
+       "*H-MAP\r\r\n1,2\r\r\n*G-MAP\r\r\n3,4\r\r\n",
+       kAll,
+       {"H 1,2", "H end", "G 3,4", "G end"}},
+      {"line ends mixed within a file",
+       "*H-MAP\r\n1,2\r3,4\n5,6\r\r\n",
+       kAll,
+       {"H 1,2", "H 3,4", "H 5,6", "H end"}},
+      {"a UTF-8 byte-order mark before the first marker is skipped",
+       "\xEF\xBB\xBF*H-MAP\n1,2\n",
+       kAll,
+       {"H 1,2", "H end"}},
   };
   TempDir dir;
   for (const ReadCase& c : cases) {
@@ -170,31 +198,31 @@ TEST(TerrainReader, BadNumbersStopTheReadingNamingTextFileAndLine) {
   const ErrorCase cases[] = {
       {"third field inside the 12 characters",
        "*H-MAP\n1,2\n139.5,35.2,0\n",
-       "'35.2,0' は浮動小数点数ではありません (<path>, line 3)",
+       "<path> の 3 行目: '35.2,0' は浮動小数点数ではありません",
        {"H 1,2"}},
       {"tab before the first number",
        "; c\r\n*H-MAP\r\n\t139.5,35\r\n",
-       "'\t139.5' は浮動小数点数ではありません (<path>, line 3)",
+       "<path> の 3 行目: '\\t139.5' は浮動小数点数ではありません",
        {}},
       {"tab after the second number",
        "*H-MAP\n139.5,35\t\n",
-       "'35\t' は浮動小数点数ではありません (<path>, line 2)",
+       "<path> の 2 行目: '35\\t' は浮動小数点数ではありません",
        {}},
       {"empty second number",
        "*WE-PROF\n139.5,\n",
-       "'' は浮動小数点数ではありません (<path>, line 2)",
+       "<path> の 2 行目: '' は浮動小数点数ではありません",
        {}},
       {"thousands separator is a comma, so the rest is a bad second number",
        "*WE-PROF\n139.5,1,234\n",
-       "'1,234' は浮動小数点数ではありません (<path>, line 2)",
+       "<path> の 2 行目: '1,234' は浮動小数点数ではありません",
        {}},
       {"letters in the first number",
        "*G-MAP\nabc,35\n",
-       "'abc' は浮動小数点数ではありません (<path>, line 2)",
+       "<path> の 2 行目: 'abc' は浮動小数点数ではありません",
        {}},
       {"CP932 text is named in UTF-8",
        "*G-MAP\n\x8E\x4F,35\n",
-       "'三' は浮動小数点数ではありません (<path>, line 2)",
+       "<path> の 2 行目: '三' は浮動小数点数ではありません",
        {}},
   };
   TempDir dir;
@@ -232,7 +260,60 @@ TEST(TerrainReader, ALineLongerThanTheLimitIsRefusedWithFileAndLine) {
     Read(path, kAll);
     ADD_FAILURE() << "no error";
   } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(path + ", line 3: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()), path + " の 3 行目: 行が 1048576 バイトを超えています");
+  }
+}
+
+TEST(TerrainReader, TellsWhetherTheFileHeldAnyMarker) {
+  TempDir dir;
+  std::vector<std::string> log;
+  RecordingSink sink("H", log);
+  const WantedSection coast[] = {{kCoastMarker, &sink}};
+  const struct {
+    std::string text;
+    bool met;
+  } cases[] = {
+      {"*H-MAP\n1,2\n", true},
+      {"*WE-PROF\n1,2\n", true},  // a section the view does not want is still a section
+      {"*END\n", true},
+      {"; only a comment\n139,35\n", false},
+      {"*H-MAP \n1,2\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadTerrainFile(dir.Write("m.mdt", c.text), coast), c.met) << c.text;
+  }
+}
+
+TEST(TerrainReader, AUtf16FileIsRefusedNamingIt) {
+  TempDir dir;
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    const std::string path = dir.Write("wide.mdt", mark + std::string("*\0H\0", 4));
+    try {
+      Read(path, kAll);
+      ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                path + " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください");
+    }
+  }
+}
+
+TEST(LineReader, ACrAtTheEndOfABlockWaitsForTheBytesAfterIt) {
+  TempDir dir;
+  const std::size_t max = LineReader::kMaxLineLength;
+  // The first block ends just after the first CR of the second line's end.
+  for (const std::string end : {"\r\r\n", "\r\n", "\r", "\rx"}) {
+    const std::string text = "a\n" + std::string(max, 'b') + end + "c";
+    LineReader reader(dir.Write("cr.txt", text));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    const std::vector<std::string> rest =
+        end == "\rx" ? std::vector<std::string>{"xc"} : std::vector<std::string>{"c"};
+    ASSERT_EQ(lines.size(), 2 + rest.size()) << end.size();
+    EXPECT_EQ(lines[1], std::string(max, 'b'));
+    EXPECT_EQ(lines[2], rest[0]);
   }
 }
 

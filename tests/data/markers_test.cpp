@@ -419,13 +419,18 @@ MapState SmallSheet() {
   MapState s;
   s.MapLeft = 10;
   s.GX1 = 130;
+  s.GX2 = 170;  // x 90
   s.ScaleX = 2;
   s.MapBottom = 90;
+  s.GY1 = 30;
   s.MY1 = MercY(30);
   s.ScaleY = 2;
+  s.GY2 = InvMercY(s.MY1 + 40);  // y 10
+  s.MY2 = s.MY1 + 40;
   s.WEBase = 40;
   s.SNBase = 50;
   s.GH1 = 0;
+  s.GH2 = 2000;
   s.ScaleZ = 0.01;
   s.MarkStyles[3] = {kShapeSquare, 2, kRed, kBlack};
   return s;
@@ -486,6 +491,44 @@ TEST(Plotting, PlotPointDrawsOneMarkerPerViewOfTheMapType) {
       EXPECT_EQ(canvas.Pixels().Pixel(p.x - 1, p.y - 1), kRed)
           << "type " << c.maps_type << " at " << p.x << ", " << p.y;
     }
+  }
+}
+
+TEST(Plotting, EachViewTakesOnlyMarkersWhoseCentreLiesInsideItsFrame) {
+  const MapState base = SmallSheet();
+  const double lat = InvMercY(base.MY1 + 10);
+  const struct {
+    double lon, lat, z;
+    int plan, west_east, south_north;  // 1: the view draws the marker
+    const char* why;
+  } cases[] = {
+      {140, lat, 1000, 1, 1, 1, "inside everything"},
+      {130, base.GY1, 0, 1, 1, 1, "on the west, south and sea-level bounds"},
+      {170, base.GY2, 2000, 1, 1, 1, "on the east, north and top bounds"},
+      {129.99, lat, 1000, 0, 0, 1,
+       "west of the map: neither the plan map nor the west-east profile"},
+      {140, 29.99, 1000, 0, 1, 0,
+       "south of the map: neither the plan map nor the south-north profile"},
+      {140, lat, 8888, 1, 0, 0, "no elevation: the plan map only"},
+      {140, lat, -1, 1, 0, 0, "below sea level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    MapState s = base;
+    s.MapsType = 3;
+    const MarkPlaces three = PlacesOf(s, c.lon, c.lat, c.z);
+    EXPECT_EQ(three.count, c.plan + c.west_east + c.south_north);
+    EXPECT_EQ(three.left_out, 3 - three.count);
+    s.MapsType = 1;
+    EXPECT_EQ(PlacesOf(s, c.lon, c.lat, c.z).count, c.plan);
+    s.MapsType = 2;
+    EXPECT_EQ(PlacesOf(s, c.lon, c.lat, c.z).count, c.west_east + c.south_north);
+    // What a view leaves out is never drawn.
+    Canvas canvas(100, 100);
+    PlotPoint(s, canvas, c.lon, c.lat, c.z, 3);
+    int red = 0;
+    for (const Color p : canvas.Pixels().Pixels()) red += p == kRed;
+    EXPECT_EQ(red, 4 * (c.west_east + c.south_north));
   }
 }
 

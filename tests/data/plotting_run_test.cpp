@@ -112,8 +112,14 @@ TEST(ReadAndPlot, FollowsTheGroupRules) {
         {"53390500", 6}}},
       {"a blank before the digits makes a header that keeps the blank",
        {" 53390000", "53390100"}, 1, 1, {" 53390000"}, {{"53390000", 0}, {"53390100", 1}}},
-      {"a line of two characters is skipped, Japanese or digits",
-       {"53", "ヤマ", "53390000"}, 1, 1, {"Sample"}, {{"53390000", 1}}},
+      {"a line of two ASCII characters or blanks is skipped",
+       {"53", "ab", " x", "　", "53390000"}, 1, 1, {"Sample"}, {{"53390000", 1}}},
+      {"two kanji are a group name",
+       {"箱根", "53390000", "丹沢", "53390100"}, 2, 2, {"箱根", "丹沢"},
+       {{"53390000", 1}, {"53390100", 2}}},
+      {"a code typed in full-width digits is a data line; other full-width text a header",
+       {"２０２３年調査", "５３３９０１００", "５３３９０２００．１２"}, 1, 2, {"２０２３年調査"},
+       {{"53390100", 1}, {"53390200", 1}}},
       {"three to five digits are rejected without a count",
        {"533", "5339", "53394", "53390100"}, 1, 1, {"Sample"}, {{"53390100", 1}}},
       {"a code short of the precision is skipped without a count",
@@ -178,22 +184,19 @@ bool HasDarkPixelIn(const Canvas& canvas, int x1, int y1, int x2, int y2) {
   return false;
 }
 
-TEST(ReadAndPlot, ASeventhHeaderEndsTheRunAfterTheLegendAndTitleAndSaysWhy) {
+TEST(ReadAndPlot, ASeventhHeaderEndsTheRunAfterTheLegendAndTitleAndWarnsWhy) {
   MainForm form = SmallSheet();
   form.legend.ShowLegend = true;
   form.board.ShowTitle = true;
   form.board.EditMapTitle = "三面分布図ZKSample";
   form.editor.Lines = SevenGroups();
   ClearAllPlot(form);
-  try {
-    ReadAndPlot(form, "Sample.grd");
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("13 行目"), std::string::npos) << message;
-    EXPECT_NE(message.find("Group 7"), std::string::npos) << message;
-    EXPECT_NE(message.find("最大6グループ"), std::string::npos) << message;
-  }
+  ReadAndPlot(form, "Sample.grd");
+  ASSERT_EQ(form.warnings.size(), 1u);
+  const std::string& message = form.warnings[0];
+  EXPECT_EQ(message.rfind("Sample.grd の 13 行目「", 0), 0u) << message;
+  EXPECT_NE(message.find("Group 7"), std::string::npos) << message;
+  EXPECT_NE(message.find("最大6グループ"), std::string::npos) << message;
   EXPECT_EQ(form.state.GroupNo, 6);
   EXPECT_EQ(form.state.PlotCount, 6);
   EXPECT_EQ(GroupAt(form, "53395000"), 6);

@@ -27,6 +27,7 @@ class RandomUi : public UiServices {
   std::optional<std::string> clipboard_text;
 
   std::vector<std::string> messages;
+  std::vector<MessageKind> kinds;
   // What the current command asked of the user, cleared by the test.
   std::vector<std::string> events;
   int busy_depth = 0;
@@ -76,7 +77,8 @@ class RandomUi : public UiServices {
     events.push_back("font: '" + font.name + "' " + std::to_string(font.size));
     return font;
   }
-  void ShowMessage(const std::string& text, const std::string& caption) override {
+  void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
+    kinds.push_back(kind);
     messages.push_back(caption + ": " + text);
     events.push_back("message: " + messages.back());
   }

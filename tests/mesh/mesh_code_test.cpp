@@ -42,24 +42,18 @@ const Case kCases[] = {
     {"5339461", 5, true, 35.687500, 139.781250, kNoElevation, "7 chars: quadrant 1 SW"},
     {"5339462", 5, true, 35.687500, 139.843750, kNoElevation, "7 chars: quadrant 2 SE"},
     {"5339464", 5, true, 35.729167, 139.843750, kNoElevation, "7 chars: quadrant 4 NE"},
-    {"5339469", 5, true, 35.687500, 139.781250, kNoElevation, "7 chars: other digit is SW"},
     {"5339461", 2, false, 0, 0, kNoElevation, "7 chars too short for double"},
     {"53394675", 5, true, 35.729167, 139.843750, kNoElevation, "8 chars: r 7, s 5 in NE half"},
     {"533946752", 5, true, 35.729167, 139.843750, kNoElevation, "9-char half code as 8"},
     {"5339467512", 5, true, 35.729167, 139.843750, kNoElevation, "10 chars as 8"},
     {"533946345", 5, true, 35.729167, 139.843750, kNoElevation, "double code row 3, column 4"},
-    {"533946775", 5, true, 35.687500, 139.781250, kNoElevation, "double code: only 3 and 4 count"},
-    {"533946110", 5, false, 0, 0, kNoElevation, "9 chars ending in 0"},
-    {"533946116", 5, false, 0, 0, kNoElevation, "9 chars ending in 6"},
     {"53394699000", 5, true, 35.687500, 139.781250, kNoElevation, "11 chars: always SW"},
 
     // Double cell.
     {"533946115", 2, true, 35.691667, 139.787500, kNoElevation, "double code row 1, column 1"},
-    {"533946756", 2, true, 35.791667, 139.887500, kNoElevation, "9 chars ending 6: digits as is"},
     {"533946751", 2, true, 35.725000, 139.812500, kNoElevation, "half code: r/2, s/2"},
     {"53394675", 2, true, 35.725000, 139.812500, kNoElevation, "third-order r 7 s 5 -> 3, 2"},
     {"5339467512", 2, true, 35.725000, 139.812500, kNoElevation, "10 chars: r/2, s/2"},
-    {"53394675000", 2, true, 35.791667, 139.887500, kNoElevation, "11 chars: digits as is"},
 
     // Third-order, half and quarter cells.
     {"533946115", 1, false, 0, 0, kNoElevation, "a double code has no third-order cell"},
@@ -67,10 +61,8 @@ const Case kCases[] = {
     {"5339461150", 1, true, 35.679167, 139.768750, kNoElevation, "10 chars with 5 at position 9"},
     {"533946113", 12, true, 35.681250, 139.765625, kNoElevation, "half NW"},
     {"533946114", 12, true, 35.681250, 139.771875, kNoElevation, "half NE"},
-    {"533946110", 12, true, 35.677083, 139.765625, kNoElevation, "half digit 0 is SW"},
     {"5339461150", 12, false, 0, 0, kNoElevation, "5 at position 9 refused at any length"},
     {"5339461134", 14, true, 35.682292, 139.767188, kNoElevation, "quarter NE of half NW"},
-    {"5339461150", 14, true, 35.676042, 139.764063, kNoElevation, "digits 5 and 0 are SW"},
     {"533946113", 14, false, 0, 0, kNoElevation, "quarter needs 10 characters"},
     {"5339461134あ", 14, true, 35.682292, 139.767188, kNoElevation, "beyond position 10 unread"},
 
@@ -80,19 +72,19 @@ const Case kCases[] = {
     {"53394611.12", 1, true, 35.679167, 139.768750, 1250, "elevation band 12"},
     {"53394611.5", 1, true, 35.679167, 139.768750, 550, "one-digit band"},
     {"53394611.123", 1, true, 35.679167, 139.768750, 1250, "only two characters read"},
-    {"53394611. 5", 1, true, 35.679167, 139.768750, 550, "band read as integer: leading blank"},
     {"N53394611.07", 1, true, 35.679167, 139.768750, 750, "N and suffix together"},
     {"53394611.12", 12, false, 0, 0, 1250, "elevation written when false"},
     {"5.12", 10, false, 0, 0, 1250, "elevation of a code under 6 chars"},
     {".5339", 10, false, 0, 0, kNoElevation, "'.' first is no suffix"},
     {"N.12", 10, false, 0, 0, kNoElevation, "'.' first once N is dropped"},
 
-    // Positions read like any integer text.
-    {" 5394611", 1, true, 3.679167, 139.768750, kNoElevation, "' 5' reads 5"},
-    {"+5394611", 1, true, 3.679167, 139.768750, kNoElevation, "'+5' reads 5"},
-    {"-5394611", 1, true, -2.987500, 139.768750, kNoElevation, "'-5' reads -5"},
-    {"$A394611", 1, true, 7.012500, 139.768750, kNoElevation, "'$A' reads 10"},
-    {"53+94611", 1, true, 35.679167, 109.768750, kNoElevation, "'+9' reads 9"},
+    // The double code's rows and columns 0-4 at their highest.
+    {"533946445", 2, true, 35.741667, 139.862500, kNoElevation, "double code row 4, column 4"},
+    {"53394644000", 2, true, 35.741667, 139.862500, kNoElevation, "11 chars: digits as is"},
+    {"533946445", 5, true, 35.729167, 139.843750, kNoElevation, "double code in the NE quarter"},
+    // Full-width digits, as a Japanese input method types them.
+    {"５３３９４６１１", 1, true, 35.679167, 139.768750, kNoElevation, "full-width digits"},
+    {"5339４611．１２", 1, true, 35.679167, 139.768750, 1250, "full-width digits and point"},
 };
 
 TEST(MeshToLatLon, Cases) {
@@ -142,10 +134,58 @@ TEST(MeshToLatLon, ConversionErrorsNameThePartAndTheCode) {
       {"n53394611", 1, "'n5' は整数ではありません (メッシュコード \"n53394611\")"},
       {"NN53394611", 1, "'N5' は整数ではありません (メッシュコード \"NN53394611\")"},
       {"533946+1", 1, "'+' は整数ではありません (メッシュコード \"533946+1\")"},
+      // Only digits: what an integer text may also hold is refused in a code.
+      {" 53394611", 1, "' 5' は整数ではありません (メッシュコード \" 53394611\")"},
+      {"53 394611", 1, "' 3' は整数ではありません (メッシュコード \"53 394611\")"},
+      {"+5394611", 1, "'+5' は整数ではありません (メッシュコード \"+5394611\")"},
+      {"-5394611", 1, "'-5' は整数ではありません (メッシュコード \"-5394611\")"},
+      {"$A394611", 1, "'$A' は整数ではありません (メッシュコード \"$A394611\")"},
+      {"53+94611", 1, "'+9' は整数ではありません (メッシュコード \"53+94611\")"},
+      {"53394611. 5", 1, "' 5' は整数ではありません (メッシュコード \"53394611. 5\")"},
+      {"53394611.+5", 1, "'+5' は整数ではありません (メッシュコード \"53394611.+5\")"},
       // A suffix error comes before a short code gives false.
       {"5.x", 1, "'x' は整数ではありません (メッシュコード \"5.x\")"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text, c.precision), c.message) << c.text;
+}
+
+TEST(MeshToLatLon, DigitsThatNoCellHasAreRefusedWhereThePrecisionReadsThem) {
+  const struct {
+    const char* text;
+    int precision;
+    int position;  // 0: no error
+    int digit;
+    const char* why;
+  } cases[] = {
+      {"533986", 10, 5, 8, "second-order row 8"},
+      {"533949", 0, 6, 9, "second-order column 9, also for the corner"},
+      {"53399911", 1, 5, 9, "second-order row 9 at any precision"},
+      {"5339460", 5, 7, 0, "five-fold quadrant 0"},
+      {"5339465", 5, 7, 5, "five-fold quadrant 5"},
+      {"5339469", 5, 7, 9, "five-fold quadrant 9"},
+      {"5339469", 10, 0, 0, "the quadrant is not read at the second-order precision"},
+      {"533946110", 5, 9, 0, "ninth digit 0: neither a half quadrant nor a double code"},
+      {"533946116", 5, 9, 6, "ninth digit 6"},
+      {"533946116", 2, 9, 6, "ninth digit 6 at the double precision"},
+      {"533946116", 1, 0, 0, "the third-order cell does not read the ninth digit"},
+      {"533946755", 2, 7, 7, "double row 7"},
+      {"533946475", 5, 8, 7, "double column 7"},
+      {"53394675000", 2, 7, 7, "an 11-character code reads double rows"},
+      {"533946110", 12, 9, 0, "half quadrant 0"},
+      {"533946119", 12, 9, 9, "half quadrant 9"},
+      {"5339461150", 14, 9, 5, "quarter: the half quadrant 5"},
+      {"5339461130", 14, 10, 0, "quarter quadrant 0"},
+      {"5339461137", 14, 10, 7, "quarter quadrant 7"},
+      {"5339461137", 12, 0, 0, "the half precision does not read the tenth digit"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.position == 0
+                                     ? "(no error)"
+                                     : "メッシュコード \"" + std::string(c.text) + "\" の " +
+                                           std::to_string(c.position) + " 桁目「" +
+                                           std::to_string(c.digit) + "」に当たる区画はありません";
+    EXPECT_EQ(ErrorOf(c.text, c.precision), expected) << c.why;
+  }
 }
 
 TEST(MeshToLatLon, MultiByteCharactersAreNamedWhole) {

@@ -61,6 +61,27 @@ TEST(NumberConv, Integers) {
   for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << "'" << c.text << "'";
 }
 
+TEST(NumberConv, FullWidthDigitsSignsAndPointBecomeAscii) {
+  const struct {
+    const char* text;
+    const char* ascii;
+  } cases[] = {
+      {"０１２３４５６７８９", "0123456789"},
+      {"－１２．５", "-12.5"},
+      {"＋３", "+3"},
+      {"35°N", "35°N"},          // other characters stay
+      {"ＡＢ，", "ＡＢ，"},      // full-width letters and comma are not numbers
+      {"\xEF\xBC", "\xEF\xBC"},  // a cut sequence stays as it is
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HalfWidthNumber(c.text), c.ascii) << c.text;
+    EXPECT_EQ(HasFullWidthNumber(c.text), std::string(c.text) != c.ascii) << c.text;
+  }
+  EXPECT_EQ(StrToFloat("３５．２５"), 35.25);
+  EXPECT_EQ(StrToInt("－１２"), -12);
+  EXPECT_THROW(StrToInt("１２ａ"), UserError);
+}
+
 TEST(NumberConv, MessagesNameTheText) {
   try {
     StrToFloat("35.2,0");

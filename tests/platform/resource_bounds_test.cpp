@@ -25,6 +25,7 @@
 #include "platform/error.h"
 #include "platform/image_io.h"
 #include "platform/ini_file.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 #include "settings/set_parameter.h"
 #include "settings/settings_file.h"
@@ -161,13 +162,13 @@ TEST_F(ResourceBounds, TenMegabyteLinesAreReadOrRefusedWithAShortMessage) {
   MainForm form = Sheet(3);
   form.board.EditMapFile = Put("long.mdt", "*H-MAP\n0,0\n" + digits + ",35\n");
   const std::string terrain = MessageOf([&] { DrawBaseMap(form); });
-  EXPECT_EQ(terrain, form.board.EditMapFile + ", line 3: the line is longer than 1048576 bytes");
+  EXPECT_EQ(terrain, form.board.EditMapFile + " の 3 行目: 行が 1048576 バイトを超えています");
 
   // A number just under that limit fails to convert and is quoted in part.
   form.board.EditMapFile = Put("number.mdt", "*H-MAP\n1" + std::string(1'000'000, '0') + "x,35\n");
   const std::string number = MessageOf([&] { DrawBaseMap(form); });
   EXPECT_NE(number.find("は浮動小数点数ではありません"), std::string::npos) << number;
-  EXPECT_NE(number.find("line 2"), std::string::npos) << number;
+  EXPECT_NE(number.find("の 2 行目"), std::string::npos) << number;
   EXPECT_LT(number.size(), kMaxMessageBytes);
 
   // The data editor holds any line; the plotting run reads a long code by its
@@ -251,6 +252,15 @@ TEST_F(ResourceBounds, MessageExcerptCutsLongTextAtACharacterBoundary) {
        "one byte over"},
       // 200 bytes end inside the 67th character, which is left out whole.
       {japanese, japanese.substr(0, 198) + "…", "multi-byte characters"},
+      {std::string("5339\0"
+                   "4611",
+                   9),
+       "5339\\04611", "a NUL is shown, not an end"},
+      {"a\tb\x1F\x7F", "a\\tb\\x1F\\x7F", "control characters are shown as escapes"},
+      {"\x8E\x4F", "\\x8EO", "a byte that is not UTF-8 is shown as its value"},
+      {std::string(kMessageExcerptBytes - 1, 'x') + '\0',
+       std::string(kMessageExcerptBytes - 1, 'x') + "…",
+       "an escape that does not fit is left out whole"},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageExcerpt(c.text), c.expected) << c.why;
 

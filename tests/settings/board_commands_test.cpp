@@ -20,7 +20,7 @@ class ScriptedUi : public UiServices {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return {}; }
   std::optional<Color> ChooseColor(Color) override { return color_answer; }
   std::optional<Font> ChooseFont(const Font&) override { return {}; }
-  void ShowMessage(const std::string&, const std::string&) override {}
+  void ShowMessage(const std::string&, const std::string&, MessageKind) override {}
   void SetBusy(bool) override {}
   std::optional<std::string> ClipboardText() override { return {}; }
   void SetClipboardPicture(const Raster&) override {}

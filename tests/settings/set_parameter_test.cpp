@@ -55,6 +55,19 @@ TEST(SetParameter, BadFieldStopsThereKeepingTheFieldsBeforeIt) {
   EXPECT_EQ(form.state.SheetWidth, 1000);
 }
 
+TEST(SetParameter, FullWidthDigitsReadAsTheirAsciiForms) {
+  MainForm form = StartedForm();
+  form.board.EditGY1 = "３５．５";
+  form.board.EditGX1 = "＋１３９";
+  form.board.EditGX2 = "１４１";
+  form.board.EditWLon = "３０";
+  SetParameter(form);
+  EXPECT_EQ(form.state.GY1, 35.5);
+  EXPECT_EQ(form.state.GX1, 139.0);
+  EXPECT_EQ(form.state.GX2, 141.0);
+  EXPECT_EQ(form.state.WLon, 30);
+}
+
 TEST(SetParameter, RadioGroupsWithNothingChecked) {
   MainForm form = StartedForm();
   form.state.MapsType = 2;

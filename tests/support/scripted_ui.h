@@ -18,6 +18,7 @@ class ScriptedUi : public UiServices {
 
   std::vector<FileDialogRequest> open_requests, save_requests;
   std::vector<std::string> messages;
+  std::vector<MessageKind> kinds;
   std::vector<std::string> opened_urls;
   int busy_depth = 0;
   int busy_changes = 0;
@@ -32,7 +33,8 @@ class ScriptedUi : public UiServices {
   }
   std::optional<Color> ChooseColor(Color) override { return color_answer; }
   std::optional<Font> ChooseFont(const Font&) override { return font_answer; }
-  void ShowMessage(const std::string& text, const std::string& caption) override {
+  void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
+    kinds.push_back(kind);
     messages.push_back(caption + ": " + text);
   }
   void SetBusy(bool busy) override {

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zelkov {
+
+// The one form in which messages name a place in a file: "FILE の N 行目".
+std::string LinePlace(std::string_view file, long long line);
+
+// A user's text as a message quotes it. Control characters are shown as
+// escapes ("\0", "\t", "\x1F") and bytes that are not UTF-8 as "\xNN", so a
+// NUL or a stray byte can neither cut the message short nor hide. The result
+// is whole up to kMessageExcerptBytes, otherwise cut there at a character
+// boundary and ended with "…", so that a 10 MB line does not make a 10 MB
+// message.
+inline constexpr std::size_t kMessageExcerptBytes = 200;
+std::string MessageExcerpt(std::string_view text);
+
+}  // namespace zelkov
