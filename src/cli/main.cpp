@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/atlas_command.h"
 #include "cli/mesh_command.h"
 #include "cli/render_command.h"
 #include "cli/terrain_command.h"
@@ -16,6 +17,7 @@ const char* const kHelp =
     "commands:\n"
     "  render    draw a sheet from a terrain file and a data file, write it as\n"
     "            a PNG or EMF picture\n"
+    "  atlas     draw one sheet per value of a column of a table, on every core\n"
     "  mesh      convert mesh codes into the points plotted for them\n"
     "  code      the third-order mesh code of a latitude and longitude\n"
     "  terrain   build a terrain map file from coastline, boundary and\n"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "render") return zelkov::RunRender(rest);
+  if (command == "atlas") return zelkov::RunAtlasCommand(rest);
   if (command == "mesh") return zelkov::RunMesh(rest);
   if (command == "code") return zelkov::RunCode(rest);
   if (command == "terrain") return zelkov::RunTerrain(rest);

@@ -89,6 +89,22 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
                "names are looked up beside the settings file, in the current folder and in\n"
                "the bundled data folder. Without --ini the built-in settings are used: the\n"
                "bundled Japan terrain file and sample data on an A5 three-view sheet.");
+  AddSheetOptions(app, o);
+  app.option_defaults()->group("options");
+  app.add_option("-o,--output", o.output, "the picture to write (required)")
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--points-out", o.points_out,
+                 "also write every plotted record: group, legend text,\n"
+                 "code, longitude, latitude, elevation and the cell, as\n"
+                 "GeoJSON (.geojson, .json) or CSV (.csv)")
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+}  // namespace
+
+void AddSheetOptions(CLI::App& app, RenderOptions& o) {
   auto& edits = o.edits;
   // NAME VALUE: `to_edit(NAME, VALUE)` makes the edit, or throws UsageError.
   const auto setting = [&](const std::string& name, const char* value_name, const char* help,
@@ -264,15 +280,7 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
             return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
           });
 
-  app.option_defaults()->group("options");
-  file("-o,--output", o.output, "the picture to write (required)");
-  file("--points-out", o.points_out,
-       "also write every plotted record: group, legend text,\n"
-       "code, longitude, latitude, elevation and the cell, as\n"
-       "GeoJSON (.geojson, .json) or CSV (.csv)");
 }
-
-}  // namespace
 
 RenderOptions ParseRenderOptions(std::span<const std::string> args) {
   RenderOptions o;

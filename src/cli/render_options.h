@@ -21,6 +21,11 @@ struct RenderOptions {
   bool help = false;
 };
 
+// Adds to `app` every option that sets up a sheet (settings file, files,
+// sheet, points), each turning into edits of `o`. Commands that draw sheets
+// share them.
+void AddSheetOptions(CLI::App& app, RenderOptions& o);
+
 // Throws UsageError.
 RenderOptions ParseRenderOptions(std::span<const std::string> args);
 

@@ -17,6 +17,10 @@ class LineSource {
   // The next line (without its end), or false at the end of the text. The
   // view is valid until the next call.
   virtual bool Next(std::string_view& line) = 0;
+  // The index in the whole text of the line last handed out, `read` being
+  // how many lines were handed out before it; a source that hands out part
+  // of a text names the lines' own places.
+  virtual std::size_t SourceIndex(std::size_t read) const { return read; }
 };
 
 // The lines the data editor holds.

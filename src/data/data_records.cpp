@@ -226,7 +226,7 @@ bool DataReader::Next(DataEvent& event) {
   }
   std::string_view line;
   while (NextLine(line)) {
-    line_ = index_ - 1;
+    line_ = lines_.SourceIndex(index_ - 1);
     if (reading_.format == DataFormat::kTableIfHeader && !line.empty()) {
       reading_.format = HeadsTable(line, reading_.columns) ? DataFormat::kTable : DataFormat::kGrd;
       table_ = reading_.format == DataFormat::kTable;

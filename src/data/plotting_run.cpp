@@ -122,11 +122,14 @@ struct Overflow {
 };
 
 // The steps of the run up to the legend and title.
-std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, LineSource& lines,
+// Messages name the text `fname`; group 1 is named `first_group` until a
+// header names it.
+std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
+                                  const std::string& first_group, LineSource& lines,
                                   const DataReading& reading) {
   MapState& s = form.state;
   s.GroupNo = 1;
-  form.legend.Row(1).LegString = DataBaseName(fname);
+  form.legend.Row(1).LegString = first_group;
   form.plot_summary = {};
   DelayedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
   DataReader reader(lines, fname, reading);
@@ -157,9 +160,9 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname, Line
   return std::nullopt;
 }
 
-void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
-                  const DataReading& reading) {
-  const std::optional<Overflow> overflow = PlotLines(form, fname, lines, reading);
+void PlotAndLabel(MainForm& form, const std::string& fname, const std::string& first_group,
+                  LineSource& lines, const DataReading& reading) {
+  const std::optional<Overflow> overflow = PlotLines(form, fname, first_group, lines, reading);
   Surface& plot = form.layers.CanvasP;
   if (form.legend.ShowLegend) {
     SurfaceGroup group(plot, "legend");
@@ -178,10 +181,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname, LineSource& lines,
   }
 }
 
-void RunAndWriteStatus(MainForm& form, const std::string& fname, LineSource& lines,
-                       const DataReading& reading) {
+void RunAndWriteStatus(MainForm& form, const std::string& fname, const std::string& first_group,
+                       LineSource& lines, const DataReading& reading) {
   try {
-    PlotAndLabel(form, fname, lines, reading);
+    PlotAndLabel(form, fname, first_group, lines, reading);
   } catch (...) {
     WriteRunStatus(form);
     throw;
@@ -201,12 +204,18 @@ void ReadAndPlot(MainForm& form, const std::string& fname) {
   // The editor holds the text of the data file, or what the user typed over
   // it: the file's name says how to read it.
   EditorLines lines(form.editor.Lines);
-  RunAndWriteStatus(form, fname, lines, ReadingFor(form, form.state.GrdFileName));
+  RunAndWriteStatus(form, fname, DataBaseName(fname), lines,
+                    ReadingFor(form, form.state.GrdFileName));
 }
 
 void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname) {
   DataFileLines lines(path);
-  RunAndWriteStatus(form, fname, lines, ReadingFor(form, path));
+  RunAndWriteStatus(form, fname, DataBaseName(fname), lines, ReadingFor(form, path));
+}
+
+void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
+                    const std::string& first_group, const DataReading& reading) {
+  RunAndWriteStatus(form, fname, first_group, lines, reading);
 }
 
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {

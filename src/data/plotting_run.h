@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_lines.h"
+#include "data/data_records.h"
 #include "model/main_form.h"
 
 namespace zelkov {
@@ -39,6 +40,12 @@ void StreamAndPlot(MainForm& form, const std::string& path, const std::string& f
 // The same over lines already opened, from a file or any other source; the
 // format follows `fname` as ReadingFor says.
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname);
+
+// The same run over lines that the caller hands out, read as `reading` says;
+// messages name the text `fname` and group 1 is named `first_group` until a
+// header or group column names it.
+void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
+                    const std::string& first_group, const DataReading& reading);
 
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd", also when the run

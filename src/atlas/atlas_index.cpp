@@ -1,0 +1,135 @@
+#include "atlas/atlas_index.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "atlas/sheet_names.h"
+#include "data/table_text.h"
+#include "platform/atomic_file.h"
+#include "platform/image_io.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+  const fs::path rel = fs::path(path).lexically_relative(folder);
+  return rel.empty() ? path : rel.string();
+}
+
+std::size_t Skipped(const AtlasSheet& s) {
+  return s.ok ? s.records - std::min(s.records, s.points) : 0;
+}
+
+}  // namespace
+
+void WriteThumbnail(const Raster& sheet, const std::string& path) {
+  if (sheet.Empty()) return;
+  const int w = std::min(kThumbnailWidth, sheet.Width());
+  const int h =
+      std::max(1, static_cast<int>(static_cast<long long>(sheet.Height()) * w / sheet.Width()));
+  Raster small(w, h);
+  for (int y = 0; y < h; ++y) {
+    const int y0 = static_cast<int>(static_cast<long long>(y) * sheet.Height() / h);
+    const int y1 =
+        std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * sheet.Height() / h));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * sheet.Width() / w);
+      const int x1 =
+          std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * sheet.Width() / w));
+      unsigned long long sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        const Color* row = sheet.Row(sy);
+        for (int sx = x0; sx < x1; ++sx) {
+          sum[0] += row[sx] & 0xFF;
+          sum[1] += (row[sx] >> 8) & 0xFF;
+          sum[2] += (row[sx] >> 16) & 0xFF;
+        }
+      }
+      const auto n =
+          static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
+      small.Row(y)[x] =
+          static_cast<Color>((sum[0] / n) | ((sum[1] / n) << 8) | ((sum[2] / n) << 16));
+    }
+  }
+  WritePng(small, path, 6);
+}
+
+std::string HtmlText(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string UrlPath(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    out += plain ? std::string(1, c) : fmt::format("%{:02X}", u);
+  }
+  return out;
+}
+
+void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets) {
+  std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message\r\n";
+  std::size_t failed = 0;
+  for (const AtlasSheet& s : sheets) {
+    failed += s.ok ? 0 : 1;
+    csv += fmt::format("{},{},{},{},{},{}\r\n", CsvField(s.key), s.records,
+                       s.ok ? std::to_string(Skipped(s)) : "", s.groups,
+                       CsvField(s.ok ? RelativeTo(folder, s.path) : ""), CsvField(s.message));
+  }
+  WriteFileAtomically((fs::path(folder) / "index.csv").string(), csv);
+
+  std::string html = fmt::format(
+      "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>分布図一覧</title>\n<style>\n"
+      "body {{ font-family: sans-serif; margin: 1em; }}\n"
+      ".sheets {{ display: flex; flex-wrap: wrap; gap: 12px; }}\n"
+      "figure {{ margin: 0; width: {0}px; }}\n"
+      "figure img {{ width: {0}px; border: 1px solid #ccc; }}\n"
+      "figcaption {{ font-size: 13px; overflow-wrap: anywhere; }}\n"
+      ".failed figcaption {{ color: #b00020; }}\n"
+      "</style>\n</head>\n<body>\n<h1>分布図一覧</h1>\n"
+      "<p>{1} 枚 (描けなかったもの {2} 枚)</p>\n<div class=\"sheets\">\n",
+      kThumbnailWidth, sheets.size(), failed);
+  for (const AtlasSheet& s : sheets) {
+    if (s.ok) {
+      const std::string href = UrlPath(RelativeTo(folder, s.path));
+      const std::string thumb = UrlPath("thumbs/" + KeyFileName(s.key) + ".png");
+      html += fmt::format(
+          "<figure><a href=\"{}\"><img src=\"{}\" alt=\"{}\" loading=\"lazy\"></a>"
+          "<figcaption>{} ({} 件)</figcaption></figure>\n",
+          href, thumb, HtmlText(s.key), HtmlText(s.key), s.points);
+    } else {
+      html += fmt::format("<figure class=\"failed\"><figcaption>{}: {}</figcaption></figure>\n",
+                          HtmlText(s.key), HtmlText(s.message));
+    }
+  }
+  html += "</div>\n</body>\n</html>\n";
+  WriteFileAtomically((fs::path(folder) / "index.html").string(), html);
+}
+
+}  // namespace zelkov

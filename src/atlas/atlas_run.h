@@ -1,0 +1,53 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/main_form.h"
+#include "platform/ui_services.h"
+
+namespace zelkov {
+
+// What an atlas is drawn from and where it goes.
+struct AtlasJob {
+  std::string table;    // the table of records (path)
+  std::string by;       // heading of the column whose values make the sheets
+  std::string pattern;  // output path with "{key}", its extension the format
+  bool sort = false;    // sheets in byte order of their keys, not first appearance
+  int jobs = 0;         // sheets drawn at once; 0: one per core
+};
+
+// How one sheet came out.
+struct AtlasSheet {
+  std::string key;
+  std::string path;  // the picture, as the pattern made it
+  std::size_t records = 0;
+  std::size_t points = 0;
+  int groups = 0;
+  bool ok = false;
+  std::string message;  // why it failed, or empty
+};
+
+// Sheets done so far of all; called in the drawing process after each sheet.
+using AtlasProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Draws one sheet per key of the job's table with the settings of `form`
+// (board, legend and sheet as a render would use them), each in a process
+// of its own so that no sheet shares state with another, at most `jobs` at
+// once. The base map is drawn once and every sheet starts from it. A sheet
+// whose rows cannot be read is listed with its message and writes no
+// picture; the others are drawn. Beside the sheets: index.csv and index.html
+// (a contact sheet of small pictures in thumbs/). Errors of the job as a
+// whole (no table, no key column, two keys with one file name, no terrain
+// file) throw UserError before any sheet is drawn. `cancel`, when set,
+// stops starting sheets; those not drawn are listed as cancelled.
+std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                 const AtlasProgress& progress = {},
+                                 const std::atomic<bool>* cancel = nullptr);
+
+// The folder of the indexes: that of the pattern, up to its first "{key}".
+std::string AtlasIndexFolder(const std::string& pattern);
+
+}  // namespace zelkov

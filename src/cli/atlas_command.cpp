@@ -1,0 +1,129 @@
+#include "cli/atlas_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/program_paths.h"
+#include "app/startup.h"
+#include "atlas/atlas_run.h"
+#include "cli/cli_ui.h"
+#include "cli/render_options.h"
+#include "platform/error.h"
+#include "platform/file_lookup.h"
+#include "settings/set_parameter.h"
+
+namespace zelkov {
+namespace {
+
+struct AtlasOptions {
+  RenderOptions render;
+  AtlasJob job;
+  std::string pattern;
+};
+
+void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
+  SetUpCommand(app, "zelkov atlas --data TABLE --by COLUMN [options] -o 'FOLDER/{key}.png'",
+               "Draws one sheet per value of a column of a table of records, with the same\n"
+               "settings for every sheet, on all cores. Within a sheet the group column gives\n"
+               "the legend groups, and the sheet's title is the value. Beside the sheets:\n"
+               "index.csv (every sheet with its records and any message) and index.html, a\n"
+               "contact sheet of small pictures linking to the sheets. Every option of\n"
+               "zelkov render applies to each sheet.");
+  AddSheetOptions(app, o.render);
+  app.option_defaults()->group("atlas");
+  app.add_option("--by", o.job.by, "the column whose values make the sheets (its heading)")
+      ->type_name("COLUMN")
+      ->required();
+  app.add_flag("--sort", o.job.sort,
+               "sheets in the order of their values, not of first appearance");
+  app.add_option("--jobs", o.job.jobs, "sheets drawn at once (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+  app.add_option("-o,--output", o.pattern,
+                 "the sheets to write, {key} standing for the value;\n"
+                 "the extension gives the format (.png, .emf)")
+      ->type_name("PATTERN")
+      ->required();
+}
+
+AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
+  AtlasOptions o;
+  CLI::App app;
+  DefineAtlasOptions(app, o);
+  help = ParseCommand(app, args);
+  if (!help) {
+    const auto dot = o.pattern.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : o.pattern.substr(dot);
+    if (ext != ".png" && ext != ".emf") {
+      throw UsageError("the output '" + o.pattern + "' must end in .png or .emf");
+    }
+  }
+  return o;
+}
+
+// One line on standard error, redrawn in place on a terminal.
+class ProgressLine {
+ public:
+  ProgressLine() : tty_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()) {}
+  void operator()(std::size_t done, std::size_t total) {
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (!tty_ && done != total) return;
+    std::cerr << (tty_ ? "\r" : "") << "zelkov atlas: " << done << "/" << total << " 枚 (残り "
+              << total - done << " 枚, " << static_cast<long long>(s * 10) / 10.0 << " 秒)"
+              << (tty_ && done != total ? "" : "\n") << std::flush;
+  }
+
+ private:
+  bool tty_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
+int RunAtlasCommand(std::span<const std::string> args) {
+  AtlasOptions o;
+  bool help = false;
+  try {
+    o = ParseAtlasOptions(args, help);
+  } catch (const UsageError& e) {
+    std::cerr << "zelkov atlas: " << e.what() << " (see zelkov atlas --help)\n";
+    return 2;
+  }
+  if (help) {
+    CLI::App app;
+    AtlasOptions unused;
+    DefineAtlasOptions(app, unused);
+    std::cout << CommandHelp(app);
+    return 0;
+  }
+  CliUi ui;
+  try {
+    MainForm form;
+    StartForm(form, CurrentProgramPaths().data_dir, o.render.ini);
+    ApplyRenderOptions(o.render, form);
+    SetParameter(form);
+    AtlasJob job = o.job;
+    job.pattern = o.pattern;
+    job.table = UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
+    ProgressLine progress;
+    const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job, std::ref(progress));
+    int failed = 0;
+    for (const AtlasSheet& s : sheets) {
+      if (s.ok) continue;
+      ++failed;
+      ui.ShowMessage(s.key + ": " + s.message, "エラー");
+    }
+    std::cerr << "zelkov atlas: " << sheets.size() - failed << " 枚を描きました"
+              << (failed ? ", " + std::to_string(failed) + " 枚は描けませんでした" : "") << " ("
+              << AtlasIndexFolder(job.pattern) << "/index.html)\n";
+    return failed ? 1 : 0;
+  } catch (const UserError& e) {
+    ui.ShowMessage(e.what(), "エラー");
+    return 1;
+  }
+}
+
+}  // namespace zelkov
