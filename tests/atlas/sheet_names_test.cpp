@@ -1,0 +1,53 @@
+#include "atlas/sheet_names.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+TEST(KeyFileName, KeepsJapaneseAndMakesTheRestSafe) {
+  const struct {
+    const char* key;
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"ギフチョウ", "ギフチョウ", "Japanese kept"},
+      {"Luehdorfia japonica", "Luehdorfia japonica", "blanks kept"},
+      {"a/b", "a_b", "no folder separator"},
+      {"../x", "_._x", "no way out of the folder"},
+      {".hidden", "_hidden", "no hidden file"},
+      {"tab\there\x7F", "tab_here_", "control characters"},
+      {"", "_", "an empty key still names a file"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyFileName(c.key), c.name) << c.why;
+}
+
+TEST(KeyFileName, ALongKeyIsCutAtACharacterBoundary) {
+  std::string key;
+  for (int i = 0; i < 100; ++i) key += "蝶";  // 300 bytes
+  const std::string name = KeyFileName(key);
+  EXPECT_LE(name.size(), kMaxKeyNameBytes);
+  EXPECT_EQ(name.size() % 3, 0u);
+  EXPECT_EQ(key.rfind(name, 0), 0u);
+}
+
+TEST(SheetPaths, EveryKeyReplacesEveryPlaceholder) {
+  EXPECT_EQ(SheetPath("out/{key}/{key}.png", "a/b"), "out/a_b/a_b.png");
+  EXPECT_EQ(SheetPaths("{key}.pdf", {"x", "y"}), (std::vector<std::string>{"x.pdf", "y.pdf"}));
+}
+
+TEST(SheetPaths, KeysThatWouldShareAFileAreRefusedBeforeDrawing) {
+  try {
+    SheetPaths("out/{key}.png", {"a/b", "c", "a_b"});
+    FAIL() << "two keys, one file";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("「a/b」と「a_b」"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(SheetPaths("out/sheet.png", {"x", "y"}), UserError);
+  EXPECT_NO_THROW(SheetPaths("out/sheet.png", {"x"}));
+}
+
+}  // namespace
+}  // namespace zelkov
