@@ -207,8 +207,9 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     ++done;
     if (progress) progress(done, sheets.size());
   };
-  while (next < sheets.size() && !(cancel && cancel->load())) {
+  while (next < sheets.size()) {
     while (running.size() >= jobs) reap_one();
+    if (cancel && cancel->load()) break;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
       throw UserError(fmt::format("描画の準備ができません: {}", std::strerror(errno)));

@@ -44,6 +44,19 @@ bool SkippedUnderHeader(const TableLine& header, const TableLine& row, DataReadi
 
 }  // namespace
 
+std::vector<std::string> ReadTableHeadings(const std::string& path) {
+  DataFileLines lines(path);
+  std::string_view line;
+  std::vector<std::string> fields;
+  while (lines.Next(line)) {
+    if (Trim(line).empty()) continue;
+    SplitRow(line, DetectDelimiter(line), fields);
+    for (std::string& f : fields) f = std::string(Trim(f));
+    return fields;
+  }
+  return {};
+}
+
 AtlasTable::AtlasTable(const std::filesystem::path& spool_dir, std::size_t memory_bytes)
     : spool_dir_(spool_dir), memory_bytes_(memory_bytes) {}
 

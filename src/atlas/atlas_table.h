@@ -66,6 +66,10 @@ class AtlasTable {
   std::vector<Bucket> buckets_;  // parallel to keys_
 };
 
+// The headings of the table at `path` (its first line that is not blank),
+// for a user to choose the column of the sheets from.
+std::vector<std::string> ReadTableHeadings(const std::string& path);
+
 // A sheet's lines: the header lines, then the rows of one key, each with its
 // index in the table.
 class AtlasSheetLines : public LineSource {

@@ -24,6 +24,7 @@
 #include "basemap/background.h"
 #include "data/plotting_run.h"
 #include "gui/about_box.h"
+#include "gui/atlas_command.h"
 #include "gui/data_editor_window.h"
 #include "gui/legend_panel.h"
 #include "gui/map_view.h"
@@ -264,6 +265,7 @@ void MainWindow::BuildMenus() {
   AddItem(file, "SaveToSVGItem", "SVGで保存", [this] { GetSVG(form_, *ui_); });
   AddItem(file, "ExportPointsItem", "打点データを書き出す",
           [this] { ExportPointsItemClick(form_, *ui_); });
+  AddItem(file, "AtlasItem", "アトラス作成…", [this] { AtlasItemClick(this, form_, *ui_); });
   file->addSeparator();
   AddItem(file, "LoadBaseMapItem", "背景画像読み込み",
           [this] { LoadBaseMapItemClick(form_, *ui_); });

@@ -1,0 +1,46 @@
+#include "gui/atlas_command.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+
+#include "app/program_paths.h"
+#include "app/startup.h"
+#include "gui/main_window.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AtlasCommand, DrawsWithProgressAndOpensTheContactSheet) {
+  TempDir dir;
+  const std::string table =
+      dir.Write("蝶.csv", "species,code\nギフチョウ,53394611\nキアゲハ,53394612\n");
+  MainForm form;
+  StartForm(form, CurrentProgramPaths().data_dir, "");
+  form.board.SheetSize.Check(0);
+  ScriptedUi ui;
+  const auto sheets =
+      DrawAtlasWithProgress(nullptr, form, ui, {table, "species", dir.Path("{key}.png"), false, 2});
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_TRUE(fs::exists(dir.path() / "ギフチョウ.png"));
+  ASSERT_EQ(ui.opened_urls.size(), 1u);
+  EXPECT_TRUE(ui.opened_urls[0].starts_with("file:///")) << ui.opened_urls[0];
+  EXPECT_TRUE(ui.opened_urls[0].ends_with("/index.html")) << ui.opened_urls[0];
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(AtlasCommand, TheFileMenuOffersIt) {
+  TempDir dir;
+  MainWindow window(ProgramPaths{dir.Path("zelkov_m"), ""}, std::make_unique<ScriptedUi>());
+  const QAction* item = window.findChild<QAction*>("AtlasItem");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "アトラス作成…");
+}
+
+}  // namespace
+}  // namespace zelkov
