@@ -362,8 +362,8 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",
        {"NewPlotItem", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem", "SaveToEMFItem",
-        "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "ExportPointsItem", "LoadBaseMapItem",
-        "MenuQuitItem"}},
+        "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "ExportPointsItem", "AtlasItem",
+        "LoadBaseMapItem", "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
         "SelectLegFont"}},
