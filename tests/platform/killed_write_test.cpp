@@ -134,7 +134,7 @@ TEST(KilledWrite, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
       if (names.size() == 2) {
         const std::string other = names[0] == picture.file_name ? names[1] : names[0];
         ASSERT_TRUE(other.starts_with(".") && other.ends_with(".tmp")) << at << ": " << other;
-        ASSERT_EQ(other.size(), 13u) << at;
+        ASSERT_EQ(other.size(), 15u) << at;  // ".zk", eight characters, ".tmp"
         ASSERT_TRUE(Get(dir.Path(other)) == new_bytes && bytes == old_bytes)
             << at << ": a temporary file other than the finished one was left";
         ++named_not_renamed;
