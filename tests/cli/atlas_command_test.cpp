@@ -31,7 +31,7 @@ std::string Species(int i) { return "種" + std::to_string(100 + i); }
 // 30 species of 12 records each in two periods, the records interleaved as
 // field notes are; species 5 and 17 hold one bad row each.
 struct Records {
-  std::string csv = "species,group,code\n";
+  std::string csv = "species,period,code\n";
   int bad_line[2] = {0, 0};
   Records() {
     const char* periods[] = {"1990年以前", "1990年以後"};
@@ -56,7 +56,8 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
   const Records records;
   dir.Write("records.csv", records.csv);
   dir.Write("plain.ini", "[DataFile]\nTitle=\n[Map]\nSheetSize=0\n");
-  const std::string common = "atlas --ini plain.ini --data records.csv --by species ";
+  const std::string common =
+      "atlas --ini plain.ini --data records.csv --by species --group-column period ";
   ASSERT_EQ(RunZelkov(common + "--jobs 8 -o 'a8/{key}.png'", dir.path()), 1) << "two sheets fail";
   ASSERT_EQ(RunZelkov(common + "--jobs 1 -o 'a1/{key}.png'", dir.path()), 1);
 
@@ -71,6 +72,7 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
     EXPECT_NE(html.find(Species(s)), std::string::npos) << Species(s);
     if (bad) continue;
     ++pictures;
+    EXPECT_NE(csv.find(Species(s) + ",12,0,2,"), std::string::npos) << "two periods: " << csv;
     EXPECT_EQ(Read(dir.path() / "a8" / name), Read(dir.path() / "a1" / name))
         << name << ": one job and eight draw the same sheet";
     EXPECT_TRUE(fs::exists(dir.path() / "a8" / "thumbs" / name));
@@ -85,7 +87,7 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
 
   // A sheet is the same picture as its species' records drawn alone.
   const std::string species = Species(3);
-  std::string alone = "species,group,code\n";
+  std::string alone = "species,period,code\n";
   std::size_t at = 0;
   while ((at = records.csv.find(species + ",", at)) != std::string::npos) {
     const std::size_t end = records.csv.find('\n', at);
@@ -93,7 +95,9 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
     at = end;
   }
   dir.Write(species + ".csv", alone);
-  ASSERT_EQ(RunZelkov("render --ini plain.ini --data " + species + ".csv -o alone.png", dir.path()),
+  ASSERT_EQ(RunZelkov("render --ini plain.ini --group-column period --data " + species +
+                          ".csv -o alone.png",
+                      dir.path()),
             0);
   EXPECT_EQ(Read(dir.path() / "alone.png"), Read(dir.path() / "a8" / (species + ".png")));
 }
