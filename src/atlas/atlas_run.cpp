@@ -51,14 +51,6 @@ class SpoolFolder {
   fs::path path_;
 };
 
-void SaveSheet(const Layers& layers, const std::string& path) {
-  if (path.ends_with(".emf")) {
-    SavePictureEmf(layers, path);
-  } else {
-    SavePicturePng(layers, path);
-  }
-}
-
 // The outcome of one sheet as the drawing process hands it to the parent:
 // "ok points groups" on the first line, the message after it.
 std::string Encode(const AtlasSheet& s) {
@@ -99,7 +91,8 @@ void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std
   }
   sheet.points = static_cast<std::size_t>(form.state.PlotCount);
   sheet.groups = form.state.GroupNo;
-  SaveSheet(form.layers, sheet.path);
+  SavePicture(form.layers, PictureFormatOfName(sheet.path).value_or(PictureFormat::kPng),
+              sheet.path);
   WriteThumbnail(MergeLayers(form.layers), thumb);
   sheet.ok = true;
 }
@@ -174,7 +167,9 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     throw UserError(fmt::format("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
 
   // The base map is the same for every sheet: drawn once, inherited by each
-  // sheet's process.
+  // sheet's process. A vector picture needs the drawing kept as shapes.
+  const PictureFormat format = PictureFormatOfName(job.pattern).value_or(PictureFormat::kPng);
+  form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
   if (!LayOutNewSheet(form, ui, false)) {
     throw UserError("地形図ファイルが見つかりません: " + form.state.MapFileName);
   }

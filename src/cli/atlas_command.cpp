@@ -10,6 +10,7 @@
 #include "atlas/atlas_run.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
+#include "legend/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "settings/set_parameter.h"
@@ -43,7 +44,7 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
       ->check(CLI::PositiveNumber);
   app.add_option("-o,--output", o.pattern,
                  "the sheets to write, {key} standing for the value;\n"
-                 "the extension gives the format (.png, .emf)")
+                 "the extension gives the format (.png, .emf, .pdf, .svg)")
       ->type_name("PATTERN")
       ->required();
 }
@@ -54,10 +55,8 @@ AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
   DefineAtlasOptions(app, o);
   help = ParseCommand(app, args);
   if (!help) {
-    const auto dot = o.pattern.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : o.pattern.substr(dot);
-    if (ext != ".png" && ext != ".emf") {
-      throw UsageError("the output '" + o.pattern + "' must end in .png or .emf");
+    if (!PictureFormatOfName(o.pattern)) {
+      throw UsageError("the output '" + o.pattern + "' must end in .png, .emf, .pdf or .svg");
     }
   }
   return o;
