@@ -1,8 +1,6 @@
 #include "gui/atlas_command.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QProgressDialog>
 #include <QUrl>
 #include <atomic>
@@ -46,27 +44,19 @@ std::vector<AtlasSheet> DrawAtlasWithProgress(QWidget* parent, MainForm& form, U
 }
 
 void AtlasItemClick(QWidget* parent, MainForm& form, UiServices& ui) {
-  const QString table = QFileDialog::getOpenFileName(
-      parent, QString::fromUtf8("記録の表を開く"), QString(),
-      QString::fromUtf8("表 (*.csv *.tsv *.txt);;すべてのファイル (*)"));
-  if (table.isEmpty()) return;
-  const std::vector<std::string> headings = ReadTableHeadings(table.toStdString());
-  if (headings.empty()) throw UserError(table.toStdString() + " に見出しの行がありません");
-  QStringList items;
-  for (const std::string& h : headings) items << QString::fromStdString(h);
-  bool ok = false;
-  const QString column =
-      QInputDialog::getItem(parent, QString::fromUtf8("アトラス作成"),
-                            QString::fromUtf8("1 枚ごとに分ける列:"), items, 0, false, &ok);
-  if (!ok) return;
-  const QString folder =
-      QFileDialog::getExistingDirectory(parent, QString::fromUtf8("分布図を書き出すフォルダ"),
-                                        QString::fromStdString(FolderPart(table.toStdString())));
-  if (folder.isEmpty()) return;
+  const std::optional<std::string> table =
+      ui.ChooseOpenFile({kFilterGrd, FolderPart(form.state.GrdFileName), ""});
+  if (!table) return;
+  const std::vector<std::string> headings = ReadTableHeadings(*table);
+  if (headings.empty()) throw UserError(*table + " に見出しの行がありません");
+  const std::optional<std::string> column = ui.ChooseFromList("1 枚ごとに分ける列:", headings);
+  if (!column) return;
+  const std::optional<std::string> folder = ui.ChooseFolder(FolderPart(*table));
+  if (!folder) return;
   AtlasJob job;
-  job.table = table.toStdString();
-  job.by = column.toStdString();
-  job.pattern = folder.toStdString() + "/{key}.png";
+  job.table = *table;
+  job.by = *column;
+  job.pattern = *folder + "/{key}.png";
   DrawAtlasWithProgress(parent, form, ui, job);
 }
 

@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRawFont>
 #include <QUrl>
 
+#include "app/startup.h"
 #include "gui/qt_convert.h"
 #include "platform/text_render.h"
 
@@ -90,6 +92,23 @@ std::optional<Color> QtUiServices::ChooseColor(Color initial) {
   if (!chosen.isValid()) return std::nullopt;
   last_color_ = FromQColor(chosen);
   return last_color_;
+}
+
+std::optional<std::string> QtUiServices::ChooseFromList(const std::string& prompt,
+                                                        const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list << ToQString(item);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(owner_, ToQString(kMainCaption), ToQString(prompt),
+                                               list, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  return chosen.toStdString();
+}
+
+std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial) {
+  const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {

@@ -43,6 +43,9 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   std::optional<Color> ChooseColor(Color initial) override;
   std::optional<Font> ChooseFont(const Font& initial) override;
+  std::optional<std::string> ChooseFromList(const std::string& prompt,
+                                            const std::vector<std::string>& items) override;
+  std::optional<std::string> ChooseFolder(const std::string& initial) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
   void SetBusy(bool busy) override;
   std::optional<std::string> ClipboardText() override;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/font.h"
@@ -42,6 +43,17 @@ class UiServices {
   virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
   virtual std::optional<Color> ChooseColor(Color initial) = 0;
   virtual std::optional<Font> ChooseFont(const Font& initial) = 0;
+  // One of `items`, asked with `prompt`; a folder, starting in `initial`.
+  // Without such dialogs (the command line) they answer cancel.
+  virtual std::optional<std::string> ChooseFromList(const std::string& prompt,
+                                                    const std::vector<std::string>& items) {
+    (void)prompt, (void)items;
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> ChooseFolder(const std::string& initial) {
+    (void)initial;
+    return std::nullopt;
+  }
 
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            MessageKind kind) = 0;

@@ -34,6 +34,28 @@ TEST(AtlasCommand, DrawsWithProgressAndOpensTheContactSheet) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST(AtlasCommand, AsksForTheTableTheColumnAndTheFolder) {
+  TempDir dir;
+  const std::string table = dir.Write("t.csv", "code,species\n53394611,a\n53394612,b\n");
+  MainForm form;
+  StartForm(form, CurrentProgramPaths().data_dir, "");
+  form.board.SheetSize.Check(0);
+  ScriptedUi ui;
+  ui.open_answers = {table};
+  ui.list_answer = "species";
+  ui.folder_answer = dir.Path("atlas");
+  AtlasItemClick(nullptr, form, ui);
+  EXPECT_EQ(ui.list_items, (std::vector<std::string>{"code", "species"}));
+  EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "a.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "index.html"));
+
+  ui.open_answers = {table};
+  ui.list_answer.reset();  // a cancel of any question draws nothing
+  ui.folder_answer = dir.Path("none");
+  AtlasItemClick(nullptr, form, ui);
+  EXPECT_FALSE(fs::exists(dir.path() / "none"));
+}
+
 TEST(AtlasCommand, TheFileMenuOffersIt) {
   TempDir dir;
   MainWindow window(ProgramPaths{dir.Path("zelkov_m"), ""}, std::make_unique<ScriptedUi>());

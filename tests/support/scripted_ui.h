@@ -14,6 +14,8 @@ class ScriptedUi : public UiServices {
   std::deque<std::optional<std::string>> save_answers;
   std::optional<Color> color_answer;
   std::optional<Font> font_answer;
+  std::optional<std::string> list_answer, folder_answer;
+  std::vector<std::string> list_items;  // what the last list offered
   bool url_opens = true;
 
   std::vector<FileDialogRequest> open_requests, save_requests;
@@ -33,6 +35,12 @@ class ScriptedUi : public UiServices {
   }
   std::optional<Color> ChooseColor(Color) override { return color_answer; }
   std::optional<Font> ChooseFont(const Font&) override { return font_answer; }
+  std::optional<std::string> ChooseFromList(const std::string&,
+                                            const std::vector<std::string>& items) override {
+    list_items = items;
+    return list_answer;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return folder_answer; }
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
     kinds.push_back(kind);
     messages.push_back(caption + ": " + text);
