@@ -219,7 +219,7 @@ void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
 }
 
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {
-  RunAndWriteStatus(form, fname, lines, ReadingFor(form, fname));
+  RunAndWriteStatus(form, fname, DataBaseName(fname), lines, ReadingFor(form, fname));
 }
 
 void EditorRedraw(MainForm& form) {
