@@ -11,6 +11,7 @@
 #include "data/table_text.h"
 #include "platform/ascii_text.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {

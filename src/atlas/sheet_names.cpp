@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {

@@ -113,14 +113,14 @@ int RunAtlasCommand(std::span<const std::string> args) {
     for (const AtlasSheet& s : sheets) {
       if (s.ok) continue;
       ++failed;
-      ui.ShowMessage(s.key + ": " + s.message, "エラー");
+      ui.ShowMessage(s.key + ": " + s.message, "エラー", MessageKind::kError);
     }
     std::cerr << "zelkov atlas: " << sheets.size() - failed << " 枚を描きました"
               << (failed ? ", " + std::to_string(failed) + " 枚は描けませんでした" : "") << " ("
               << AtlasIndexFolder(job.pattern) << "/index.html)\n";
     return failed ? 1 : 0;
   } catch (const UserError& e) {
-    ui.ShowMessage(e.what(), "エラー");
+    ui.ShowMessage(e.what(), "エラー", MessageKind::kError);
     return 1;
   }
 }

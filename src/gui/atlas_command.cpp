@@ -38,7 +38,7 @@ std::vector<AtlasSheet> DrawAtlasWithProgress(QWidget* parent, MainForm& form, U
     ui.ShowMessage(std::to_string(sheets.size() - failed) + " 枚を描きました。" +
                        std::to_string(failed) + " 枚は描けませんでした (" + index.string() +
                        " に理由があります)",
-                   "警告");
+                   "警告", MessageKind::kWarning);
   }
   return sheets;
 }
