@@ -9,6 +9,7 @@
 #include "data/table_text.h"
 #include "platform/atomic_file.h"
 #include "platform/image_io.h"
+#include "platform/markup_escape.h"
 
 namespace zelkov {
 namespace {
@@ -60,24 +61,7 @@ void WriteThumbnail(const Raster& sheet, const std::string& path) {
 
 std::string HtmlText(const std::string& text) {
   std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendMarkupEscaped(out, text);
   return out;
 }
 

@@ -7,32 +7,12 @@
 #include <map>
 
 #include "platform/atomic_file.h"
+#include "platform/markup_escape.h"
 #include "platform/text_render.h"
 #include "platform/vector_shapes.h"
 
 namespace zelkov {
 namespace {
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
 
 std::string Base64(const std::string& bytes) {
   static constexpr char kDigits[] =
@@ -193,7 +173,7 @@ class SvgBuilder {
       // Control characters cannot stand in XML; they draw nothing anyway.
       if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x20) continue;
       fmt::format_to(std::back_inserter(xs), "{}{}", xs.empty() ? "" : " ", text.x + g.x);
-      AppendEscaped(chars, ch);
+      AppendMarkupEscaped(chars, ch);
     }
     if (chars.empty()) return;
     std::string family = "sans-serif";
@@ -204,7 +184,7 @@ class SvgBuilder {
       }
     }
     std::string escaped_family;
-    AppendEscaped(escaped_family, family);
+    AppendMarkupEscaped(escaped_family, family);
     Put("<text xml:space=\"preserve\" x=\"{}\" y=\"{}\" font-family=\"{}\" font-size=\"{}\" "
         "fill=\"{}\"{}{}>",
         xs, text.y + layout.ascent, escaped_family, layout.pixel_size, HexColor(text.font.color),
