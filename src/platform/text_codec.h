@@ -50,4 +50,7 @@ std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes)
 // Reads a whole file; throws UserError "<path>: <reason>" when it cannot.
 std::string ReadFileBytes(const std::string& path);
 
+// Appends the UTF-8 bytes of the code point `cp`.
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace zelkov
