@@ -1,9 +1,10 @@
 #include "app/program_paths.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace zelkov {
 namespace fs = std::filesystem;

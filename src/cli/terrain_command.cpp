@@ -1,11 +1,12 @@
 #include "cli/terrain_command.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zelkov {

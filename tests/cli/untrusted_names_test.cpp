@@ -28,12 +28,13 @@ TEST(UntrustedNames, ShellSyntaxInFileNamesIsNeverRun) {
   std::ofstream(dir / terrain) << "*H-MAP\n139,35\n140,36\n*END\n";
   std::ofstream(dir / data) << "g\n53394611\n";
   std::ofstream(dir / settings) << "[DataFile]\nMapFile=" << (dir / terrain).string()
-                                << "\nGrdFile=" << (dir / data).string() << "\n[Map]\nSheetSize=0\n";
+                                << "\nGrdFile=" << (dir / data).string()
+                                << "\n[Map]\nSheetSize=0\n";
 
   const fs::path kept = fs::current_path();
   fs::current_path(dir);
-  const std::vector<std::string> args = {"--ini", settings, "-o", picture, "--save-ini",
-                                         "x;touch ran.ini"};
+  const std::vector<std::string> args = {"--ini", settings,     "-o",
+                                         picture, "--save-ini", "x;touch ran.ini"};
   const int status = RunRender(args);
   fs::current_path(kept);
 

@@ -1120,8 +1120,8 @@ class WindowStress : public testing::Test {
 };
 
 TEST_F(WindowStress, RandomCommandsNeverCrashHangOrStopTheNextCommand) {
-  seed_ = static_cast<unsigned>(EnvNumber("ZELKOV_STRESS_SEED")
-                                    .value_or(1));  // fixed by default so CI runs are repeatable
+  seed_ = static_cast<unsigned>(
+      EnvNumber("ZELKOV_STRESS_SEED").value_or(1));  // fixed by default so CI runs are repeatable
   const int commands =
       static_cast<int>(EnvNumber("ZELKOV_STRESS_COMMANDS").value_or(kDefaultCommands));
   rng_.seed(seed_);
