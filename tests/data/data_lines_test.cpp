@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <filesystem>
+#include <iterator>
 
 #include "data/data_text.h"
 #include "data/plotting_run.h"
 #include "geometry/page_layout.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
 
@@ -92,13 +95,30 @@ TEST(DataFileLines, ShortReadsGiveTheSameLines) {
   }
 }
 
-TEST(DataFileLines, AFileThatCannotBeOpenedIsNamed) {
-  try {
-    DataFileLines lines("/no/such/points.grd");
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("/no/such/points.grd"), std::string::npos) << e.what();
+std::size_t OpenDescriptors() {
+  const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+TEST(DataFileLines, AFileThatCannotBeReadIsNamedAndLeftClosed) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.grd");
+  const struct {
+    const char* why;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"not there", "/no/such/points.grd", "No such file"},
+      {"a folder: it opens, then cannot be read", dir.Path("folder.grd"), "Is a directory"},
+  };
+  const std::size_t open_before = OpenDescriptors();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_THROW_MSG(
+        DataFileLines lines(c.path), UserError,
+        testing::AllOf(testing::StartsWith(c.path + ": "), testing::HasSubstr(c.reason)));
   }
+  EXPECT_EQ(OpenDescriptors(), open_before);
 }
 
 TEST(StreamAndPlot, PlotsWhatTheEditorRunPlots) {

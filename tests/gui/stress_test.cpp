@@ -396,7 +396,7 @@ class WindowStress : public testing::Test {
     for (const char* name : {"good.mdt", "good.grd", "good.ini"}) {
       fs::copy_file(good / name, files_ / name);
     }
-    const fs::path source = fs::path(ZELKOV_FIXTURES).parent_path().parent_path();
+    const fs::path source = ZELKOV_SOURCE_ROOT;
     for (const char* name : {"ZKSample.grd", "三面図日本全国.mdt"}) {
       if (fs::exists(source / "data" / name)) {
         fs::copy_file(source / "data" / name, root_ / "data" / name);
