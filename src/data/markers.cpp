@@ -165,8 +165,7 @@ int Edge(double v, int size) { return std::clamp(RoundHalfEven(v), -2, size + 2)
 
 // The box from (x1, y1) to (x2, y2) in either order, at least one pixel each
 // way, drawn as a figure centred in it.
-void CellBox(Surface& image, const TMarkStyle& style, double x1, double y1, double x2,
-             double y2) {
+void CellBox(Surface& image, const TMarkStyle& style, double x1, double y1, double x2, double y2) {
   const int left = Edge(std::min(x1, x2), image.Width());
   const int right = std::max(Edge(std::max(x1, x2), image.Width()), left + 1);
   const int top = Edge(std::min(y1, y2), image.Height());
