@@ -14,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
+#include "support/expect_throw.h"
 #include "support/scripted_ui.h"
 #include "support/sheet_bounds.h"
 
@@ -184,12 +185,7 @@ TEST_F(Background, FileThatIsNoPictureKeepsTheLayer) {
   const fs::path text = dir_ / "notes.bmp";
   std::ofstream(text) << "not a picture\n";
   ui_.open_answers.push_back(text.string());
-  try {
-    LoadBaseMapItemClick(form_, ui_);
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("notes.bmp"), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(LoadBaseMapItemClick(form_, ui_), UserError, testing::HasSubstr("notes.bmp"));
   EXPECT_EQ(form_.layers.CanvasM.Pixels().Pixels(), before.Pixels());
   EXPECT_EQ(ui_.busy_depth, 0);
 }

@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
 
@@ -373,12 +374,7 @@ TEST(BaseMap, RefusedBeforeAnythingIsDrawn) {
     MainForm form = TinySheet(3, 64);
     form.state.MScale = 1;
     form.board.EditMapFile = dir.Path("missing.mdt");
-    try {
-      DrawBaseMap(form);
-      ADD_FAILURE() << "no error";
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find("missing.mdt"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MSG(DrawBaseMap(form), UserError, testing::HasSubstr("missing.mdt"));
     EXPECT_TRUE(AllWhite(form.layers.CanvasM)) << "not even division lines";
   }
   {
@@ -386,12 +382,7 @@ TEST(BaseMap, RefusedBeforeAnythingIsDrawn) {
     form.state.MScale = 1;
     form.state.WEle = 0;
     form.board.EditMapFile = good;
-    try {
-      DrawBaseMap(form);
-      ADD_FAILURE() << "no error";
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find("WEle"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MSG(DrawBaseMap(form), UserError, testing::HasSubstr("WEle"));
     EXPECT_TRUE(AllWhite(form.layers.CanvasM));
   }
 }
@@ -401,14 +392,8 @@ TEST(BaseMap, BadNumberKeepsWhatWasDrawnAndSkipsTheFrames) {
   MainForm form = TinySheet(1, 60);
   form.board.EditMapFile =
       dir.Write("bad.mdt", "*H-MAP\n122.1,24.25\n122.5,24.25\n122.6,abc\n122.7,24.3\n*END\n");
-  try {
-    DrawBaseMap(form);
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    const std::string text = e.what();
-    EXPECT_NE(text.find("'abc'"), std::string::npos) << text;
-    EXPECT_NE(text.find("の 4 行目"), std::string::npos) << text;
-  }
+  EXPECT_THROW_MSG(DrawBaseMap(form), UserError,
+                   testing::AllOf(testing::HasSubstr("'abc'"), testing::HasSubstr("の 4 行目")));
   const MapState& s = form.state;
   const Raster& p = form.layers.CanvasM.Pixels();
   EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, 122.3)), RoundHalfEven(LatToY(s, 24.25))), kRed);

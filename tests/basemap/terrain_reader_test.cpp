@@ -10,6 +10,7 @@
 #include "basemap/line_reader.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/expect_throw.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {
@@ -232,36 +233,22 @@ TEST(TerrainReader, BadNumbersStopTheReadingNamingTextFileAndLine) {
     std::string expected = c.message;
     expected.replace(expected.find("<path>"), 6, path);
     std::vector<std::string> drawn;
-    try {
-      Read(path, kAll, &drawn);
-      ADD_FAILURE() << "no error";
-    } catch (const UserError& e) {
-      EXPECT_EQ(e.what(), expected);
-    }
+    EXPECT_THROW_MSG(Read(path, kAll, &drawn), UserError, testing::Eq(expected));
     EXPECT_EQ(drawn, c.drawn_before);
   }
 }
 
 TEST(TerrainReader, MissingFileNamesThePathAndTheReason) {
   const std::string path = (fs::temp_directory_path() / "zelkov_no_such_dir" / "x.mdt").string();
-  try {
-    Read(path, kAll);
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()), path + ": No such file or directory");
-  }
+  EXPECT_THROW_MSG(Read(path, kAll), UserError, testing::Eq(path + ": No such file or directory"));
 }
 
 TEST(TerrainReader, ALineLongerThanTheLimitIsRefusedWithFileAndLine) {
   TempDir dir;
   std::string text = "*H-MAP\n1,2\n" + std::string(LineReader::kMaxLineLength + 1, '9') + ",1\n";
   const std::string path = dir.Write("long.mdt", text);
-  try {
-    Read(path, kAll);
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()), path + " の 3 行目: 行が 1048576 バイトを超えています");
-  }
+  EXPECT_THROW_MSG(Read(path, kAll), UserError,
+                   testing::Eq(path + " の 3 行目: 行が 1048576 バイトを超えています"));
 }
 
 TEST(TerrainReader, TellsWhetherTheFileHeldAnyMarker) {
@@ -289,13 +276,9 @@ TEST(TerrainReader, AUtf16FileIsRefusedNamingIt) {
   TempDir dir;
   for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
     const std::string path = dir.Write("wide.mdt", mark + std::string("*\0H\0", 4));
-    try {
-      Read(path, kAll);
-      ADD_FAILURE() << "no error";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                path + " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください");
-    }
+    EXPECT_THROW_MSG(
+        Read(path, kAll), UserError,
+        testing::Eq(path + " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -154,12 +155,7 @@ TEST_F(DataFileTest, AMissingFileNamesItselfAndLeavesTheEditorAlone) {
   LoadDataText(editor, "ヤマネ\n53394611\n");
   const DataEditor before = editor;
   const std::string path = Path("missing.grd");
-  try {
-    LoadDataFile(editor, path);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(LoadDataFile(editor, path), UserError, testing::HasSubstr(path));
   EXPECT_EQ(editor.Lines, before.Lines);
   EXPECT_EQ(editor.Encoding, before.Encoding);
 }
@@ -168,12 +164,7 @@ TEST_F(DataFileTest, ASaveThatCannotWriteNamesTheFile) {
   DataEditor editor;
   editor.Lines = {"53394611"};
   const std::string path = Path("no_such_folder/data.grd");
-  try {
-    SaveDataFile(editor, path);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(SaveDataFile(editor, path), UserError, testing::HasSubstr(path));
 }
 
 }  // namespace

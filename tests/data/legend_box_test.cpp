@@ -9,6 +9,7 @@
 #include "data/markers.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -185,15 +186,12 @@ TEST(DrawLegend, AMarkerWithoutShapeLeavesOnlyTheText) {
 
 TEST(DrawLegend, APositionThatIsNotAnIntegerThrowsBeforeDrawing) {
   for (const auto& [x, y] : {std::pair{"4O", "30"}, {"40", ""}, {"40", "3.5"}}) {
+    SCOPED_TRACE(std::string(x) + ", " + y);
     LegendSheet sheet;
     sheet.legend.EditLabelX = x;
     sheet.legend.EditLabelY = y;
-    try {
-      DrawLegend(sheet.canvas, sheet.state, sheet.legend);
-      FAIL() << x << ", " << y;
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find("凡例の左上位置"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MSG(DrawLegend(sheet.canvas, sheet.state, sheet.legend), UserError,
+                     testing::HasSubstr("凡例の左上位置"));
     EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kBlack, 0, 0, 400, 300));
   }
 }

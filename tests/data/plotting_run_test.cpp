@@ -14,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
 
@@ -214,15 +215,9 @@ TEST(ReadAndPlot, AnUnreadableDataLineEndsTheRunNamingTheLineAndItsText) {
   form.board.ShowTitle = true;
   form.editor.Lines = {"ヤマネ", "53390000", "5339 0100 ; typo", "53390200"};
   ClearAllPlot(form);
-  try {
-    ReadAndPlot(form, "Sample.grd");
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("Sample.grd"), std::string::npos) << message;
-    EXPECT_NE(message.find("3 行目"), std::string::npos) << message;
-    EXPECT_NE(message.find("5339 0100 ; typo"), std::string::npos) << message;
-  }
+  EXPECT_THROW_MSG(ReadAndPlot(form, "Sample.grd"), UserError,
+                   testing::AllOf(testing::HasSubstr("Sample.grd"), testing::HasSubstr("3 行目"),
+                                  testing::HasSubstr("5339 0100 ; typo")));
   EXPECT_EQ(GroupAt(form, "53390000"), 1) << "drawn before the error, stays";
   EXPECT_EQ(GroupAt(form, "53390200"), 0) << "after the error";
   EXPECT_EQ(form.state.PlotCount, 1);
@@ -329,13 +324,8 @@ TEST(PlotClipboardText, PlotsEveryCodeAsABlackCircleAndTouchesNothingElse) {
 
 TEST(PlotClipboardText, AnUnreadableCodeStopsAtItsLine) {
   MainForm form = SmallSheet();
-  try {
-    PlotClipboardText(form, "53390000\n5339x100\n53390200\n");
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("2 行目"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("5339x100"), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(PlotClipboardText(form, "53390000\n5339x100\n53390200\n"), UserError,
+                   testing::AllOf(testing::HasSubstr("2 行目"), testing::HasSubstr("5339x100")));
   EXPECT_EQ(PlanPixel(form, "53390000"), kBlack);
   EXPECT_EQ(PlanPixel(form, "53390200"), kWhite);
 }

@@ -5,6 +5,7 @@
 #include "geometry/projection.h"
 #include "model/main_form.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {
@@ -115,12 +116,9 @@ TEST(PageLayout, BoundsWithoutExtentAreRefusedBeforeTouchingTheLayers) {
     s.GH2 = c.gh2;
     Layers layers;
     layers.CanvasM.Reset(3, 3);
-    try {
-      ReplaceMaps(s, false, layers);
-      ADD_FAILURE() << c.why << ": no error";
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos)
-          << c.why << ": " << e.what();
+    {
+      SCOPED_TRACE(c.why);
+      EXPECT_THROW_MSG(ReplaceMaps(s, false, layers), UserError, testing::HasSubstr(c.named));
     }
     EXPECT_EQ(layers.CanvasM.Width(), 3) << c.why;
   }

@@ -13,6 +13,7 @@
 #include "model/main_form.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {
@@ -169,17 +170,12 @@ TEST(AxisTicks, IntervalsOfZeroOrLessAreRefusedByName) {
       EXPECT_NO_THROW(CheckAxisScales(s));
       continue;
     }
-    try {
-      CheckAxisScales(s);
-      ADD_FAILURE() << "accepted";
-    } catch (const UserError& e) {
-      const std::string text = e.what();
-      const int value = std::string(c.field) == "WLon"   ? c.wlon
-                        : std::string(c.field) == "WLat" ? c.wlat
-                                                         : c.wele;
-      EXPECT_NE(text.find(c.field), std::string::npos) << text;
-      EXPECT_NE(text.find(std::to_string(value)), std::string::npos) << text;
-    }
+    const int value = std::string(c.field) == "WLon"   ? c.wlon
+                      : std::string(c.field) == "WLat" ? c.wlat
+                                                       : c.wele;
+    EXPECT_THROW_MSG(
+        CheckAxisScales(s), UserError,
+        testing::AllOf(testing::HasSubstr(c.field), testing::HasSubstr(std::to_string(value))));
   }
 }
 
@@ -245,13 +241,9 @@ TEST(AxisTicks, NoMoreTicksOrLinesThanTheAxisHasPixels) {
     }
   }
   // Third-order lines over the whole country: 2240 meridians on fewer pixels.
-  try {
-    VisitMesh3(s, [](const MeshLine&) {});
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("第3次区画線"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find(limit_text(lon_px)), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(
+      VisitMesh3(s, [](const MeshLine&) {}), UserError,
+      testing::AllOf(testing::HasSubstr("第3次区画線"), testing::HasSubstr(limit_text(lon_px))));
   MapState kanto = Sheet(3, 138, 141, 35, 37);
   ReplaceMaps(kanto, false, form.layers);
   int lines = 0;

@@ -11,6 +11,7 @@
 #include "model/main_form.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {
@@ -258,12 +259,8 @@ TEST(MeshLines, AbsurdBoundsAreRefusedBeforeAnyLine) {
   EXPECT_THROW(VisitMesh3(Sheet(1, 3, 0, 1e7), count), UserError);
   EXPECT_THROW(VisitMesh1(Sheet(1, 1, 0, 1e300), count), UserError);
   EXPECT_EQ(visited, 0);
-  try {
-    VisitMesh2(Sheet(1, 2, -1e6, 1e6), count);
-    FAIL();
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("1000000"), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(VisitMesh2(Sheet(1, 2, -1e6, 1e6), count), UserError,
+                   testing::HasSubstr("1000000"));
 }
 
 TEST(MeshLines, HugeCoordinatesEndEvenWhenAStepIsLostInRounding) {

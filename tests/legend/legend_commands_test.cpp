@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -58,13 +59,8 @@ TEST(BtnReDrawClick, ABadSizeStopsAtItsRowAfterApplyingTheRowsBefore) {
   form.state.GroupNo = 6;
   form.legend.Row(3).SizeText = "大";
   form.legend.Visible = true;
-  try {
-    BtnReDrawClick(form);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("3"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("大"), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(BtnReDrawClick(form), UserError,
+                   testing::AllOf(testing::HasSubstr("3"), testing::HasSubstr("大")));
   EXPECT_EQ(form.state.MarkStyles[1].Size, 4);
   EXPECT_EQ(form.state.MarkStyles[2].Size, 10);
   EXPECT_EQ(form.state.MarkStyles[3], TMarkStyle{});
@@ -77,13 +73,9 @@ TEST(BtnReDrawClick, ASizeBeyondTheLimitIsRefusedNamingRowAndValue) {
   form.state.GroupNo = 6;
   for (const char* size : {"100000", "201"}) {
     form.legend.Row(5).SizeText = size;
-    try {
-      BtnReDrawClick(form);
-      ADD_FAILURE() << "no error for " << size;
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()), "凡例 5 行目の大きさ: マーカーの大きさ " +
-                                           std::string(size) + " は大きすぎます（200 まで）");
-    }
+    EXPECT_THROW_MSG(BtnReDrawClick(form), UserError,
+                     testing::Eq("凡例 5 行目の大きさ: マーカーの大きさ " + std::string(size) +
+                                 " は大きすぎます（200 まで）"));
   }
   form.legend.Row(5).SizeText = "200";
   BtnReDrawClick(form);

@@ -15,6 +15,7 @@
 #include "platform/emf_writer.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
+#include "support/expect_throw.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {
@@ -117,14 +118,9 @@ TEST(PictureExport, WriteErrorsNameTheFileAndTheReason) {
   const Layers layers = SmallSheet();
   const std::string missing = dir.Path("gone/sheet");
   for (auto save : {SavePicturePng, SavePictureEmf}) {
-    try {
-      save(layers, missing);
-      ADD_FAILURE() << "written";
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
-          << e.what();
-    }
+    EXPECT_THROW_MSG(save(layers, missing), UserError,
+                     testing::AllOf(testing::HasSubstr(missing),
+                                    testing::HasSubstr("No such file or directory")));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/emf_test_reader.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {
@@ -182,13 +183,8 @@ TEST(EmfWriter, FailedWritesNameTheFileAndKeepTheOldOne) {
   const std::array<const Raster*, 1> layers = {&base};
   {
     const std::string path = dir.Path("no/such/folder/sheet.emf");
-    try {
-      SaveEmf(layers, path);
-      ADD_FAILURE() << "written";
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MSG(SaveEmf(layers, path), UserError,
+                     testing::AllOf(testing::HasSubstr(path), testing::HasSubstr("No such file")));
   }
   {
     // The disk "fills" after 1000 bytes: the old file stays whole.

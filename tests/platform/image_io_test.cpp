@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -41,14 +42,8 @@ class ImageIo : public testing::Test {
   // contains `what`.
   void ExpectRefused(const std::string& name, const Bytes& bytes, const std::string& what) const {
     const std::string path = Write(name, bytes);
-    try {
-      ReadImage(path);
-      ADD_FAILURE() << name << " was read";
-    } catch (const UserError& e) {
-      const std::string message = e.what();
-      EXPECT_EQ(message.rfind(path, 0), 0u) << message;
-      EXPECT_NE(message.find(what), std::string::npos) << message;
-    }
+    EXPECT_THROW_MSG(ReadImage(path), UserError,
+                     testing::AllOf(testing::StartsWith(path), testing::HasSubstr(what)));
   }
 
   fs::path dir_;
@@ -280,13 +275,9 @@ TEST_F(ImageIo, UnwritablePathsAreReported) {
       {dir_.string(), "directory"},  // the rename onto a folder fails
   };
   for (const auto& c : cases) {
-    try {
-      WritePng(raster, c.path, 7);
-      ADD_FAILURE() << c.path << " was written";
-    } catch (const UserError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.path + " に書き込めません: ", 0), 0u) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MSG(WritePng(raster, c.path, 7), UserError,
+                     testing::AllOf(testing::StartsWith(c.path + " に書き込めません: "),
+                                    testing::HasSubstr(c.reason)));
   }
   // No half-written temporary file stays behind.
   EXPECT_TRUE(fs::is_empty(dir_));

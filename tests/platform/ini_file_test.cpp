@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -279,12 +280,7 @@ TEST_F(IniFileTest, UnwritableTargetNamesTheFileAndKeepsTheOldOne) {
   const std::string no_folder = (dir_ / "missing" / "a.ini").string();
   IniFile lost(no_folder);
   lost.WriteString("A", "k", "v");
-  try {
-    lost.Save();
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(no_folder + " に書き込めません", 0), 0u) << e.what();
-  }
+  EXPECT_THROW_MSG(lost.Save(), UserError, testing::StartsWith(no_folder + " に書き込めません"));
 
   // A file size limit makes the write fail half-way, even for root.
   const std::string old_bytes = "; keep\r\n[Map]\r\nGY1=24.000\r\n";
@@ -310,12 +306,8 @@ TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile) {
   IniFile ini(path_);
   ini.WriteString("Map", "GY1", "30.000");
   ::chmod(dir_.c_str(), 0555);
-  try {
-    ini.Save();
-    ADD_FAILURE() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_EQ(std::string(e.what()), path_ + " に書き込めません: Permission denied");
-  }
+  EXPECT_THROW_MSG(ini.Save(), UserError,
+                   testing::Eq(path_ + " に書き込めません: Permission denied"));
   EXPECT_EQ(Get(), old_bytes);
 }
 

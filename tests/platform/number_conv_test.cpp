@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -83,12 +84,8 @@ TEST(NumberConv, FullWidthDigitsSignsAndPointBecomeAscii) {
 }
 
 TEST(NumberConv, MessagesNameTheText) {
-  try {
-    StrToFloat("35.2,0");
-    FAIL();
-  } catch (const UserError& e) {
-    EXPECT_STREQ(e.what(), "'35.2,0' は浮動小数点数ではありません");
-  }
+  EXPECT_THROW_MSG(StrToFloat("35.2,0"), UserError,
+                   testing::Eq("'35.2,0' は浮動小数点数ではありません"));
   EXPECT_THROW(StrToInt("x"), UserError);
 }
 

@@ -4,6 +4,7 @@
 
 #include "geometry/projection.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -40,14 +41,9 @@ TEST(SetParameter, BadFieldStopsThereKeepingTheFieldsBeforeIt) {
   form.board.EditGX1 = "12O.5";  // a letter O
   form.board.EditGX2 = "140";
   form.board.SheetSize.Check(4);
-  try {
-    SetParameter(form);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    const std::string m = e.what();
-    EXPECT_NE(m.find("'12O.5'"), std::string::npos) << m;
-    EXPECT_NE(m.find("経度範囲 西"), std::string::npos) << m;
-  }
+  EXPECT_THROW_MSG(
+      SetParameter(form), UserError,
+      testing::AllOf(testing::HasSubstr("'12O.5'"), testing::HasSubstr("経度範囲 西")));
   EXPECT_EQ(form.state.GY1, 30);
   EXPECT_EQ(form.state.GY2, 40);
   EXPECT_EQ(form.state.GX1, 122.0) << "the bad field and those after it are untouched";

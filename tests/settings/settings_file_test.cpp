@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text_codec.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -129,14 +130,8 @@ TEST_F(SettingsFile, BadSizeStopsAtItsGroup) {
   InitializeVariables(form);
   form.state.IniFileName = path;
   form.menus.ShowTitleItem = true;
-  try {
-    ReadIniFile(form);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    const std::string m = e.what();
-    EXPECT_NE(m.find("'4x'"), std::string::npos) << m;
-    EXPECT_NE(m.find("[PMark3]"), std::string::npos) << m;
-  }
+  EXPECT_THROW_MSG(ReadIniFile(form), UserError,
+                   testing::AllOf(testing::HasSubstr("'4x'"), testing::HasSubstr("[PMark3]")));
   EXPECT_EQ(form.state.MarkStyles[1].FillColor, 255u) << "groups before it are applied";
   EXPECT_FALSE(form.board.ShowTitle) << "keys before the groups are read";
   EXPECT_EQ(form.legend.Row(4).SwatchColor, 0xFF00FFu) << "later groups keep their state";
@@ -202,13 +197,8 @@ TEST_F(SettingsFile, Cp932FileComesInRightAndGoesBackInCp932) {
 TEST_F(SettingsFile, UnwritableTargetNamesTheFile) {
   MainForm form = FormReading(Path("none.ini"));
   form.state.IniFileName = (dir_ / "no such folder" / "x.ini").string();
-  try {
-    WriteIniFile(form);
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    const std::string m = e.what();
-    EXPECT_NE(m.find(form.state.IniFileName + " に書き込めません"), std::string::npos) << m;
-  }
+  EXPECT_THROW_MSG(WriteIniFile(form), UserError,
+                   testing::HasSubstr(form.state.IniFileName + " に書き込めません"));
 }
 
 }  // namespace
