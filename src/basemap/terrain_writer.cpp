@@ -137,7 +137,7 @@ std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double 
 }
 
 TerrainWriter::TerrainWriter(std::ostream& out, TerrainWriterOptions options)
-    : out_(out), options_(std::move(options)) {}
+    : out_(out), options_(options) {}
 
 void TerrainWriter::Comment(std::string_view text) {
   if (next_section_ != 0)
