@@ -99,7 +99,7 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   palette_label->setGeometry(kMarkX, kPaletteY, 60, kRowHeight);
   palette_ = new QComboBox(this);
   palette_->setObjectName("PaletteBox");
-  for (const Palette& p : kPalettes) palette_->addItem(QString::fromUtf8(p.caption));
+  for (const Palette& palette : kPalettes) palette_->addItem(QString::fromUtf8(palette.caption));
   palette_->setGeometry(70, kPaletteY, 196, kRowHeight);
   connect(palette_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
