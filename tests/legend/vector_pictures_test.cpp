@@ -224,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, VectorPictures,
                                                    {"--sheet", "A6", "--admin", "--lines", "3",
                                                     "--lat", "35,37", "--lon", "138,141"}},
                                          SheetCase{"profiles", {"--type", "2", "--sheet", "A6"}}),
-                         [](const testing::TestParamInfo<SheetCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SheetCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace
