@@ -279,7 +279,6 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
           });
-
 }
 
 RenderOptions ParseRenderOptions(std::span<const std::string> args) {

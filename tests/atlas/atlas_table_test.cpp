@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {
@@ -93,12 +94,9 @@ TEST(AtlasTable, ErrorsNameTheTableAndLine) {
     AtlasTable table(spool.path());
     const auto text = Lines(c.text);
     EditorLines lines(text);
-    try {
-      table.Read(lines, "t.csv", c.by, DataReading{});
-      ADD_FAILURE() << c.text;
-    } catch (const UserError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    SCOPED_TRACE(c.text);
+    EXPECT_THROW_MSG(table.Read(lines, "t.csv", c.by, DataReading{}), UserError,
+                     testing::HasSubstr(c.message));
   }
 }
 

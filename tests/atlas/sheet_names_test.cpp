@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -39,12 +40,8 @@ TEST(SheetPaths, EveryKeyReplacesEveryPlaceholder) {
 }
 
 TEST(SheetPaths, KeysThatWouldShareAFileAreRefusedBeforeDrawing) {
-  try {
-    SheetPaths("out/{key}.png", {"a/b", "c", "a_b"});
-    FAIL() << "two keys, one file";
-  } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("「a/b」と「a_b」"), std::string::npos) << e.what();
-  }
+  EXPECT_THROW_MSG(SheetPaths("out/{key}.png", {"a/b", "c", "a_b"}), UserError,
+                   testing::HasSubstr("「a/b」と「a_b」"));
   EXPECT_THROW(SheetPaths("out/sheet.png", {"x", "y"}), UserError);
   EXPECT_NO_THROW(SheetPaths("out/sheet.png", {"x"}));
 }

@@ -278,7 +278,8 @@ TEST(TerrainReader, AUtf16FileIsRefusedNamingIt) {
     const std::string path = dir.Write("wide.mdt", mark + std::string("*\0H\0", 4));
     EXPECT_THROW_MSG(
         Read(path, kAll), UserError,
-        testing::Eq(path + " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください"));
+        testing::Eq(path +
+                    " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください"));
   }
 }
 

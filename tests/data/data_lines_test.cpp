@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 #include "data/data_text.h"
 #include "data/plotting_run.h"

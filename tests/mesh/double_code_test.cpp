@@ -4,6 +4,7 @@
 
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -58,13 +59,9 @@ TEST(DoubleCode, TheOtherFormIsAnError) {
   };
   for (const auto& c : cases) {
     for (const int precision : {2, 5}) {
-      try {
-        Read(c.code, precision, c.form);
-        ADD_FAILURE() << c.code << " at " << precision << " was read";
-      } catch (const UserError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find(c.code), std::string::npos) << e.what();
-      }
+      SCOPED_TRACE(std::string(c.code) + " at " + std::to_string(precision));
+      EXPECT_THROW_MSG(Read(c.code, precision, c.form), UserError,
+                       testing::AllOf(testing::HasSubstr(c.says), testing::HasSubstr(c.code)));
     }
   }
 }
