@@ -72,7 +72,7 @@ const TerrainFile& Terrain(long points) {
 void LayOutA4(MainForm& form, int mscale) {
   InitializeVariables(form);
   MapState& s = form.state;
-  s.MapsType = 3;
+  s.MapsType = zelkov::MapType::kThreeView;
   s.MScale = mscale;
   s.SheetWidth = 2480;
   SetBounds(s, 122, 150, 24, 46);

@@ -25,10 +25,12 @@ void BM_PutTextLabels(benchmark::State& state) {
   Canvas canvas(kA4Width, kA4Height);
   canvas.font() = Font{"ＭＳ Ｐ明朝", 10};
   const char* labels[] = {"124°", "35°40'", "1000", "150°"};
+  const TextAnchor kAnchors[] = {TextAnchor::kAbove, TextAnchor::kRight, TextAnchor::kBelow,
+                                 TextAnchor::kLeft};
   int i = 0;
   for (auto _ : state) {
     const double x = 100 + (i * 37) % 2200, y = 100 + (i * 53) % 3300;
-    PutText(canvas, 1 + i % 4, labels[i % 4], x, y);
+    PutText(canvas, kAnchors[i % 4], labels[i % 4], x, y);
     ++i;
   }
   state.SetItemsProcessed(state.iterations());

@@ -16,7 +16,7 @@ zelkov::MainForm A4Sheet() {
   zelkov::MainForm form;
   zelkov::InitializeVariables(form);
   zelkov::MapState& s = form.state;
-  s.MapsType = 3;
+  s.MapsType = zelkov::MapType::kThreeView;
   s.SheetWidth = 2480;
   s.GX1 = 122;
   s.GX2 = 150;
@@ -31,7 +31,9 @@ zelkov::MainForm A4Sheet() {
   s.ScaleFactorHeader = 1.5;
   zelkov::ReplaceMaps(s, true, form.layers);
   form.layers.CanvasP.font() = form.sheet_font;
-  for (int g = 1; g <= 6; ++g) s.MarkStyles[static_cast<std::size_t>(g)] = {g, 4, 0xFF00FF, 0};
+  for (int g = 1; g <= 6; ++g)
+    s.MarkStyles[static_cast<std::size_t>(g)] = {zelkov::FromCode<zelkov::MarkShape>(g), 4,
+                                                 0xFF00FF, 0};
   return form;
 }
 

@@ -48,7 +48,8 @@ const MainForm& Sheet() {
     f->editor.HoldsText = false;
     f->layers.KeepShapes(true);
     ApplyRenderOptions(options, *f);
-    for (int g = 1; g <= 6; ++g) f->state.MarkStyles[static_cast<std::size_t>(g)].Shape = g;
+    for (int g = 1; g <= 6; ++g)
+      f->state.MarkStyles[static_cast<std::size_t>(g)].Shape = FromCode<MarkShape>(g);
     ScriptedUi ui;
     DrawMap(*f, ui, true);
     return f;

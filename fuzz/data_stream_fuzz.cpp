@@ -50,7 +50,8 @@ MainForm LaidOutSheet(int maps_type) {
   for (int g = 1; g <= zelkov::kMaxGroups; ++g) {
     // Every shape, with and without a rim.
     s.MarkStyles[static_cast<std::size_t>(g)] = {
-        g + (g > 3 ? 2 : 0), 2 + g, 0x102030u * static_cast<unsigned>(g), g % 2 ? 0u : 0xFFFFFFu};
+        zelkov::FromCode<zelkov::MarkShape>(g + (g > 3 ? 2 : 0)), 2 + g,
+        0x102030u * static_cast<unsigned>(g), g % 2 ? 0u : 0xFFFFFFu};
   }
   form.legend.ShowLegend = false;
   form.board.ShowTitle = false;
@@ -62,8 +63,8 @@ template <typename Plot>
 std::string Run(MainForm& form, Plot plot) {
   zelkov::ClearAllPlot(form);
   for (int g = 1; g <= zelkov::kMaxGroups; ++g) form.legend.Row(g).LegString.clear();
-  form.status.Panels[1].clear();
-  form.status.Panels[3].clear();
+  form.status.Panel(zelkov::StatusPanel::kDataFile).clear();
+  form.status.Panel(zelkov::StatusPanel::kPlotCount).clear();
   try {
     plot();
   } catch (const zelkov::UserError& e) {
@@ -124,8 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (editor.legend.Row(g).LegString != streamed.legend.Row(g).LegString)
       Fail("the streamed run named a group otherwise");
   }
-  if (editor.status.Panels[1] != streamed.status.Panels[1] ||
-      editor.status.Panels[3] != streamed.status.Panels[3])
+  if (editor.status.Panel(zelkov::StatusPanel::kDataFile) !=
+          streamed.status.Panel(zelkov::StatusPanel::kDataFile) ||
+      editor.status.Panel(zelkov::StatusPanel::kPlotCount) !=
+          streamed.status.Panel(zelkov::StatusPanel::kPlotCount))
     Fail("the streamed run wrote other status panels");
   if (editor.layers.CanvasP.Pixels().Pixels() != streamed.layers.CanvasP.Pixels().Pixels())
     Fail("the streamed run drew other pixels");

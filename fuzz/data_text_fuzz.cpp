@@ -38,7 +38,8 @@ MainForm LaidOutSheet(int maps_type) {
   for (int g = 1; g <= zelkov::kMaxGroups; ++g) {
     // Every shape, with and without a rim, in the group colours.
     s.MarkStyles[static_cast<std::size_t>(g)] = {
-        g + (g > 3 ? 2 : 0), 3 + g, 0x00FF00u * static_cast<unsigned>(g), g % 2 ? 0u : 0xFFFFFFu};
+        zelkov::FromCode<zelkov::MarkShape>(g + (g > 3 ? 2 : 0)), 3 + g,
+        0x00FF00u * static_cast<unsigned>(g), g % 2 ? 0u : 0xFFFFFFu};
   }
   form.legend.ShowLegend = true;
   form.board.ShowTitle = true;

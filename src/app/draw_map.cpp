@@ -50,7 +50,8 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
   }
   ReplaceMaps(s, form.board.ShowTitle, form.layers);
   ApplySheetFont(form);
-  form.status.Panels[9] = std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
+  form.status.Panel(StatusPanel::kSheetSize) =
+      std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
   DrawBaseMap(form);
   return true;
 }
@@ -58,7 +59,8 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
 void WritePrecisionText(MainForm& form) {
   const MapState& s = form.state;
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
+          s.MapRight - 2, s.MapBottom - 8);
 }
 
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {

@@ -7,8 +7,6 @@
 namespace zelkov {
 namespace {
 
-constexpr int kReadoutPanel = 11;
-
 Redraw MoveLegend(MainForm& form, int x, int y) {
   form.legend.EditLabelX = std::to_string(x);
   form.legend.EditLabelY = std::to_string(y);
@@ -20,7 +18,7 @@ Redraw MoveLegend(MainForm& form, int x, int y) {
 Redraw CanvasPMouseDown(MainForm& form, MouseButton button, bool shift, int x, int y) {
   if (button != MouseButton::kLeft) return Redraw::kNone;
   if (shift) return MoveLegend(form, x, y);
-  form.status.Panels[kReadoutPanel] = PositionReadout(form.state, x, y);
+  form.status.Panel(StatusPanel::kPosition) = PositionReadout(form.state, x, y);
   return Redraw::kNone;
 }
 

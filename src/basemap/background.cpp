@@ -30,7 +30,8 @@ void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   }
   DrawBaseMap(form);
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, 4, form.status.Panels[7], s.MapRight - 2, s.MapBottom - 8);
+  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
+          s.MapRight - 2, s.MapBottom - 8);
 }
 
 }  // namespace zelkov

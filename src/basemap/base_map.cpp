@@ -236,15 +236,15 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, const std::stri
   SideProfile side_south_north(s, c);
 
   std::vector<WantedSection> wanted;
-  if (s.MapsType == 1 || s.MapsType == 3) {
+  if (ShowsPlan(s.MapsType)) {
     wanted.push_back({kCoastMarker, &coast});
     if (b.WithAdmin) wanted.push_back({kAdminMarker, &admin});
   }
-  if (s.MapsType == 2) {
+  if (s.MapsType == MapType::kProfiles) {
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &lower_south_north});
   }
-  if (s.MapsType == 3) {
+  if (s.MapsType == MapType::kThreeView) {
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &side_south_north});
   }
@@ -259,7 +259,7 @@ void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corner
 }
 
 void DrawFrames(const MapState& s, const Board& b, Surface& c) {
-  if (s.MapsType < 1 || s.MapsType > 3) return;
+  if (!ShowsPlan(s.MapsType) && !ShowsProfiles(s.MapsType)) return;
   if (b.IsMapFrame) {
     SetPen(c, kBlue, 1, PenStyle::kSolid, PenMode::kCopy);
     const double right = s.SheetWidth - 1, bottom = s.SheetHeight - 1;
@@ -272,14 +272,14 @@ void DrawFrames(const MapState& s, const Board& b, Surface& c) {
     Outline(c, {{left, base}, {right, base}, {right, top}, {left, top}});
   };
   switch (s.MapsType) {
-    case 1:
+    case MapType::kPlan:
       Outline(c, {{left, s.MapTop}, {right, s.MapTop}, {right, s.MapBottom}, {left, s.MapBottom}});
       break;
-    case 2:
+    case MapType::kProfiles:
       upright_panel(s.WEBase);
       upright_panel(s.SNBase);
       break;
-    case 3: {
+    case MapType::kThreeView: {
       upright_panel(s.WEBase);
       Outline(c, {{left, s.MapBottom}, {right, s.MapBottom}, {right, s.MapTop}, {left, s.MapTop}});
       const double base = s.SNBase, outer = s.SNBase - s.ProfileDepth;

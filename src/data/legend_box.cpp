@@ -61,14 +61,14 @@ void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend) {
   for (int i = 1; i <= rows; ++i) {
     const int y = l.RowY(i);
     DrawMark(image, s.MarkStyles[static_cast<std::size_t>(i)], l.marker_x, y);
-    PutText(image, 2, legend.Row(i).LegString, l.text_x, y);
+    PutText(image, TextAnchor::kRight, legend.Row(i).LegString, l.text_x, y);
   }
   image.font().size = s.FontSize;
 }
 
 void DrawTitle(Surface& image, const MapState& s, std::string_view title) {
   image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorHeader);
-  PutText(image, 1, title, s.SheetWidth / 2, s.SheetHeight - 10);
+  PutText(image, TextAnchor::kAbove, title, s.SheetWidth / 2, s.SheetHeight - 10);
 }
 
 }  // namespace zelkov

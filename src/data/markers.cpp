@@ -41,28 +41,29 @@ std::optional<Figure> MarkFigure(const TMarkStyle& style) {
   const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
   // The centre seeds the fill of the closed shapes; at size 0 no outline
   // surrounds it and the fill would run over the whole plot layer.
-  const bool closed = (style.Shape >= kShapeCircle && style.Shape <= kShapeTriangleDown) ||
-                      style.Shape == kShapeDiamond || style.Shape == kShapeCell;
+  const bool closed =
+      (style.Shape >= MarkShape::kCircle && style.Shape <= MarkShape::kTriangleDown) ||
+      style.Shape == MarkShape::kDiamond || style.Shape == MarkShape::kCell;
   if (closed && s == 0) return std::nullopt;
   const int a = RoundHalfEven(s * 1.25);
   const int b = RoundHalfEven(s * 0.75);
   switch (style.Shape) {
-    case kShapeCircle:
+    case MarkShape::kCircle:
       return Shape(Figure::kEllipse, style, {{-s, -s}, {s, s}});
-    case kShapeSquare:
-    case kShapeCell:
+    case MarkShape::kSquare:
+    case MarkShape::kCell:
       return Shape(Figure::kBox, style, {{-s, -s}, {s, s}});
-    case kShapeTriangleUp:
+    case MarkShape::kTriangleUp:
       return Shape(Figure::kPolygon, style, {{0, -a}, {s, b}, {-s, b}});
-    case kShapeTriangleDown:
+    case MarkShape::kTriangleDown:
       return Shape(Figure::kPolygon, style, {{0, a}, {s, -b}, {-s, -b}});
-    case kShapeDiamond:
+    case MarkShape::kDiamond:
       return Shape(Figure::kPolygon, style, {{0, -s}, {s, 0}, {0, s}, {-s, 0}});
-    case kShapePlus:
+    case MarkShape::kPlus:
       return Shape(Figure::kStrokes, style, {{0, -s}, {0, s}, {-s, 0}, {s, 0}});
-    case kShapeCross:
+    case MarkShape::kCross:
       return Shape(Figure::kStrokes, style, {{-s, -s}, {s, s}, {-s, s}, {s, -s}});
-    case kShapeAsterisk: {
+    case MarkShape::kAsterisk: {
       // Six arms 60 degrees apart: one upright stroke and two slanted ones.
       const int dx = RoundHalfEven(s * 0.8660254037844386);
       const int dy = RoundHalfEven(s * 0.5);
@@ -136,14 +137,14 @@ MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
   const bool in_lat = s.GY1 <= lat && lat <= s.GY2;
   const bool in_z = s.GH1 <= z && z <= s.GH2;
   switch (s.MapsType) {
-    case 1:
+    case MapType::kPlan:
       add(in_lon && in_lat, PlanX(s, lon), PlanY(s, lat));
       break;
-    case 2:
+    case MapType::kProfiles:
       add(in_lon && in_z, PlanX(s, lon), WestEastY(s, z));
       add(in_lat && in_z, FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
       break;
-    case 3: {
+    case MapType::kThreeView: {
       // The standing profile shares the plan map's y, the west-east one its x.
       const double x = PlanX(s, lon), y = PlanY(s, lat);
       add(in_lon && in_lat, x, y);
@@ -183,15 +184,15 @@ void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double el
   const double west = PlanX(s, cell.west), east = PlanX(s, cell.east);
   const double north = PlanY(s, cell.north), south = PlanY(s, cell.south);
   switch (s.MapsType) {
-    case 1:
+    case MapType::kPlan:
       CellBox(image, style, west, north, east, south);
       break;
-    case 2:
+    case MapType::kProfiles:
       CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
       CellBox(image, style, FlatSouthNorthX(s, cell.south), FlatSouthNorthY(s, high),
               FlatSouthNorthX(s, cell.north), FlatSouthNorthY(s, low));
       break;
-    case 3:
+    case MapType::kThreeView:
       CellBox(image, style, west, north, east, south);
       CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
       CellBox(image, style, StandingSouthNorthX(s, high), north, StandingSouthNorthX(s, low),

@@ -7,23 +7,6 @@
 
 namespace zelkov {
 
-// Marker shape codes; they are the item indexes of the legend's marker lists
-// and what the settings file stores.
-enum MarkShape {
-  kShapeNone = 0,
-  kShapeCircle = 1,
-  kShapeSquare = 2,
-  kShapeTriangleUp = 3,
-  kShapeTriangleDown = 4,
-  kShapePlus = 5,
-  kShapeCross = 6,
-  kShapeAsterisk = 7,
-  kShapeDiamond = 8,
-  // "区画": the point's own mesh cell at its true size; drawn as a square
-  // where a marker has no cell (the legend).
-  kShapeCell = 9,
-};
-
 // The shape of a marker style around its centre: a circle or square box of
 // half extent Size, triangles reaching 1.25 Size to the apex and 0.75 Size
 // to the base, a diamond, or the 2 px strokes of a plus, a cross or a

@@ -41,10 +41,10 @@ bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double
 }
 
 void WriteRunStatus(MainForm& form) {
-  form.status.Panels[1] =
+  form.status.Panel(StatusPanel::kDataFile) =
       FoundByLastComponent(form.board.EditGrdFile, form.state.IniFileName, form.data_dir)
           .value_or(std::string(NamePart(form.board.EditGrdFile)));
-  form.status.Panels[3] = std::to_string(form.state.PlotCount);
+  form.status.Panel(StatusPanel::kPlotCount) = std::to_string(form.state.PlotCount);
 }
 
 // Draws each point one point late: the pixels of its markers are fetched
@@ -64,7 +64,7 @@ class DelayedPlotter {
   // circle of the group's size.
   void Add(const DataEvent& point) {
     TMarkStyle style = s_.MarkStyles.at(static_cast<std::size_t>(point.group));
-    if (style.Shape == kShapeCell) {
+    if (style.Shape == MarkShape::kCell) {
       if (point.cell) {
         Flush();
         EnterGroup(point.group);
@@ -72,7 +72,7 @@ class DelayedPlotter {
         ++s_.PlotCount;
         return;
       }
-      style.Shape = kShapeCircle;
+      style.Shape = MarkShape::kCircle;
     }
     const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
     for (int i = 0; i < places.count; ++i) {
@@ -227,10 +227,10 @@ void EditorRedraw(MainForm& form) {
   try {
     ReadAndPlot(form, kMemoName);
   } catch (...) {
-    form.status.Panels[1] = kMemoName;
+    form.status.Panel(StatusPanel::kDataFile) = kMemoName;
     throw;
   }
-  form.status.Panels[1] = kMemoName;
+  form.status.Panel(StatusPanel::kDataFile) = kMemoName;
 }
 
 void PlotClipboardText(MainForm& form, std::string_view text) {

@@ -35,32 +35,32 @@ void LineF(Surface& image, double x1, double y1, double x2, double y2) {
   LineToF(image, x2, y2);
 }
 
-void PutText(Surface& image, int anchor, std::string_view text, double x, double y) {
+void PutText(Surface& image, TextAnchor anchor, std::string_view text, double x, double y) {
   const Point at = PutTextOrigin(anchor, image.TextWidth(text), image.TextHeight(text), x, y);
   image.TextOut(at.x, at.y, text);
 }
 
-Point PutTextOrigin(int anchor, int w, int h, double x, double y) {
+Point PutTextOrigin(TextAnchor anchor, int w, int h, double x, double y) {
   // The halves are integer divisions taken before the subtraction.
   double left = x, top = y;
   switch (anchor) {
-    case 1:
+    case TextAnchor::kAbove:
       left = x - (w / 2);
       top = y - h - 2;
       break;
-    case 2:
+    case TextAnchor::kRight:
       left = x + 2;
       top = y - (h / 2);
       break;
-    case 3:
+    case TextAnchor::kBelow:
       left = x - (w / 2);
       top = y + 2;
       break;
-    case 4:
+    case TextAnchor::kLeft:
       left = x - w - 2;
       top = y - (h / 2);
       break;
-    default:
+    case TextAnchor::kTopLeft:
       break;
   }
   return {RoundHalfEven(left), RoundHalfEven(top)};

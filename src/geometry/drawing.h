@@ -17,10 +17,14 @@ void MoveToF(Surface& image, double x, double y);
 void LineToF(Surface& image, double x, double y);
 void LineF(Surface& image, double x1, double y1, double x2, double y2);
 
-// Writes text beside (x, y): 1 centred above, 2 right of it, 3 centred below,
-// 4 left of it (the last two centred vertically), otherwise top left at it.
-void PutText(Surface& image, int anchor, std::string_view text, double x, double y);
+// Where a text stands to the point it is written at: its top left corner
+// there, centred above or below it, or right or left of it centred
+// vertically. Above, right, below and left leave a 2 px gap.
+enum class TextAnchor { kTopLeft = 0, kAbove = 1, kRight = 2, kBelow = 3, kLeft = 4 };
+
+// Writes text beside (x, y) as `anchor` says.
+void PutText(Surface& image, TextAnchor anchor, std::string_view text, double x, double y);
 // Top left corner PutText uses for a text of w x h px.
-Point PutTextOrigin(int anchor, int w, int h, double x, double y);
+Point PutTextOrigin(TextAnchor anchor, int w, int h, double x, double y);
 
 }  // namespace zelkov

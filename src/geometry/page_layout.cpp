@@ -112,13 +112,13 @@ void ReplaceMaps(MapState& s, bool show_title, Layers& layers) {
   Layout l{s.MapLeft, s.MapRight,    s.MapTop, s.MapBottom, s.ProfileDepth, s.WEBase,
            s.SNBase,  s.SheetHeight, s.ScaleX, s.ScaleY,    s.ScaleZ};
   switch (s.MapsType) {
-    case 1:
+    case MapType::kPlan:
       l = PlanLayout(s, l);
       break;
-    case 2:
+    case MapType::kProfiles:
       l = ProfilesLayout(s, l);
       break;
-    case 3:
+    case MapType::kThreeView:
       l = ThreeViewLayout(s, l);
       break;
     default:

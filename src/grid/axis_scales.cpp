@@ -41,7 +41,7 @@ void RequirePositive(int interval, const char* field) {
   }
 }
 
-bool HasProfiles(const MapState& s) { return s.MapsType == 2 || s.MapsType == 3; }
+bool HasProfiles(const MapState& s) { return ShowsProfiles(s.MapsType); }
 
 void RequireIntervals(const MapState& s) {
   RequirePositive(s.WLon, kLonField);
@@ -88,34 +88,34 @@ void SolidMaskTick(Surface& c, double x1, double y1, double x2, double y2, Color
 void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon) {
   const std::string label = LongitudeLabel(lon, s.WLon);
   const double x = LonToX(s, lon);
-  const bool plan = s.MapsType == 1 || s.MapsType == 3;
+  const bool plan = ShowsPlan(s.MapsType);
   const bool profile = HasProfiles(s);
   if (profile) {
     // The profiles-only sheet's tick reaches one pixel further down.
-    const double tick_end = s.WEBase + (s.MapsType == 2 ? 4 : 3);
+    const double tick_end = s.WEBase + (s.MapsType == MapType::kProfiles ? 4 : 3);
     LineF(c, x, s.WEBase, x, graticule ? s.WEBase - s.ProfileDepth : tick_end);
   }
   if (plan) LineF(c, x, s.MapBottom, x, graticule ? s.MapTop : s.MapBottom + 3);
-  if (profile) PutText(c, 3, label, x, s.WEBase + 3);
-  if (plan) PutText(c, 3, label, x, s.MapBottom + 3);
+  if (profile) PutText(c, TextAnchor::kBelow, label, x, s.WEBase + 3);
+  if (plan) PutText(c, TextAnchor::kBelow, label, x, s.MapBottom + 3);
 }
 
 void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat) {
   const std::string label = LatitudeLabel(lat, s.WLat);
   switch (s.MapsType) {
-    case 1: {
+    case MapType::kPlan: {
       const double y = LatToY(s, lat);
       LineF(c, s.MapLeft, y, graticule ? s.MapRight : s.MapLeft + 4, y);
-      PutText(c, 4, label, s.MapLeft, y);
+      PutText(c, TextAnchor::kLeft, label, s.MapLeft, y);
       break;
     }
-    case 2: {
+    case MapType::kProfiles: {
       const double x = (MercY(lat) - s.MY1) * s.ScaleY + s.MapBottom;
       LineF(c, x, s.SNBase, x, graticule ? s.SNBase - s.ProfileDepth : s.SNBase + 3);
-      PutText(c, 3, label, x, s.SNBase + 3);
+      PutText(c, TextAnchor::kBelow, label, x, s.SNBase + 3);
       break;
     }
-    case 3: {
+    case MapType::kThreeView: {
       const double y = LatToY(s, lat);
       if (graticule) {
         LineF(c, s.MapLeft, y, s.MapRight, y);
@@ -124,7 +124,7 @@ void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat)
         LineF(c, s.MapLeft, y, s.MapLeft - 3, y);
         LineF(c, s.SNBase, y, s.SNBase + 3, y);
       }
-      PutText(c, 4, label, s.MapLeft - 2, y);
+      PutText(c, TextAnchor::kLeft, label, s.MapLeft - 2, y);
       break;
     }
     default:
@@ -142,18 +142,18 @@ void DrawElevationScale(const MapState& s, Surface& c, bool lines,
     const double y = base - e.r;
     if (lines) LineF(c, s.MapLeft, y, s.MapRight, y);
     SolidMaskTick(c, s.MapLeft - 3, y, s.MapLeft, y, dotted);
-    PutText(c, 4, label, s.MapLeft - 3, y);
+    PutText(c, TextAnchor::kLeft, label, s.MapLeft - 3, y);
   };
   for (const ElevationStep& e : steps) {
     const std::string label = ElevationLabel(e.z);
     upright(s.WEBase, e, label);
-    if (s.MapsType == 2) upright(s.SNBase, e, label);
-    if (s.MapsType == 3) {
+    if (s.MapsType == MapType::kProfiles) upright(s.SNBase, e, label);
+    if (s.MapsType == MapType::kThreeView) {
       const double x = s.SNBase - e.r;
       if (lines) LineF(c, x, s.MapBottom, x, s.MapTop);
       if (e.sn_labelled) {
         SolidMaskTick(c, x, s.MapBottom, x, s.MapBottom + 4, dotted);
-        PutText(c, 3, label, x, s.MapBottom + 3);
+        PutText(c, TextAnchor::kBelow, label, x, s.MapBottom + 3);
       }
     }
   }

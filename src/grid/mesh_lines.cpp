@@ -140,14 +140,14 @@ MeshSegments MeshLineSegments(const MapState& s, const MeshLine& line) {
   auto add = [&out](double x1, double y1, double x2, double y2) {
     out.segments[out.count++] = {x1, y1, x2, y2};
   };
-  const bool plan = s.MapsType == 1 || s.MapsType == 3;
+  const bool plan = ShowsPlan(s.MapsType);
   if (line.axis == MeshLine::kLongitude) {
     const double x = LonToX(s, line.degrees);
     if (plan) add(x, s.MapBottom, x, s.MapTop);
-    if (s.MapsType == 2 || s.MapsType == 3) add(x, s.WEBase, x, s.WEBase - s.ProfileDepth);
+    if (ShowsProfiles(s.MapsType)) add(x, s.WEBase, x, s.WEBase - s.ProfileDepth);
     return out;
   }
-  if (s.MapsType == 2) {
+  if (s.MapsType == MapType::kProfiles) {
     // The south-north panel of the profiles-only sheet runs latitude along x.
     const double x = (MercY(line.degrees) - s.MY1) * s.ScaleY + s.MapBottom;
     add(x, s.SNBase, x, s.SNBase - s.ProfileDepth);
@@ -156,7 +156,7 @@ MeshSegments MeshLineSegments(const MapState& s, const MeshLine& line) {
   if (plan) {
     const double y = LatToY(s, line.degrees);
     add(s.MapLeft, y, s.MapRight, y);
-    if (s.MapsType == 3) add(s.SNBase - s.ProfileDepth, y, s.SNBase, y);
+    if (s.MapsType == MapType::kThreeView) add(s.SNBase - s.ProfileDepth, y, s.SNBase, y);
   }
   return out;
 }

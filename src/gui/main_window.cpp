@@ -260,7 +260,8 @@ void MainWindow::BuildMenus() {
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
   AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
-  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] { GetPNG(form_, *ui_, true); });
+  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存",
+          [this] { GetPNG(form_, *ui_, PictureTarget::kFile); });
   AddItem(file, "SaveToPDFItem", "PDFで保存", [this] { GetPDF(form_, *ui_); });
   AddItem(file, "SaveToSVGItem", "SVGで保存", [this] { GetSVG(form_, *ui_); });
   AddItem(file, "ExportPointsItem", "打点データを書き出す",
@@ -281,7 +282,8 @@ void MainWindow::BuildMenus() {
   edit->addSeparator();
   AddItem(edit, "PlotClipBoard", "クリップボードから打点",
           [this] { PlotClipBoardClick(form_, *ui_); });
-  AddItem(edit, "CopyEMFItem", "分布図をクリップボードへ", [this] { GetPNG(form_, *ui_, false); });
+  AddItem(edit, "CopyEMFItem", "分布図をクリップボードへ",
+          [this] { GetPNG(form_, *ui_, PictureTarget::kClipboard); });
   edit->addSeparator();
   AddItem(edit, "SelectLegFont", "文字種・サイズ変更", [this] {
     ScrollHome();

@@ -110,8 +110,8 @@ void SavePicture(const Layers& layers, PictureFormat format, const std::string& 
   }
 }
 
-bool GetPNG(const MainForm& form, UiServices& ui, bool is_file) {
-  if (!is_file) {
+bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
+  if (target == PictureTarget::kClipboard) {
     const Layers& layers = form.layers;
     ui.SetClipboardSheet(MergeLayers(layers),
                          layers.KeepsShapes()

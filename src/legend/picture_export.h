@@ -43,12 +43,16 @@ enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
 std::optional<PictureFormat> PictureFormatOfName(std::string_view path);
 void SavePicture(const Layers& layers, PictureFormat format, const std::string& path);
 
-// The export commands. GetPNG with `is_file` asks for a file name through the
+// Where GetPNG sends the picture.
+enum class PictureTarget { kFile, kClipboard };
+
+// The export commands. GetPNG to a file asks for a file name through the
 // save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
-// writes the PNG there; without `is_file` it puts the merged picture on the
-// clipboard, with the SVG document beside it when the layers keep shapes. GetEMF always asks and
-// writes the EMF. Both return false when the dialog is cancelled, having written nothing.
-bool GetPNG(const MainForm& form, UiServices& ui, bool is_file);
+// writes the PNG there; to the clipboard it puts the merged picture there,
+// with the SVG document beside it when the layers keep shapes. GetEMF always
+// asks and writes the EMF. Both return false when the dialog is cancelled,
+// having written nothing.
+bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target);
 bool GetEMF(const MainForm& form, UiServices& ui);
 // "PDFで保存", "SVGで保存": the same through the dialog's PDF or SVG entry,
 // proposing the data file's name with ".pdf" or ".svg".

@@ -72,13 +72,13 @@ std::string PositionReadout(const MapState& s, int x, int y) {
   if (s.ScaleX == 0 || s.ScaleY == 0) return "";
   std::optional<Reading> r;
   switch (s.MapsType) {
-    case 1:
+    case MapType::kPlan:
       if (InPlan(s, x, y)) r = Plan(s, x, y);
       break;
-    case 2:
+    case MapType::kProfiles:
       r = ProfilesSheet(s, x, y);
       break;
-    case 3:
+    case MapType::kThreeView:
       r = ThreeViewSheet(s, x, y);
       break;
     default:

@@ -20,7 +20,8 @@ TMarkStyle RowStyle(const LegendRow& row) {
     throw UserError("マーカーの大きさ " + std::to_string(size) + " は大きすぎます（" +
                     std::to_string(kMaxLegendMarkSize) + " まで）");
   }
-  return TMarkStyle{row.MarkIndex, size, row.SwatchColor, row.Rim ? kBlack : row.SwatchColor};
+  return TMarkStyle{FromCode<MarkShape>(row.MarkIndex), size, row.SwatchColor,
+                    row.Rim ? kBlack : row.SwatchColor};
 }
 
 }  // namespace zelkov

@@ -4,7 +4,7 @@ namespace zelkov {
 
 void InitializeVariables(MainForm& form) {
   MapState& s = form.state;
-  s.MarkStyles[0] = TMarkStyle{1, 4, 0, 0};
+  s.MarkStyles[0] = TMarkStyle{MarkShape::kCircle, 4, 0, 0};
   s.SheetWidth = 1000;
   s.SheetHeight = 1000;
   form.layers.CanvasM.Reset(s.SheetWidth, s.SheetHeight);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "model/choices.h"
 #include "model/mark_style.h"
 #include "platform/color.h"
 
@@ -15,10 +16,10 @@ struct MapState {
   std::string GrdFileName;
 
   // Map choices.
-  int MapsType = 0;   // 1 plan, 2 profiles, 3 three-view
-  int GridSize = 0;   // plot precision code
-  int MScale = 0;     // division lines: 0 none, 1..3 mesh orders, 4 graticule
-  int SheetSize = 0;  // settings-file code of the sheet width, 0..4
+  MapType MapsType{};
+  int GridSize = 0;  // plot precision code
+  int MScale = 0;    // division lines: 0 none, 1..3 mesh orders, 4 graticule
+  SheetPreset SheetSize{};
 
   // Sheet size and scales.
   int SheetWidth = 0;

@@ -2,13 +2,32 @@
 #include <array>
 #include <cstdint>
 
+#include "model/choices.h"
 #include "platform/color.h"
 
 namespace zelkov {
 
-// One marker style: shape code, half extent in px, fill and outline colours.
+// Marker shapes; the values are the item indexes of the legend's marker
+// lists and what the settings file stores. A value naming no shape (-1 for a
+// typed text that matches no item) draws nothing.
+enum class MarkShape : std::int32_t {
+  kNone = 0,
+  kCircle = 1,
+  kSquare = 2,
+  kTriangleUp = 3,
+  kTriangleDown = 4,
+  kPlus = 5,
+  kCross = 6,
+  kAsterisk = 7,
+  kDiamond = 8,
+  // "区画": the point's own mesh cell at its true size; drawn as a square
+  // where a marker has no cell (the legend).
+  kCell = 9,
+};
+
+// One marker style: shape, half extent in px, fill and outline colours.
 struct TMarkStyle {
-  std::int32_t Shape = 0;
+  MarkShape Shape{};
   std::int32_t Size = 0;
   Color FillColor = 0;
   Color PenColor = 0;

@@ -4,9 +4,22 @@
 
 namespace zelkov {
 
+// The panels of the status bar the program writes; each stands right of the
+// panel that labels it.
+enum class StatusPanel {
+  kDataFile = 1,
+  kPlotCount = 3,
+  kMapFile = 5,
+  kPrecision = 7,
+  kSheetSize = 9,
+  kPosition = 11,
+};
+
 // The twelve panels of the status bar with their form texts.
 struct StatusBar {
   static constexpr int kPanels = 12;
+  std::string& Panel(StatusPanel p) { return Panels[static_cast<std::size_t>(p)]; }
+  const std::string& Panel(StatusPanel p) const { return Panels[static_cast<std::size_t>(p)]; }
   std::array<std::string, kPanels> Panels = {"分布データ：", "noname.grd", "打点数：", "0",
                                              "地形図：",     "Noname.mdt", "点精度：", "二次",
                                              "地図サイズ：", "600ｘ800",   "Grid:",    ""};

@@ -89,7 +89,7 @@ Redraw AllReSetItemClick(MainForm& form) {
 Redraw MapTypeItemClick(MainForm& form, int maps_type) {
   form.menus.MapTypeItems.Check(maps_type);
   form.board.MapType.Check(maps_type);
-  form.state.MapsType = maps_type;
+  form.state.MapsType = FromCode<MapType>(maps_type);
   return Redraw::kNew;
 }
 

@@ -70,7 +70,7 @@ void SetParameter(MainForm& form) {
   s.MY2 = MercY(s.GY2);
 
   if (auto t = b.MapType.Checked()) {
-    s.MapsType = *t;
+    s.MapsType = FromCode<MapType>(*t);
     form.menus.MapTypeItems.Check(*t);
   }
   if (auto m = b.MScale.Checked()) {
@@ -99,13 +99,16 @@ void SetParameter(MainForm& form) {
   s.SubLineColor = b.SubColorBtn.FontColor;
   s.MshLineColor = b.MshColorBtn.FontColor;
 
-  auto& panels = form.status.Panels;
-  panels[1] = FoundByLastComponent(s.GrdFileName, s.IniFileName, form.data_dir)
-                  .value_or(FileNamePart(s.GrdFileName));
-  panels[5] = FoundByLastComponent(s.MapFileName, s.IniFileName, form.data_dir)
-                  .value_or(FileNamePart(s.MapFileName));
-  panels[3] = std::string(1, '0');  // not a literal: works around a GCC 12 -Wrestrict false alarm
-  if (auto text = PrecisionText(s.GridSize)) panels[7] = *text;
+  StatusBar& bar = form.status;
+  bar.Panel(StatusPanel::kDataFile) =
+      FoundByLastComponent(s.GrdFileName, s.IniFileName, form.data_dir)
+          .value_or(FileNamePart(s.GrdFileName));
+  bar.Panel(StatusPanel::kMapFile) =
+      FoundByLastComponent(s.MapFileName, s.IniFileName, form.data_dir)
+          .value_or(FileNamePart(s.MapFileName));
+  // not a literal: works around a GCC 12 -Wrestrict false alarm
+  bar.Panel(StatusPanel::kPlotCount) = std::string(1, '0');
+  if (auto text = PrecisionText(s.GridSize)) bar.Panel(StatusPanel::kPrecision) = *text;
 }
 
 }  // namespace zelkov

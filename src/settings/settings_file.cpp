@@ -117,10 +117,12 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.DataIsTable = ini.ReadBool(kDataFile, "Table", false);
   EditTitleChange(form);
 
-  s.MapsType = ini.ReadInteger(kMap, "MapsType", 3);
-  CheckIfListed(b.MapType, s.MapsType, {1, 2, 3});
-  s.SheetSize = ini.ReadInteger(kMap, "SheetSize", 3);
-  CheckIfListed(b.SheetSize, s.SheetSize, {0, 1, 2, 3, 4});
+  const int maps_type = ini.ReadInteger(kMap, "MapsType", CodeOf(MapType::kThreeView));
+  s.MapsType = FromCode<MapType>(maps_type);
+  CheckIfListed(b.MapType, maps_type, {1, 2, 3});
+  const int sheet_size = ini.ReadInteger(kMap, "SheetSize", CodeOf(SheetPreset::kA5));
+  s.SheetSize = FromCode<SheetPreset>(sheet_size);
+  CheckIfListed(b.SheetSize, sheet_size, {0, 1, 2, 3, 4});
   b.IsMapFrame = ini.ReadBool(kMap, "IsMapFrame", true);
   s.GridSize = ini.ReadInteger(kMap, "GridSize", 10);
   CheckIfListed(b.GScale, s.GridSize, {0, 1, 2, 5, 10, 12, 14});
@@ -175,10 +177,10 @@ void WriteSettings(MainForm& form, IniFile& ini) {
     WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);
   });
 
-  if (auto t = b.MapType.Checked()) s.MapsType = *t;
-  ini.WriteInteger(kMap, "MapsType", s.MapsType);
-  if (auto z = b.SheetSize.Checked()) s.SheetSize = *z;
-  ini.WriteInteger(kMap, "SheetSize", s.SheetSize);
+  if (auto t = b.MapType.Checked()) s.MapsType = FromCode<MapType>(*t);
+  ini.WriteInteger(kMap, "MapsType", CodeOf(s.MapsType));
+  if (auto z = b.SheetSize.Checked()) s.SheetSize = FromCode<SheetPreset>(*z);
+  ini.WriteInteger(kMap, "SheetSize", CodeOf(s.SheetSize));
   ini.WriteBool(kMap, "IsMapFrame", b.IsMapFrame);
   if (auto g = b.GScale.Checked()) s.GridSize = *g;
   ini.WriteInteger(kMap, "GridSize", s.GridSize);

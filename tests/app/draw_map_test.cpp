@@ -40,8 +40,8 @@ class Driver : public testing::Test {
 TEST_F(Driver, BothFilesPresentAsksNothingAndLaysOutTheSheet) {
   EXPECT_TRUE(DrawMap(form_, ui_, true));
   EXPECT_TRUE(ui_.open_requests.empty());
-  EXPECT_EQ(form_.status.Panels[9], "1240×1221");
-  EXPECT_EQ(form_.status.Panels[1], "points.grd");
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kSheetSize), "1240×1221");
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "points.grd");
   EXPECT_FALSE(form_.board.Visible);
   EXPECT_EQ(ui_.busy_depth, 0);
   EXPECT_GT(ui_.busy_changes, 0);
@@ -55,7 +55,7 @@ TEST_F(Driver, CancellingTheTerrainDialogDrawsNothingAndAsksNoMore) {
   ASSERT_EQ(ui_.open_requests.size(), 1u);
   EXPECT_EQ(ui_.open_requests[0].filter_index, kFilterMdt);
   EXPECT_EQ(form_.layers.CanvasM.Width(), 7) << "the old picture stays";
-  EXPECT_EQ(form_.status.Panels[1], "nowhere.grd") << "the board was applied";
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "nowhere.grd") << "the board was applied";
   EXPECT_EQ(ui_.busy_depth, 0);
 }
 
@@ -73,7 +73,7 @@ TEST_F(Driver, AChosenDataFileRenewsTheTitle) {
 TEST_F(Driver, UnsavedEditorTextIsReplacedByTheFileAtEveryDrawing) {
   std::ofstream(dir_ / "points.grd") << "蝶\n53394611\n";
   ASSERT_TRUE(DrawMap(form_, ui_, true));
-  EXPECT_EQ(form_.status.Panels[3], "1");
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPlotCount), "1");
   for (bool is_new : {true, false}) {
     form_.editor.Lines = {"edited, not saved"};
     ASSERT_TRUE(DrawMap(form_, ui_, is_new));

@@ -107,19 +107,20 @@ TEST_F(PlotCommands, DropPlotsOnlyTheFirstFileOnTheCurrentSheet) {
             (std::vector<std::string>{"札幌市内", "64414277", "那覇市内", "39272590"}));
   EXPECT_EQ(form_.state.PlotCount, 2);
   EXPECT_EQ(form_.state.GroupNo, 2);
-  EXPECT_EQ(form_.status.Panels[1], "two.grd");
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "two.grd");
   EXPECT_EQ(form_.layers.CanvasM.Pixels().Pixel(1, 1), 0x123456u);
   EXPECT_EQ(ui_.busy_depth, 0);
 }
 
 TEST_F(PlotCommands, DropOfAnEmptyFileClearsAndStartsNoRun) {
   ASSERT_TRUE(DrawMap(form_, ui_, true));
-  const std::string count = form_.status.Panels[3];
+  const std::string count = form_.status.Panel(StatusPanel::kPlotCount);
   EXPECT_TRUE(DropFiles(form_, ui_, {Path("empty.grd")}));
   EXPECT_TRUE(form_.editor.Lines.empty());
   EXPECT_EQ(NonWhite(form_.layers.CanvasP.Pixels()), 0) << "no points, legend or title";
-  EXPECT_EQ(form_.status.Panels[1], "points.grd") << "the status bar keeps its panels";
-  EXPECT_EQ(form_.status.Panels[3], count);
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "points.grd")
+      << "the status bar keeps its panels";
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPlotCount), count);
 }
 
 TEST_F(PlotCommands, DropOfAnUnreadableFileLeavesTheEditorEmptyAndThePoints) {
@@ -146,12 +147,13 @@ TEST_F(PlotCommands, BeforeTheFirstSheetTheSheetIsLaidOutAndTheEditorKept) {
   form_.editor.Lines = {"貼付データ", "53394611", "64414277"};
   BtnReDrawMapClick(form_, ui_);
   EXPECT_TRUE(SheetLaidOut(form_.state));
-  EXPECT_EQ(form_.status.Panels[9], "1240×" + std::to_string(form_.state.SheetHeight));
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kSheetSize),
+            "1240×" + std::to_string(form_.state.SheetHeight));
   EXPECT_GT(NonWhite(form_.layers.CanvasM.Pixels()), 1000) << "the base map";
   EXPECT_FALSE(form_.board.Visible);
   EXPECT_EQ(form_.editor.Lines, (std::vector<std::string>{"貼付データ", "53394611", "64414277"}));
   EXPECT_EQ(form_.state.PlotCount, 2);
-  EXPECT_EQ(form_.status.Panels[1], "memo.grd");
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "memo.grd");
   EXPECT_EQ(form_.legend.Row(1).LegString, "貼付データ");
 
   // Once laid out, the sheet is not laid out again.
@@ -214,7 +216,7 @@ TEST_F(PlotCommands, ClipboardPointsAddBlackCirclesAndLeaveTheCount) {
   PlotClipBoardClick(form_, ui_);
   EXPECT_GT(NonWhite(form_.layers.CanvasP.Pixels()), drawn);
   EXPECT_EQ(form_.state.PlotCount, count);
-  EXPECT_EQ(form_.status.Panels[3], std::to_string(count));
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPlotCount), std::to_string(count));
 }
 
 TEST_F(PlotCommands, TitleItemTogglesTheTitleAndAsksForANewSheet) {
@@ -246,7 +248,7 @@ TEST_F(PlotCommands, LegendRedrawAppliesRowsUpToTheGroupCount) {
   form_.legend.Row(1).SwatchColor = 0x00FF00;
   form_.legend.Row(2).MarkIndex = 5;
   LegendRedraw(form_, ui_);
-  EXPECT_EQ(form_.state.MarkStyles[1], (TMarkStyle{2, 4, 0x00FF00, 0x00FF00}));
+  EXPECT_EQ(form_.state.MarkStyles[1], (TMarkStyle{MarkShape::kSquare, 4, 0x00FF00, 0x00FF00}));
   EXPECT_EQ(form_.state.MarkStyles[2], second) << "row 2 is above GroupNo";
   EXPECT_FALSE(form_.legend.Visible);
   EXPECT_EQ(form_.state.PlotCount, 1);

@@ -103,8 +103,8 @@ TEST(ProgramPaths, WindowsNamesAreFoundByTheirLastComponent) {
   form.board.EditGrdFile = "C:\\データ\\蝶.grd";
   form.board.EditMapFile = "..\\地図\\三面図日本全国.mdt";
   SetParameter(form);
-  EXPECT_EQ(form.status.Panels[1], beside + "蝶.grd");
-  EXPECT_EQ(form.status.Panels[5], bundled + "/三面図日本全国.mdt");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), beside + "蝶.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kMapFile), bundled + "/三面図日本全国.mdt");
   fs::remove_all(root);
 }
 

@@ -15,13 +15,13 @@ class SheetMouse : public testing::Test {
   void SetUp() override {
     InitializeVariables(form_);
     MapState& s = form_.state;
-    s.MapsType = 3;
+    s.MapsType = MapType::kThreeView;
     s.SheetWidth = 1240;
     s.GH2 = 3900;
     s.MY1 = MercY(s.GY1);
     s.MY2 = MercY(s.GY2);
     ReplaceMaps(s, false, form_.layers);
-    form_.status.Panels[11] = "old";
+    form_.status.Panel(StatusPanel::kPosition) = "old";
   }
   int PlanX() const { return (form_.state.MapLeft + form_.state.MapRight) / 2; }
   int PlanY() const { return (form_.state.MapTop + form_.state.MapBottom) / 2; }
@@ -31,7 +31,7 @@ TEST_F(SheetMouse, ShiftLeftPressMovesTheLegendAndAsksForANewSheet) {
   EXPECT_EQ(CanvasPMouseDown(form_, MouseButton::kLeft, true, 300, 40), Redraw::kNew);
   EXPECT_EQ(form_.legend.EditLabelX, "300");
   EXPECT_EQ(form_.legend.EditLabelY, "40");
-  EXPECT_EQ(form_.status.Panels[11], "old") << "no read-out";
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPosition), "old") << "no read-out";
 }
 
 TEST_F(SheetMouse, ShiftRightReleaseMovesTheLegendToo) {
@@ -60,16 +60,18 @@ TEST_F(SheetMouse, OtherButtonsAndReleasesDoNothing) {
                              : CanvasPMouseUp(form_, c.button, c.shift, PlanX(), PlanY());
     EXPECT_EQ(r, Redraw::kNone) << c.why;
     EXPECT_EQ(form_.legend.EditLabelX, "25") << c.why;
-    EXPECT_EQ(form_.status.Panels[11], "old") << c.why;
+    EXPECT_EQ(form_.status.Panel(StatusPanel::kPosition), "old") << c.why;
   }
 }
 
 TEST_F(SheetMouse, PlainLeftPressReadsThePosition) {
   EXPECT_EQ(CanvasPMouseDown(form_, MouseButton::kLeft, false, PlanX(), PlanY()), Redraw::kNone);
-  EXPECT_EQ(form_.status.Panels[11], PositionReadout(form_.state, PlanX(), PlanY()));
-  EXPECT_EQ(form_.status.Panels[11].size(), 8u) << form_.status.Panels[11];
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPosition),
+            PositionReadout(form_.state, PlanX(), PlanY()));
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPosition).size(), 8u)
+      << form_.status.Panel(StatusPanel::kPosition);
   CanvasPMouseDown(form_, MouseButton::kLeft, false, 2, 2);
-  EXPECT_EQ(form_.status.Panels[11], "") << "a margin empties the panel";
+  EXPECT_EQ(form_.status.Panel(StatusPanel::kPosition), "") << "a margin empties the panel";
   EXPECT_EQ(form_.legend.EditLabelX, "25");
 }
 

@@ -41,7 +41,7 @@ class Background : public testing::Test {
     std::ofstream(dir_ / "coast.mdt") << "*H-MAP\n0,0\n122.1,24.1\n122.7,24.4\n*END\n";
     InitializeVariables(form_);
     MapState& s = form_.state;
-    s.MapsType = 1;
+    s.MapsType = MapType::kPlan;
     s.SheetWidth = 40;
     s.MarginLeft = 20;
     s.MarginRight = s.MarginTop = s.MarginBottom = 2;
@@ -56,7 +56,7 @@ class Background : public testing::Test {
     form_.board.WithAdmin = false;
     form_.board.EditMapFile = (dir_ / "coast.mdt").string();
     // No precision text, so that every drawn pixel is a line.
-    form_.status.Panels[7] = "";
+    form_.status.Panel(StatusPanel::kPrecision) = "";
     ReplaceMaps(s, false, form_.layers);
     DrawBaseMap(form_);
     blank_ = form_.layers.CanvasM.Pixels();
@@ -207,7 +207,7 @@ TEST_F(Background, PrecisionTextIsWrittenOverThePicture) {
   s.GY2 = 26.0;
   s.MY2 = MercY(s.GY2);
   ReplaceMaps(s, false, form_.layers);
-  form_.status.Panels[7] = "10km mesh";
+  form_.status.Panel(StatusPanel::kPrecision) = "10km mesh";
   ui_.open_answers.push_back(PngOf(s.SheetWidth, s.SheetHeight, "bg.png"));
   LoadBaseMapItemClick(form_, ui_);
   // The text ends 4 px inside the plan map's east edge, 8 px above its

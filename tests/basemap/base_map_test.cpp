@@ -33,7 +33,7 @@ MainForm TinySheet(int maps_type, int sheet_width) {
   MainForm form;
   InitializeVariables(form);
   MapState& s = form.state;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.MScale = 0;
   s.SheetWidth = sheet_width;
   s.MarginLeft = 20;

@@ -130,11 +130,12 @@ TEST(StreamAndPlot, PlotsWhatTheEditorRunPlots) {
     MainForm form;
     InitializeVariables(form);
     SetBounds(form.state, 138, 141, 34, 37);
-    form.state.MapsType = 3;
+    form.state.MapsType = MapType::kThreeView;
     form.state.SheetWidth = 600;
     form.state.GH2 = 3000;
     form.state.GridSize = 1;
-    for (int i = 1; i <= 6; ++i) form.state.MarkStyles[i] = TMarkStyle{i, 4, 0xFF00FF, 0};
+    for (int i = 1; i <= 6; ++i)
+      form.state.MarkStyles[i] = TMarkStyle{FromCode<MarkShape>(i), 4, 0xFF00FF, 0};
     ReplaceMaps(form.state, false, form.layers);
     ClearAllPlot(form);
     if (streamed) {
@@ -150,7 +151,7 @@ TEST(StreamAndPlot, PlotsWhatTheEditorRunPlots) {
   EXPECT_EQ(b.state.PlotCount, 5);
   EXPECT_EQ(b.state.GroupNo, 3);
   EXPECT_EQ(b.legend.Row(2).LegString, "乙の群");
-  EXPECT_EQ(b.status.Panels[3], "5");
+  EXPECT_EQ(b.status.Panel(StatusPanel::kPlotCount), "5");
   EXPECT_TRUE(b.editor.Lines.empty()) << "the streamed run keeps no text";
   EXPECT_EQ(b.layers.CanvasP.Pixels().Pixels(), a.layers.CanvasP.Pixels().Pixels());
 }

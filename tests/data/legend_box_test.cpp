@@ -111,7 +111,7 @@ struct LegendSheet {
     state.GroupNo = 3;
     const char* texts[] = {"ヤマネ", "ニホンリス（本州）", "ムササビ"};
     for (int i = 1; i <= 3; ++i) {
-      state.MarkStyles[static_cast<std::size_t>(i)] = {kShapeSquare, 3, kRed, kRed};
+      state.MarkStyles[static_cast<std::size_t>(i)] = {MarkShape::kSquare, 3, kRed, kRed};
       legend.Row(i).LegString = texts[i - 1];
     }
     legend.EditLabelX = "40";
@@ -175,7 +175,7 @@ TEST(DrawLegend, SetsTheLegendFontSizeWhileDrawingAndTheBaseSizeAfter) {
 
 TEST(DrawLegend, AMarkerWithoutShapeLeavesOnlyTheText) {
   LegendSheet sheet;
-  sheet.state.MarkStyles[2].Shape = -1;
+  sheet.state.MarkStyles[2].Shape = FromCode<MarkShape>(-1);
   DrawLegend(sheet.canvas, sheet.state, sheet.legend);
   const LegendLayout l = sheet.Expected(true);
   const Raster& r = sheet.canvas.Pixels();

@@ -30,7 +30,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
   // clang-format off
   const MarkCase cases[] = {
       {"circle: ellipse box (2,2)-(10,10), filled from the centre",
-       {kShapeCircle, 4, kRed, kBlack},
+       {MarkShape::kCircle, 4, kRed, kBlack},
        {".............",
         ".............",
         "....####.....",
@@ -45,7 +45,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"square: the box (2,2)-(10,10) without its far edges",
-       {kShapeSquare, 4, kRed, kBlack},
+       {MarkShape::kSquare, 4, kRed, kBlack},
        {".............",
         ".............",
         "..########...",
@@ -60,7 +60,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"triangle s = 4: apex 5 px up (y 1), base 3 px down (y 9), 8 px wide (x 2..10)",
-       {kShapeTriangleUp, 4, kRed, kBlack},
+       {MarkShape::kTriangleUp, 4, kRed, kBlack},
        {".............",
         "......#......",
         "......##.....",
@@ -75,7 +75,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"the down triangle mirrors the up one: apex 5 px down, base 3 px up",
-       {kShapeTriangleDown, 4, kRed, kBlack},
+       {MarkShape::kTriangleDown, 4, kRed, kBlack},
        {".............",
         ".............",
         ".............",
@@ -90,7 +90,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         "......#......",
         "............."}},
       {"plus: width-2 strokes, each without its end point",
-       {kShapePlus, 4, kRed, kBlack},
+       {MarkShape::kPlus, 4, kRed, kBlack},
        {".............",
         ".............",
         "......##.....",
@@ -105,7 +105,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"cross: two width-2 diagonals",
-       {kShapeCross, 4, kRed, kBlack},
+       {MarkShape::kCross, 4, kRed, kBlack},
        {".............",
         ".............",
         "..#..........",
@@ -120,7 +120,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         "..#..........",
         "............."}},
       {"asterisk: an upright and two slanted width-2 strokes, 60 degrees apart",
-       {kShapeAsterisk, 4, kRed, kBlack},
+       {MarkShape::kAsterisk, 4, kRed, kBlack},
        {".............",
         ".............",
         "......##.....",
@@ -135,7 +135,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"diamond: closed outline through the four tips, filled",
-       {kShapeDiamond, 4, kRed, kBlack},
+       {MarkShape::kDiamond, 4, kRed, kBlack},
        {".............",
         ".............",
         "......#......",
@@ -150,7 +150,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"rim off: the outline has the fill colour, the circle shows solid",
-       {kShapeCircle, 4, kRed, kRed},
+       {MarkShape::kCircle, 4, kRed, kRed},
        {".............",
         ".............",
         "....rrrr.....",
@@ -164,7 +164,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         ".............",
         "............."}},
-      {"rim off square: solid as well", {kShapeSquare, 2, kRed, kRed},
+      {"rim off square: solid as well", {MarkShape::kSquare, 2, kRed, kRed},
        {".............",
         ".............",
         ".............",
@@ -179,7 +179,7 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
         ".............",
         "............."}},
       {"size 1: a 2 x 2 outline around the centre, nothing to fill",
-       {kShapeCircle, 1, kRed, kBlack},
+       {MarkShape::kCircle, 1, kRed, kBlack},
        {".............",
         ".............",
         ".............",
@@ -206,20 +206,25 @@ TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
   // At size 0 a closed shape has no outline round its centre: a fill would
   // run over the whole layer.
   const TMarkStyle styles[] = {
-      {kShapeCircle, 0, kRed, kBlack},     {kShapeSquare, 0, kRed, kBlack},
-      {kShapeTriangleUp, 0, kRed, kBlack}, {kShapeTriangleDown, 0, kRed, kBlack},
-      {kShapeDiamond, 0, kRed, kBlack},    {kShapePlus, 0, kRed, kBlack},
-      {kShapeNone, 4, kRed, kBlack},       {-1, 4, kRed, kBlack},
-      {kShapeCell, 0, kRed, kBlack},       {10, 4, kRed, kBlack},
-      {INT_MIN, 4, kRed, kBlack},
+      {MarkShape::kCircle, 0, kRed, kBlack},
+      {MarkShape::kSquare, 0, kRed, kBlack},
+      {MarkShape::kTriangleUp, 0, kRed, kBlack},
+      {MarkShape::kTriangleDown, 0, kRed, kBlack},
+      {MarkShape::kDiamond, 0, kRed, kBlack},
+      {MarkShape::kPlus, 0, kRed, kBlack},
+      {MarkShape::kNone, 4, kRed, kBlack},
+      {FromCode<MarkShape>(-1), 4, kRed, kBlack},
+      {MarkShape::kCell, 0, kRed, kBlack},
+      {FromCode<MarkShape>(10), 4, kRed, kBlack},
+      {FromCode<MarkShape>(INT_MIN), 4, kRed, kBlack},
   };
   for (const TMarkStyle& style : styles) {
     Canvas canvas(13, 13);
     canvas.brush().color = kGreen;
     DrawMark(canvas, style, 6, 6);
     EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
-        << "shape " << style.Shape << " size " << style.Size;
-    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << style.Shape;
+        << "shape " << CodeOf(style.Shape) << " size " << style.Size;
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << CodeOf(style.Shape);
   }
 }
 
@@ -228,8 +233,8 @@ TEST(DrawMark, FillStopsAtAnEarlierMarkersOutlineAndPaintsOverItsInside) {
   // centre, inside the square, so it repaints the square's inside green and
   // stops at the square's black outline; the ring between stays white.
   Canvas canvas(13, 13);
-  DrawMark(canvas, {kShapeSquare, 2, kRed, kBlack}, 6, 6);
-  DrawMark(canvas, {kShapeDiamond, 6, kGreen, kBlack}, 6, 6);
+  DrawMark(canvas, {MarkShape::kSquare, 2, kRed, kBlack}, 6, 6);
+  DrawMark(canvas, {MarkShape::kDiamond, 6, kGreen, kBlack}, 6, 6);
   // clang-format off
   const Rows expected = {
       "......#......",
@@ -253,8 +258,8 @@ TEST(DrawMark, AnOutlineOfAnotherColourDoesNotStopTheFill) {
   // The square's red outline inside the diamond is painted over; its corner
   // outside the diamond stays.
   Canvas canvas(13, 13);
-  DrawMark(canvas, {kShapeSquare, 2, kGreen, kRed}, 6, 6);
-  DrawMark(canvas, {kShapeDiamond, 3, kGreen, kBlack}, 6, 6);
+  DrawMark(canvas, {MarkShape::kSquare, 2, kGreen, kRed}, 6, 6);
+  DrawMark(canvas, {MarkShape::kDiamond, 3, kGreen, kBlack}, 6, 6);
   // clang-format off
   const Rows expected = {
       ".............",
@@ -275,15 +280,16 @@ TEST(DrawMark, AnOutlineOfAnotherColourDoesNotStopTheFill) {
 }
 
 TEST(DrawMark, LeavesThePenAtWidthOneInThePenColourAndRestoresTheBrush) {
-  for (const int shape : {kShapeCircle, kShapePlus, kShapeCross, kShapeAsterisk, kShapeNone}) {
+  for (const MarkShape shape : {MarkShape::kCircle, MarkShape::kPlus, MarkShape::kCross,
+                                MarkShape::kAsterisk, MarkShape::kNone}) {
     Canvas canvas(13, 13);
     canvas.pen() = Pen{kGreen, 3, PenStyle::kDot, PenMode::kCopy};
     canvas.brush().color = kGreen;
     DrawMark(canvas, {shape, 4, kRed, kBlack}, 6, 6);
-    EXPECT_EQ(canvas.pen().width, 1) << "shape " << shape;
-    EXPECT_EQ(canvas.pen().color, kBlack) << "shape " << shape;
-    EXPECT_EQ(canvas.pen().style, PenStyle::kSolid) << "shape " << shape;
-    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << shape;
+    EXPECT_EQ(canvas.pen().width, 1) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.pen().color, kBlack) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.pen().style, PenStyle::kSolid) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << CodeOf(shape);
   }
 }
 
@@ -303,7 +309,8 @@ TEST(FigureStamps, DrawExactlyAsTheCanvasDrawsTheFigure) {
       const int size = pick(0, 20) == 0   ? pick(30, 40)
                        : pick(0, 50) == 0 ? (pick(0, 1) ? INT_MIN : INT_MAX)
                                           : pick(-3, 9);
-      const TMarkStyle style{pick(-1, 9), size, colors[pick(0, 3)], colors[pick(0, 3)]};
+      const TMarkStyle style{FromCode<MarkShape>(pick(-1, 9)), size, colors[pick(0, 3)],
+                             colors[pick(0, 3)]};
       const double x = pick(-100, 900) / 20.0, y = pick(-100, 900) / 20.0;
       const PenMode mode = pick(0, 9) == 0 ? PenMode::kMask : PenMode::kCopy;
       slow.pen().mode = fast.pen().mode = mode;
@@ -313,7 +320,7 @@ TEST(FigureStamps, DrawExactlyAsTheCanvasDrawsTheFigure) {
       slow.DrawFigureDirect(*figure, cx, cy, true);
       stamps.Draw(fast, *figure, cx, cy);
       ASSERT_EQ(Picture(fast.Pixels()), Picture(slow.Pixels()))
-          << "round " << round << " marker " << i << ": shape " << style.Shape << " size "
+          << "round " << round << " marker " << i << ": shape " << CodeOf(style.Shape) << " size "
           << style.Size << " at " << x << ", " << y;
       ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels()) << round << " " << i;
       ASSERT_EQ(fast.PenPos(), slow.PenPos()) << round << " " << i;
@@ -335,7 +342,7 @@ TEST(FigureStamps, CentresFarOffTheRasterDrawNothing) {
                {-far, -far}, {far, far}, {INT_MIN, 6}, {6, INT_MAX}};
   for (const auto& c : cases) {
     Canvas canvas(13, 13);
-    const TMarkStyle style{kShapeCircle, 4, kRed, kBlack};
+    const TMarkStyle style{MarkShape::kCircle, 4, kRed, kBlack};
     WillDrawMark(canvas, style, c.x, c.y);
     DrawMark(canvas, style, c.x, c.y);
     // The canvas itself, asked for the figure there, must not wrap either.
@@ -363,7 +370,7 @@ TEST(DrawMark, RoundsTheCentreHalvesToEven) {
   } cases[] = {{10.5, 11.5, {10, 12}}, {11.5, 10.5, {12, 10}}, {10.49, 10.51, {10, 11}}};
   for (const auto& c : cases) {
     Canvas canvas(20, 20);
-    DrawMark(canvas, {kShapeSquare, 2, kRed, kBlack}, c.x, c.y);
+    DrawMark(canvas, {MarkShape::kSquare, 2, kRed, kBlack}, c.x, c.y);
     EXPECT_EQ(SquareCentre(canvas.Pixels()), c.centre) << c.x << ", " << c.y;
   }
 }
@@ -374,22 +381,24 @@ TEST(DrawMark, CentresOffTheRasterDrawNothingAndDoNotFail) {
     double x, y;
   } cases[] = {{-5, 6}, {6, -5}, {18, 6}, {6, 18}, {far, far}, {-far, -far}};
   for (const auto& c : cases) {
-    for (const int shape : {kShapeCircle, kShapeTriangleUp, kShapePlus, kShapeDiamond}) {
+    for (const MarkShape shape :
+         {MarkShape::kCircle, MarkShape::kTriangleUp, MarkShape::kPlus, MarkShape::kDiamond}) {
       Canvas canvas(13, 13);
       DrawMark(canvas, {shape, 4, kRed, kBlack}, c.x, c.y);
       EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
-          << "shape " << shape << " at " << c.x << ", " << c.y;
+          << "shape " << CodeOf(shape) << " at " << c.x << ", " << c.y;
     }
   }
 }
 
 TEST(DrawMark, HugeSizesCoverTheRasterWithoutOverflow) {
-  for (const int shape : {kShapeCircle, kShapeSquare, kShapeTriangleUp, kShapeDiamond}) {
+  for (const MarkShape shape :
+       {MarkShape::kCircle, MarkShape::kSquare, MarkShape::kTriangleUp, MarkShape::kDiamond}) {
     for (const int size : {INT_MAX, INT_MIN + 1}) {
       Canvas canvas(13, 13);
       DrawMark(canvas, {shape, size, kRed, kBlack}, 6, 6);
       EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13, kRed).Pixels())
-          << "shape " << shape << " size " << size;
+          << "shape " << CodeOf(shape) << " size " << size;
     }
   }
 }
@@ -398,7 +407,7 @@ TEST(DrawMark, AMarkerCutByTheEdgeFillsOnlyItsOwnInside) {
   // The circle's box runs from (-3, -1) to (5, 7): its left part and top row
   // lie outside; the fill runs to the raster's edge and no further.
   Canvas canvas(8, 8);
-  DrawMark(canvas, {kShapeCircle, 4, kRed, kBlack}, 1, 3);
+  DrawMark(canvas, {MarkShape::kCircle, 4, kRed, kBlack}, 1, 3);
   // clang-format off
   const Rows expected = {
       "rrr#....",
@@ -432,7 +441,7 @@ MapState SmallSheet() {
   s.GH1 = 0;
   s.GH2 = 2000;
   s.ScaleZ = 0.01;
-  s.MarkStyles[3] = {kShapeSquare, 2, kRed, kBlack};
+  s.MarkStyles[3] = {MarkShape::kSquare, 2, kRed, kBlack};
   return s;
 }
 
@@ -481,7 +490,7 @@ TEST(Plotting, PlotPointDrawsOneMarkerPerViewOfTheMapType) {
   const MapState base = SmallSheet();
   for (const auto& c : cases) {
     MapState s = base;
-    s.MapsType = c.maps_type;
+    s.MapsType = FromCode<MapType>(c.maps_type);
     Canvas canvas(100, 100);
     PlotPoint(s, canvas, 140, InvMercY(s.MY1 + 10), 1000, 3);
     int red = 0;
@@ -515,13 +524,13 @@ TEST(Plotting, EachViewTakesOnlyMarkersWhoseCentreLiesInsideItsFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     MapState s = base;
-    s.MapsType = 3;
+    s.MapsType = MapType::kThreeView;
     const MarkPlaces three = PlacesOf(s, c.lon, c.lat, c.z);
     EXPECT_EQ(three.count, c.plan + c.west_east + c.south_north);
     EXPECT_EQ(three.left_out, 3 - three.count);
-    s.MapsType = 1;
+    s.MapsType = MapType::kPlan;
     EXPECT_EQ(PlacesOf(s, c.lon, c.lat, c.z).count, c.plan);
-    s.MapsType = 2;
+    s.MapsType = MapType::kProfiles;
     EXPECT_EQ(PlacesOf(s, c.lon, c.lat, c.z).count, c.west_east + c.south_north);
     // What a view leaves out is never drawn.
     Canvas canvas(100, 100);
@@ -540,8 +549,8 @@ namespace {
 
 TEST(DrawMark, ACellMarkerWithoutItsCellIsTheSquare) {
   Canvas cell(13, 13), square(13, 13);
-  DrawMark(cell, {kShapeCell, 4, kRed, kBlack}, 6, 6);
-  DrawMark(square, {kShapeSquare, 4, kRed, kBlack}, 6, 6);
+  DrawMark(cell, {MarkShape::kCell, 4, kRed, kBlack}, 6, 6);
+  DrawMark(square, {MarkShape::kSquare, 4, kRed, kBlack}, 6, 6);
   EXPECT_EQ(Picture(cell.Pixels()), Picture(square.Pixels())) << "the legend shows a square";
 }
 
@@ -550,7 +559,7 @@ TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
   // degree of longitude and 48 per degree of Mercator ordinate: 5 px wide,
   // 5 high; the band 1200-1300 m at 0.04 px per metre is 4 px.
   MapState s;
-  s.MapsType = 3;
+  s.MapsType = MapType::kThreeView;
   s.MapLeft = 10;
   s.GX1 = 139.75;
   s.ScaleX = 40;
@@ -564,7 +573,7 @@ TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
   const MeshCell cell{35 + 2 / 3.0, 139.75, 35.75, 139.875};
   Canvas canvas(17, 16);
   canvas.brush().color = kGreen;
-  PlotCell(s, canvas, cell, 1250, {kShapeCell, 4, kRed, kBlack});
+  PlotCell(s, canvas, cell, 1250, {MarkShape::kCell, 4, kRed, kBlack});
   // clang-format off
   const Rows expected = {
       "..........#####..",
@@ -591,12 +600,12 @@ TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
 
 TEST(PlotCell, ACellFarOffTheSheetDrawsNothing) {
   MapState s;
-  s.MapsType = 1;
+  s.MapsType = MapType::kPlan;
   s.ScaleX = 1e9;
   s.ScaleY = 1e9;
   s.GX1 = 100;
   Canvas canvas(8, 8);
-  PlotCell(s, canvas, {40, 150, 41, 151}, 8888, {kShapeCell, 4, kRed, kBlack});
+  PlotCell(s, canvas, {40, 150, 41, 151}, 8888, {MarkShape::kCell, 4, kRed, kBlack});
   EXPECT_EQ(canvas.Pixels().Pixels(), Raster(8, 8).Pixels());
 }
 

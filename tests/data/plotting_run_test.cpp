@@ -32,7 +32,7 @@ MainForm SmallSheet(int maps_type = 1) {
   MainForm form;
   InitializeVariables(form);
   MapState& s = form.state;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.SheetWidth = 600;
   SetBounds(s, 139, 141, 35, 37);
   s.GH1 = 0;
@@ -42,7 +42,8 @@ MainForm SmallSheet(int maps_type = 1) {
   s.ScaleFactorHeader = 1.5;
   ReplaceMaps(s, false, form.layers);
   for (int g = 1; g <= 6; ++g) {
-    s.MarkStyles[static_cast<std::size_t>(g)] = {kShapeSquare, 2, kGroupColors[g], kGroupColors[g]};
+    s.MarkStyles[static_cast<std::size_t>(g)] = {MarkShape::kSquare, 2, kGroupColors[g],
+                                                 kGroupColors[g]};
   }
   form.legend.ShowLegend = false;
   form.board.ShowTitle = false;
@@ -142,7 +143,7 @@ TEST(ReadAndPlot, FollowsTheGroupRules) {
     EXPECT_EQ(LegendTexts(form), c.legend) << c.why;
     for (const Drawn& d : c.drawn)
       EXPECT_EQ(GroupAt(form, d.code), d.group) << c.why << ": " << d.code;
-    EXPECT_EQ(form.status.Panels[3], std::to_string(c.count)) << c.why;
+    EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), std::to_string(c.count)) << c.why;
   }
 }
 
@@ -159,11 +160,11 @@ TEST(ReadAndPlot, RowsAboveTheGroupCountKeepTheirTexts) {
 
 TEST(ReadAndPlot, StatusPanelOneNamesTheDataFileSettingNotTheRunsName) {
   MainForm form = SmallSheet();
-  form.status.Panels[1] = "before";
+  form.status.Panel(StatusPanel::kDataFile) = "before";
   form.editor.Lines = {"53390000"};
   ReadAndPlot(form, "somewhere/else.grd");
-  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
-  EXPECT_EQ(form.status.Panels[3], "1");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "ZKSample.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
   EXPECT_EQ(form.legend.Row(1).LegString, "else");
 }
 
@@ -202,8 +203,8 @@ TEST(ReadAndPlot, ASeventhHeaderEndsTheRunAfterTheLegendAndTitleAndWarnsWhy) {
   EXPECT_EQ(form.state.PlotCount, 6);
   EXPECT_EQ(GroupAt(form, "53395000"), 6);
   EXPECT_EQ(GroupAt(form, "53396000"), 0) << "the point after the seventh header";
-  EXPECT_EQ(form.status.Panels[3], "6");
-  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "6");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "ZKSample.grd");
   const Canvas& p = form.layers.CanvasP;
   EXPECT_TRUE(HasDarkPixelIn(p, 25, 25, 26, 300)) << "the legend frame's left edge";
   EXPECT_TRUE(HasDarkPixelIn(p, 0, p.Height() - 40, p.Width(), p.Height() - 12)) << "the title";
@@ -221,8 +222,8 @@ TEST(ReadAndPlot, AnUnreadableDataLineEndsTheRunNamingTheLineAndItsText) {
   EXPECT_EQ(GroupAt(form, "53390000"), 1) << "drawn before the error, stays";
   EXPECT_EQ(GroupAt(form, "53390200"), 0) << "after the error";
   EXPECT_EQ(form.state.PlotCount, 1);
-  EXPECT_EQ(form.status.Panels[3], "1");
-  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "ZKSample.grd");
   const Canvas& p = form.layers.CanvasP;
   EXPECT_FALSE(HasDarkPixelIn(p, 0, 0, p.Width(), p.Height())) << "no legend, no title";
 }
@@ -233,7 +234,7 @@ TEST(ReadAndPlot, AnUnreadableLegendPositionStillWritesTheStatusBar) {
   form.legend.EditLabelX = "2x";
   form.editor.Lines = {"53390000", "53390100"};
   EXPECT_THROW(ReadAndPlot(form, "Sample.grd"), UserError);
-  EXPECT_EQ(form.status.Panels[3], "2");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "2");
 }
 
 TEST(ReadAndPlot, EveryViewOfTheMapTypeGetsAMarkerAndThePointCountsOnce) {
@@ -276,7 +277,7 @@ TEST(ClearAllPlot, BlanksThePlotLayerAndTheCountersButNotTheStatusBar) {
   EXPECT_TRUE(PlotLayerIsBlank(form));
   EXPECT_EQ(form.state.GroupNo, 0);
   EXPECT_EQ(form.state.PlotCount, 0);
-  EXPECT_EQ(form.status.Panels[3], "1");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
   const Pen& pen = form.layers.CanvasP.pen();
   EXPECT_EQ(pen.color, kBlack);
   EXPECT_EQ(pen.width, 1);
@@ -293,13 +294,13 @@ TEST(EditorRedraw, PlotsTheEditorTextAsMemo) {
   EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(300, 300), kWhite) << "cleared first";
   EXPECT_EQ(form.state.GroupNo, 1);
   EXPECT_EQ(form.legend.Row(1).LegString, "memo");
-  EXPECT_EQ(form.status.Panels[1], "memo.grd");
-  EXPECT_EQ(form.status.Panels[3], "0");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "memo.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "0");
 
   form.editor.Lines = {"ヤマネ", "53390000", "5339x000"};
   EXPECT_THROW(EditorRedraw(form), UserError);
-  EXPECT_EQ(form.status.Panels[1], "memo.grd") << "also after an error";
-  EXPECT_EQ(form.status.Panels[3], "1");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "memo.grd") << "also after an error";
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
 }
 
 TEST(PlotClipboardText, PlotsEveryCodeAsABlackCircleAndTouchesNothingElse) {
@@ -386,7 +387,7 @@ TEST(ReadAndPlot, TheEditorsTextIsReadAsTheTableItsFileNameSays) {
 TEST(ReadAndPlot, CellMarkersFillTheirCellsAndPositionsAreCircles) {
   MainForm form = SmallSheet();
   form.state.GridSize = 10;
-  form.state.MarkStyles[1] = {kShapeCell, 3, kGroupColors[1], kBlack};
+  form.state.MarkStyles[1] = {MarkShape::kCell, 3, kGroupColors[1], kBlack};
   form.editor.Lines = {"53394611", "35.9,140.6"};
   ReadAndPlot(form, "memo.grd");
   EXPECT_EQ(form.state.PlotCount, 2);

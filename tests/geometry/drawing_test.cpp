@@ -9,18 +9,23 @@ namespace {
 
 TEST(Drawing, PutTextAnchorsFor31By13Text) {
   struct Case {
-    int anchor;
+    TextAnchor anchor;
     Point at;
-  } cases[] = {{1, {85, 35}}, {2, {102, 44}}, {3, {85, 52}}, {4, {67, 44}}, {0, {100, 50}}};
+  } cases[] = {{TextAnchor::kAbove, {85, 35}},
+               {TextAnchor::kRight, {102, 44}},
+               {TextAnchor::kBelow, {85, 52}},
+               {TextAnchor::kLeft, {67, 44}},
+               {TextAnchor::kTopLeft, {100, 50}}};
   for (const auto& c : cases) {
-    EXPECT_EQ(PutTextOrigin(c.anchor, 31, 13, 100, 50), c.at) << "anchor " << c.anchor;
+    EXPECT_EQ(PutTextOrigin(c.anchor, 31, 13, 100, 50), c.at)
+        << "anchor " << static_cast<int>(c.anchor);
   }
 }
 
 TEST(Drawing, PutTextRoundsHalvesToEven) {
-  EXPECT_EQ(PutTextOrigin(0, 0, 0, 10.5, 11.5), (Point{10, 12}));
+  EXPECT_EQ(PutTextOrigin(TextAnchor::kTopLeft, 0, 0, 10.5, 11.5), (Point{10, 12}));
   // The gap is added as a double before rounding: 100.5 + 2 -> 102.5 -> 102.
-  EXPECT_EQ(PutTextOrigin(2, 10, 10, 100.5, 50).x, 102);
+  EXPECT_EQ(PutTextOrigin(TextAnchor::kRight, 10, 10, 100.5, 50).x, 102);
 }
 
 TEST(Drawing, MoveToFRoundsHalvesToEven) {

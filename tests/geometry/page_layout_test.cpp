@@ -15,7 +15,7 @@ MapState Bounds(int maps_type, int sheet_width, double gx2 = 149) {
   MainForm form;
   InitializeVariables(form);
   MapState s = form.state;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.SheetWidth = sheet_width;
   SetBounds(s, 122, gx2, 24, 46);
   s.GH2 = 3900;
@@ -88,7 +88,7 @@ TEST(PageLayout, UnknownTypeKeepsLayoutButResetsLayers) {
   layers.CanvasM.Pixels().SetPixel(5, 5, kBlack);
   layers.CanvasM.pen().color = kBlue;
   const MapState before = s;
-  s.MapsType = 9;
+  s.MapsType = FromCode<MapType>(9);
   ReplaceMaps(s, false, layers);
   EXPECT_EQ(s.MapLeft, before.MapLeft);
   EXPECT_EQ(s.SheetHeight, before.SheetHeight);

@@ -24,7 +24,7 @@ MapState Sheet(int maps_type, double gx1 = 122, double gx2 = 150, double gy1 = 2
   MainForm form;
   InitializeVariables(form);
   MapState s = form.state;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.SheetWidth = 1240;
   SetBounds(s, gx1, gx2, gy1, gy2);
   s.GH2 = 3900;

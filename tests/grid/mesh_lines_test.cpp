@@ -22,7 +22,7 @@ MapState Sheet(int maps_type, int mscale, double gx1 = 122, double gx2 = 150, do
   MainForm form;
   InitializeVariables(form);
   MapState s = form.state;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.MScale = mscale;
   s.SheetWidth = 1240;
   SetBounds(s, gx1, gx2, gy1, gy2);

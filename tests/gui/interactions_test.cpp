@@ -199,7 +199,7 @@ TEST_F(Interactions, RedrawAppliesTheRowsOfTheDrawnGroupsToTheMarkers) {
   Click("BtnReDraw");
   ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
 
-  EXPECT_EQ(State().MarkStyles[1], (TMarkStyle{2, 10, kGreen, kBlack}));
+  EXPECT_EQ(State().MarkStyles[1], (TMarkStyle{MarkShape::kSquare, 10, kGreen, kBlack}));
   EXPECT_EQ(State().MarkStyles[6], sixth) << "rows above GroupNo are not applied";
   EXPECT_FALSE(Find("MrkEdPanel")->isVisible());
   // Group 1's square of half extent 10: green inside, black rim.

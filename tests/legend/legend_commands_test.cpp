@@ -37,13 +37,15 @@ TEST(BtnReDrawClick, AppliesRowsUpToTheGroupCountAndAsksForAPlotRedraw) {
   form.legend.Visible = true;
   EXPECT_TRUE(BtnReDrawClick(form));
   const MarkStyleTable& m = form.state.MarkStyles;
-  EXPECT_EQ(m[1], (TMarkStyle{1, 4, kRed, kBlack})) << "rim: black outline";
-  EXPECT_EQ(m[2], (TMarkStyle{3, 10, kGreen, kGreen})) << "no rim: outline in the fill colour";
-  EXPECT_EQ(m[3], (TMarkStyle{-1, 20, kRed, kBlack})) << "a typed text matching no item";
-  EXPECT_EQ(m[4], (TMarkStyle{8, 0, kGreen, kBlack}));
+  EXPECT_EQ(m[1], (TMarkStyle{MarkShape::kCircle, 4, kRed, kBlack})) << "rim: black outline";
+  EXPECT_EQ(m[2], (TMarkStyle{MarkShape::kTriangleUp, 10, kGreen, kGreen}))
+      << "no rim: outline in the fill colour";
+  EXPECT_EQ(m[3], (TMarkStyle{FromCode<MarkShape>(-1), 20, kRed, kBlack}))
+      << "a typed text matching no item";
+  EXPECT_EQ(m[4], (TMarkStyle{MarkShape::kDiamond, 0, kGreen, kBlack}));
   EXPECT_EQ(m[5], TMarkStyle{}) << "above GroupNo: not applied";
   EXPECT_EQ(m[6], TMarkStyle{});
-  EXPECT_EQ(m[0], (TMarkStyle{1, 4, 0, 0})) << "the clipboard style never changes";
+  EXPECT_EQ(m[0], (TMarkStyle{MarkShape::kCircle, 4, 0, 0})) << "the clipboard style never changes";
   EXPECT_FALSE(form.legend.Visible);
 }
 
@@ -106,7 +108,7 @@ TEST(ShowLegendItemClick, TogglesTheSwitchAndAppliesTheRows) {
   EXPECT_TRUE(ShowLegendItemClick(form));
   EXPECT_FALSE(form.menus.ShowLegendItem);
   EXPECT_FALSE(form.legend.ShowLegend);
-  EXPECT_EQ(form.state.MarkStyles[1], (TMarkStyle{1, 4, kRed, kBlack}));
+  EXPECT_EQ(form.state.MarkStyles[1], (TMarkStyle{MarkShape::kCircle, 4, kRed, kBlack}));
   EXPECT_TRUE(ShowLegendItemClick(form));
   EXPECT_TRUE(form.legend.ShowLegend);
 }

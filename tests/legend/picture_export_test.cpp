@@ -160,17 +160,17 @@ TEST(PictureExport, CommandsProposeTheDataFileNameAndWriteOnlyOnConfirmation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedUi ui;
-    EXPECT_FALSE(c.emf ? GetEMF(form, ui) : GetPNG(form, ui, true)) << "cancelled";
+    EXPECT_FALSE(c.emf ? GetEMF(form, ui) : GetPNG(form, ui, PictureTarget::kFile)) << "cancelled";
     EXPECT_EQ(ui.asked.filter_index, c.entry);
     EXPECT_EQ(ui.asked.file_name, dir.Path(c.name));
     EXPECT_FALSE(fs::exists(dir.Path(c.name)));
     ui.answer = dir.Path("chosen");  // saved as entered: no extension added
-    EXPECT_TRUE(c.emf ? GetEMF(form, ui) : GetPNG(form, ui, true));
+    EXPECT_TRUE(c.emf ? GetEMF(form, ui) : GetPNG(form, ui, PictureTarget::kFile));
     EXPECT_TRUE(fs::exists(dir.Path("chosen")));
     fs::remove(dir.Path("chosen"));
   }
   ScriptedUi ui;
-  EXPECT_TRUE(GetPNG(form, ui, false));
+  EXPECT_TRUE(GetPNG(form, ui, PictureTarget::kClipboard));
   EXPECT_EQ(ui.dialogs, 0);
   ASSERT_TRUE(ui.clipboard);
   EXPECT_TRUE(Same(*ui.clipboard, MergeLayers(form.layers)));

@@ -207,8 +207,8 @@ TEST_P(VectorPictures, RenderAsThePngWithTextAndNamedGroups) {
   std::ifstream in(svg);
   const std::string document{std::istreambuf_iterator<char>(in), {}};
   std::vector<const char*> groups = {"base-layer", "plot-layer", "scales", "frames", "markers-1"};
-  if (form.state.MapsType != 2) groups.push_back("coastline");
-  if (form.state.MapsType != 1) groups.push_back("west-east-profile");
+  if (form.state.MapsType != MapType::kProfiles) groups.push_back("coastline");
+  if (form.state.MapsType != MapType::kPlan) groups.push_back("west-east-profile");
   if (form.state.MScale >= 1 && form.state.MScale <= 3) groups.push_back("division-lines");
   if (form.board.WithAdmin) groups.push_back("boundaries");
   if (form.legend.ShowLegend) groups.push_back("legend");

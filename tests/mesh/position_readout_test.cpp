@@ -21,7 +21,7 @@ constexpr double kLat = 35.6812;
 // spans many pixels.
 MapState Sheet(int maps_type) {
   MapState s;
-  s.MapsType = maps_type;
+  s.MapsType = FromCode<MapType>(maps_type);
   s.SheetWidth = 1240;
   s.MarginLeft = 50;
   s.MarginRight = 25;
@@ -105,7 +105,7 @@ TEST(PositionReadout, ProfilesSheet) {
 
 TEST(PositionReadout, NothingBeforeALayout) {
   MapState s;
-  s.MapsType = 3;
+  s.MapsType = MapType::kThreeView;
   EXPECT_EQ(PositionReadout(s, 0, 0), "");
   EXPECT_EQ(PositionReadout(s, 100, 100), "");
 }

@@ -232,7 +232,7 @@ TEST_F(ResourceBounds, ASettingsFileIsReadUpToItsSizeLimit) {
       EXPECT_EQ(message, form.state.IniFileName + ": " + c.message);
     } else {
       EXPECT_EQ(message, "(no error)");
-      EXPECT_EQ(form.state.MapsType, 1);
+      EXPECT_EQ(form.state.MapsType, MapType::kPlan);
     }
   }
 }

@@ -68,7 +68,7 @@ TEST(BoardCommands, MenuItemsCheckTheirButtonAndAskForANewDrawing) {
   EXPECT_TRUE(form.board.SheetSize.IsChecked(4));
   EXPECT_EQ(MapTypeItemClick(form, 2), Redraw::kNew);
   EXPECT_TRUE(form.board.MapType.IsChecked(2));
-  EXPECT_EQ(form.state.MapsType, 2);
+  EXPECT_EQ(form.state.MapsType, MapType::kProfiles);
   MScaleItemClick(form, 3);
   MScaleItemClick(form, 3);
   EXPECT_TRUE(form.menus.MScaleItems.IsChecked(3)) << "clicking the checked item keeps it checked";

@@ -25,13 +25,13 @@ TEST(SetParameter, BeforeTheFirstDrawingTheStateHoldsItsStartValues) {
   EXPECT_EQ(form.state.MY2, MercY(46.0));
   EXPECT_EQ(form.state.WLat, 120);
   EXPECT_EQ(form.state.WEle, 1000);
-  EXPECT_EQ(form.state.MapsType, 3);
+  EXPECT_EQ(form.state.MapsType, MapType::kThreeView);
   EXPECT_EQ(form.state.SheetWidth, 1750);
   EXPECT_EQ(form.state.GridSize, 10);
   EXPECT_EQ(form.state.SubLineColor, 0x808080u);
-  EXPECT_EQ(form.status.Panels[1], "ZKSample.grd");
-  EXPECT_EQ(form.status.Panels[5], "三面図日本全国.mdt");
-  EXPECT_EQ(form.status.Panels[7], "10km mesh");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "ZKSample.grd");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kMapFile), "三面図日本全国.mdt");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPrecision), "10km mesh");
 }
 
 TEST(SetParameter, BadFieldStopsThereKeepingTheFieldsBeforeIt) {
@@ -66,14 +66,14 @@ TEST(SetParameter, FullWidthDigitsReadAsTheirAsciiForms) {
 
 TEST(SetParameter, RadioGroupsWithNothingChecked) {
   MainForm form = StartedForm();
-  form.state.MapsType = 2;
+  form.state.MapsType = MapType::kProfiles;
   form.board.MapType.Clear();
   form.board.GScale.Clear();
   form.board.SheetSize.Clear();
   SetParameter(form);
-  EXPECT_EQ(form.state.MapsType, 2) << "map type keeps its last value";
+  EXPECT_EQ(form.state.MapsType, MapType::kProfiles) << "map type keeps its last value";
   EXPECT_EQ(form.state.GridSize, 0) << "no precision means degrees";
-  EXPECT_EQ(form.status.Panels[7], "Lat./Lon.");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPrecision), "Lat./Lon.");
   EXPECT_TRUE(form.menus.PlotSizeItems.IsChecked(0));
   EXPECT_EQ(form.state.SheetWidth, 1000);
 }
@@ -92,7 +92,7 @@ TEST(SetParameter, MarksTheMenusAfterTheBoard) {
   EXPECT_TRUE(form.menus.MScaleItems.IsChecked(3));
   EXPECT_TRUE(form.menus.AdminLineItem);
   EXPECT_EQ(form.state.GridSize, 14);
-  EXPECT_EQ(form.status.Panels[7], "250m mesh");
+  EXPECT_EQ(form.status.Panel(StatusPanel::kPrecision), "250m mesh");
 }
 
 TEST(SetParameter, PrecisionTexts) {

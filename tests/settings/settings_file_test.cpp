@@ -58,9 +58,10 @@ TEST_F(SettingsFile, AbsentFileGivesTheDefaults) {
   EXPECT_EQ(form.state.ScaleFactorHeader, 1.5);
   EXPECT_EQ(form.layers.CanvasM.font().name, "ＭＳ Ｐ明朝");
   for (int i = 1; i <= 6; ++i) {
-    EXPECT_EQ(form.state.MarkStyles[i], (TMarkStyle{i, 4, 0xFF00FF, 0})) << "group " << i;
+    EXPECT_EQ(form.state.MarkStyles[i], (TMarkStyle{FromCode<MarkShape>(i), 4, 0xFF00FF, 0}))
+        << "group " << i;
   }
-  EXPECT_EQ(form.state.MarkStyles[0], (TMarkStyle{1, 4, 0, 0}));
+  EXPECT_EQ(form.state.MarkStyles[0], (TMarkStyle{MarkShape::kCircle, 4, 0, 0}));
   EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(3));
   EXPECT_TRUE(form.menus.PlotSizeItems.IsChecked(10));
 }
@@ -72,7 +73,7 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
         "[PMark1]\r\nbcol=0x0000FF\r\npcol=2\r\nStyl=12\r\n[PMark2]\r\npcol=yes\r\nSize= 6\r\n");
   MainForm form = FormReading(path);
   EXPECT_TRUE(form.board.MapType.IsChecked(3)) << "7 checks nothing, the old button stays";
-  EXPECT_EQ(form.state.MapsType, 7);
+  EXPECT_EQ(form.state.MapsType, FromCode<MapType>(7));
   EXPECT_EQ(form.board.MapColorBtn.Caption, "━━━");
   EXPECT_EQ(form.board.MshColorBtn.Caption, "━━━");
   EXPECT_EQ(form.board.SubColorBtn.Caption, "------");
@@ -86,7 +87,8 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
 
   WriteIniFile(form);
   MainForm again = FormReading(path);
-  EXPECT_EQ(again.state.MapsType, 3) << "the write stores the checked button's type";
+  EXPECT_EQ(again.state.MapsType, MapType::kThreeView)
+      << "the write stores the checked button's type";
 }
 
 TEST_F(SettingsFile, MarkerSizesBeyondTheLimitAreRefusedNamingGroupAndValue) {
@@ -170,7 +172,7 @@ TEST_F(SettingsFile, WrittenAndReadBackGivesTheSameSettings) {
   EXPECT_TRUE(back.menus.AdminLineItem);
   EXPECT_TRUE(back.menus.MScaleItems.IsChecked(4));
   EXPECT_EQ(back.legend.Row(5).MarkIndex, 8);
-  EXPECT_EQ(back.state.MarkStyles[5], (TMarkStyle{8, 12, 0x00FF00, 0x00FF00}));
+  EXPECT_EQ(back.state.MarkStyles[5], (TMarkStyle{MarkShape::kDiamond, 12, 0x00FF00, 0x00FF00}));
   EXPECT_EQ(back.legend.EditLabelX, "300");
   EXPECT_EQ(back.sheet_font.name, "ＭＳ ゴシック");
   EXPECT_EQ(back.state.FontSize, 12);
