@@ -8,6 +8,8 @@
 #include "data/plotting_run.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
+#include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 #include "settings/board_commands.h"
 #include "settings/set_parameter.h"
 

@@ -10,6 +10,7 @@
 #include "legend/legend_commands.h"
 #include "platform/ascii_text.h"
 #include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
@@ -56,10 +57,7 @@ void NewPlotItemClick(MainForm& form, UiServices& ui) {
 }
 
 bool IsDataFileName(const std::string& path) {
-  const std::string name = FileNamePart(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  const std::string_view ext = std::string_view(name).substr(dot);
+  const std::string ext = ExtensionOf(path);
   return ext == ".grd" || EqualsIgnoringCase(ext, ".csv") || EqualsIgnoringCase(ext, ".tsv") ||
          EqualsIgnoringCase(ext, ".txt");
 }
@@ -81,7 +79,7 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
 
 bool ExportPointsItemClick(MainForm& form, UiServices& ui) {
   const std::string& name = form.state.GrdFileName;
-  const std::string proposed = (name.empty() ? "noname" : DataBaseName(name)) + ".geojson";
+  const std::string proposed = (name.empty() ? "noname" : BaseName(name)) + ".geojson";
   const auto chosen = ui.ChooseSaveFile({kSaveEntryPoints, "", proposed});
   if (!chosen) return false;
   EditorLines lines(form.editor.Lines);

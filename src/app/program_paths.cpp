@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
+#include "platform/path_parts.h"
+
 namespace zelkov {
 namespace fs = std::filesystem;
 
@@ -50,16 +53,7 @@ std::string ProgramIniPath(const std::string& program) {
 std::optional<std::string> IniFileFromArguments(std::span<const std::string> args) {
   if (args.empty()) return std::nullopt;
   const std::string& first = args[0];
-  const auto name_start = first.find_last_of('/');
-  const auto dot = first.rfind('.');
-  if (dot == std::string::npos || (name_start != std::string::npos && dot < name_start)) {
-    return std::nullopt;
-  }
-  std::string ext = first.substr(dot);
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (ext == ".INI") return first;
+  if (EqualsIgnoringCase(ExtensionOf(first), ".ini")) return first;
   return std::nullopt;
 }
 

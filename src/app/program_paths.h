@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/image_io.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 

@@ -164,14 +164,6 @@ std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& 
   return std::nullopt;
 }
 
-std::string DataBaseName(std::string_view path) {
-  const auto cut = path.find_last_of("/\\");
-  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
-  const auto dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return std::string(name);
-}
-
 DataFormat FormatForName(std::string_view name, bool table) {
   if (EndsWithIgnoringCase(name, ".csv") || EndsWithIgnoringCase(name, ".tsv"))
     return DataFormat::kTable;

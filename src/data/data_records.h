@@ -24,10 +24,6 @@ enum class DataFormat {
 // every other name is a table only when `table` is set.
 DataFormat FormatForName(std::string_view name, bool table);
 
-// The file-name part of a data file's path without its extension: the
-// legend text of group 1 until a header names it.
-std::string DataBaseName(std::string_view path);
-
 // Columns of a table the user named by their heading (matched without regard
 // to ASCII case); an empty name lets the heading find the column.
 struct TableColumns {

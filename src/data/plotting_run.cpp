@@ -14,16 +14,12 @@
 #include "platform/file_lookup.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 namespace {
 
 constexpr const char* kMemoName = "memo.grd";
-
-std::string_view NamePart(std::string_view path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
 
 std::string_view CutComment(std::string_view line) { return line.substr(0, line.find(';')); }
 
@@ -43,7 +39,7 @@ bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double
 void WriteRunStatus(MainForm& form) {
   form.status.Panel(StatusPanel::kDataFile) =
       FoundByLastComponent(form.board.EditGrdFile, form.state.IniFileName, form.data_dir)
-          .value_or(std::string(NamePart(form.board.EditGrdFile)));
+          .value_or(NamePart(form.board.EditGrdFile));
   form.status.Panel(StatusPanel::kPlotCount) = std::to_string(form.state.PlotCount);
 }
 
@@ -204,13 +200,12 @@ void ReadAndPlot(MainForm& form, const std::string& fname) {
   // The editor holds the text of the data file, or what the user typed over
   // it: the file's name says how to read it.
   EditorLines lines(form.editor.Lines);
-  RunAndWriteStatus(form, fname, DataBaseName(fname), lines,
-                    ReadingFor(form, form.state.GrdFileName));
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, form.state.GrdFileName));
 }
 
 void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname) {
   DataFileLines lines(path);
-  RunAndWriteStatus(form, fname, DataBaseName(fname), lines, ReadingFor(form, path));
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, path));
 }
 
 void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
@@ -219,7 +214,7 @@ void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
 }
 
 void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {
-  RunAndWriteStatus(form, fname, DataBaseName(fname), lines, ReadingFor(form, fname));
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, fname));
 }
 
 void EditorRedraw(MainForm& form) {

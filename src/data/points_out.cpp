@@ -9,6 +9,7 @@
 #include "platform/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 namespace {
@@ -46,7 +47,7 @@ std::string Number(double v) { return fmt::format("{}", Degrees(v)); }
 PlottedPoints CollectPoints(LineSource& lines, const std::string& fname,
                             const DataReading& reading) {
   PlottedPoints out;
-  out.legend.push_back(DataBaseName(fname));
+  out.legend.push_back(BaseName(fname));
   DataReader reader(lines, fname, reading);
   DataEvent e;
   while (reader.Next(e)) {

@@ -8,7 +8,7 @@
 
 #include "atlas/atlas_table.h"
 #include "platform/error.h"
-#include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 

@@ -3,10 +3,12 @@
 #include <array>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/canvas.h"
 #include "platform/emf_writer.h"
 #include "platform/error.h"
 #include "platform/image_io.h"
+#include "platform/path_parts.h"
 #include "platform/pdf_writer.h"
 #include "platform/svg_writer.h"
 
@@ -19,15 +21,10 @@ constexpr int kSaveEntryPng = 3;
 constexpr int kSaveEntryPdf = 7;
 constexpr int kSaveEntrySvg = 8;
 
-std::size_t NameStart(const std::string& path) {
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? 0 : cut + 1;
-}
-
 std::optional<std::string> AskPictureFile(const MainForm& form, UiServices& ui, int entry,
                                           std::string_view ext) {
   const std::string proposed = ProposedPictureName(form.state.GrdFileName, ext);
-  return ui.ChooseSaveFile({entry, proposed.substr(0, NameStart(proposed)), proposed});
+  return ui.ChooseSaveFile({entry, FolderPart(proposed), proposed});
 }
 
 }  // namespace
@@ -40,9 +37,7 @@ Raster MergeLayers(const Layers& layers) {
 }
 
 std::string ProposedPictureName(const std::string& grd_path, std::string_view ext) {
-  const std::size_t dot = grd_path.find_last_of('.');
-  const bool has_ext = dot != std::string::npos && dot >= NameStart(grd_path);
-  return (has_ext ? grd_path.substr(0, dot) : grd_path) + std::string(ext);
+  return WithoutExtension(grd_path) + std::string(ext);
 }
 
 void SavePicturePng(const Layers& layers, const std::string& path) {
@@ -80,16 +75,11 @@ void SavePictureSvg(const Layers& layers, const std::string& path) {
 }
 
 std::optional<PictureFormat> PictureFormatOfName(std::string_view path) {
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "png") return PictureFormat::kPng;
-  if (ext == "emf") return PictureFormat::kEmf;
-  if (ext == "pdf") return PictureFormat::kPdf;
-  if (ext == "svg") return PictureFormat::kSvg;
+  const std::string ext = ExtensionOf(path);
+  if (EqualsIgnoringCase(ext, ".png")) return PictureFormat::kPng;
+  if (EqualsIgnoringCase(ext, ".emf")) return PictureFormat::kEmf;
+  if (EqualsIgnoringCase(ext, ".pdf")) return PictureFormat::kPdf;
+  if (EqualsIgnoringCase(ext, ".svg")) return PictureFormat::kSvg;
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/path_parts.h"
+
 namespace zelkov {
 namespace fs = std::filesystem;
 
@@ -22,10 +24,10 @@ std::optional<std::string> FindAsWritten(const std::string& name, const std::str
     if (IsRegularFile(p)) return name;
     return std::nullopt;
   }
-  const std::string ini_folder = FolderPart(ini_path);
-  if (!ini_folder.empty() && IsRegularFile(fs::path(ini_folder) / p)) {
-    return (fs::path(ini_folder) / p).string();
-  }
+  // The settings file's own path is one of this machine: its folder ends at
+  // its last "/".
+  const fs::path ini_folder = fs::path(ini_path).parent_path();
+  if (!ini_folder.empty() && IsRegularFile(ini_folder / p)) return (ini_folder / p).string();
   if (IsRegularFile(p)) return name;
   if (!data_dir.empty() && IsRegularFile(fs::path(data_dir) / p)) {
     return (fs::path(data_dir) / p).string();
@@ -38,10 +40,10 @@ std::optional<std::string> FindAsWritten(const std::string& name, const std::str
 std::optional<std::string> FoundByLastComponent(const std::string& name,
                                                 const std::string& ini_path,
                                                 const std::string& data_dir) {
-  const auto cut = name.find_last_of("\\/");
-  if (name.find('\\') == std::string::npos || cut + 1 >= name.size()) return std::nullopt;
+  const std::string last = NamePart(name);
+  if (name.find('\\') == std::string::npos || last.empty()) return std::nullopt;
   if (FindAsWritten(name, ini_path, data_dir)) return std::nullopt;
-  return FindAsWritten(name.substr(cut + 1), ini_path, data_dir);
+  return FindAsWritten(last, ini_path, data_dir);
 }
 
 std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
@@ -53,11 +55,6 @@ std::optional<std::string> ResolveUserFile(const std::string& name, const std::s
 std::string UserFilePath(const std::string& name, const std::string& ini_path,
                          const std::string& data_dir) {
   return ResolveUserFile(name, ini_path, data_dir).value_or(name);
-}
-
-std::string FolderPart(const std::string& path) {
-  const auto cut = path.rfind('/');
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 }  // namespace zelkov

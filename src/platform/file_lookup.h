@@ -25,7 +25,4 @@ std::optional<std::string> FoundByLastComponent(const std::string& name,
 std::string UserFilePath(const std::string& name, const std::string& ini_path,
                          const std::string& data_dir);
 
-// The folder part of a path, up to and with its last "/" ("" when none).
-std::string FolderPart(const std::string& path);
-
 }  // namespace zelkov

@@ -1,6 +1,7 @@
 #include "settings/board_commands.h"
 
 #include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
@@ -15,13 +16,6 @@ Redraw ChooseLineColor(ColorButton& button, Color& variable, UiServices& ui) {
 }
 
 }  // namespace
-
-std::string BaseNameWithoutExtension(const std::string& path) {
-  std::string name = FileNamePart(path);
-  const auto dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
 
 Redraw BtnSettingCancelClick(MainForm& form) {
   form.board.Visible = false;
@@ -76,7 +70,7 @@ Redraw WMeshLineClick(MainForm& form) {
 }
 
 void EditTitleChange(MainForm& form) {
-  form.board.EditMapTitle = form.board.EditTitle + BaseNameWithoutExtension(form.board.EditGrdFile);
+  form.board.EditMapTitle = form.board.EditTitle + BaseName(form.board.EditGrdFile);
 }
 
 Redraw AllReSetItemClick(MainForm& form) {

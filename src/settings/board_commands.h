@@ -40,7 +40,4 @@ Redraw SnapToCellItemClick(MainForm& form);
 // ShowW4SizeItem..ShowA4SizeItem as sheet-size codes 0..4.
 Redraw SheetSizeItemClick(MainForm& form, int sheet_size);
 
-// The file name without folder and extension.
-std::string BaseNameWithoutExtension(const std::string& path);
-
 }  // namespace zelkov

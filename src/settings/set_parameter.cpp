@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/number_conv.h"
+#include "platform/path_parts.h"
 
 namespace zelkov {
 namespace {
@@ -45,11 +46,6 @@ std::optional<std::string> PrecisionText(int grid_size) {
     default:
       return std::nullopt;
   }
-}
-
-std::string FileNamePart(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 void SetParameter(MainForm& form) {
@@ -102,10 +98,10 @@ void SetParameter(MainForm& form) {
   StatusBar& bar = form.status;
   bar.Panel(StatusPanel::kDataFile) =
       FoundByLastComponent(s.GrdFileName, s.IniFileName, form.data_dir)
-          .value_or(FileNamePart(s.GrdFileName));
+          .value_or(NamePart(s.GrdFileName));
   bar.Panel(StatusPanel::kMapFile) =
       FoundByLastComponent(s.MapFileName, s.IniFileName, form.data_dir)
-          .value_or(FileNamePart(s.MapFileName));
+          .value_or(NamePart(s.MapFileName));
   // not a literal: works around a GCC 12 -Wrestrict false alarm
   bar.Panel(StatusPanel::kPlotCount) = std::string(1, '0');
   if (auto text = PrecisionText(s.GridSize)) bar.Panel(StatusPanel::kPrecision) = *text;

@@ -9,9 +9,6 @@ namespace zelkov {
 // Status-bar text of a plot precision; nothing for an unknown code.
 std::optional<std::string> PrecisionText(int grid_size);
 
-// The file-name part of a path (after the last "/" or "\").
-std::string FileNamePart(const std::string& path);
-
 // Copies the board into the map state at the start of a new drawing, marks
 // the menu items and writes status panels 1, 3, 5 and 7. A bound, elevation
 // or tick field that does not read as a number stops it there with UserError

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "model/main_form.h"
+#include "platform/path_parts.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {

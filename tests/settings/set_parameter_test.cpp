@@ -4,6 +4,7 @@
 
 #include "geometry/projection.h"
 #include "platform/error.h"
+#include "platform/path_parts.h"
 #include "support/expect_throw.h"
 
 namespace zelkov {
@@ -103,10 +104,10 @@ TEST(SetParameter, PrecisionTexts) {
   EXPECT_FALSE(PrecisionText(3));
 }
 
-TEST(SetParameter, FileNamePartOfEitherSeparator) {
-  EXPECT_EQ(FileNamePart("data/ZKSample.grd"), "ZKSample.grd");
-  EXPECT_EQ(FileNamePart("C:\\maps\\三面図.mdt"), "三面図.mdt");
-  EXPECT_EQ(FileNamePart("plain.grd"), "plain.grd");
+TEST(SetParameter, NamePartOfEitherSeparator) {
+  EXPECT_EQ(NamePart("data/ZKSample.grd"), "ZKSample.grd");
+  EXPECT_EQ(NamePart("C:\\maps\\三面図.mdt"), "三面図.mdt");
+  EXPECT_EQ(NamePart("plain.grd"), "plain.grd");
 }
 
 }  // namespace
