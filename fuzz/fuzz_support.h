@@ -102,7 +102,6 @@ class Pieces : public ByteSource {
     at_ += n;
     return n;
   }
-  void Seek(std::size_t offset) override { at_ = std::min(offset, bytes_.size()); }
 
  private:
   std::string_view bytes_;

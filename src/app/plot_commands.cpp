@@ -43,7 +43,12 @@ void BtnReDrawMapClick(MainForm& form, UiServices& ui) {
 bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
   const auto chosen = ui.ChooseSaveFile({kSaveEntryGrd, "", "noname.grd"});
   if (!chosen) return false;
-  SaveDataFile(form.editor, *chosen);
+  if (SaveDataFile(form.editor, *chosen)) {
+    form.editor.Encoding = TextEncoding::kUtf8;
+    form.warnings.push_back(*chosen +
+                            " は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 "
+                            "で保存しました");
+  }
   return true;
 }
 

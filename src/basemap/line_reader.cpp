@@ -26,6 +26,9 @@ LineReader::LineReader(const std::string& path)
 // Returns false when nothing more could be read.
 bool LineReader::Fill() {
   if (at_eof_) return false;
+  // "No LF up to the end" stops being true once more is read.
+  if (lf_known_ && lf_at_ >= end_) lf_known_ = false;
+  if (lf_known_) lf_at_ -= begin_;
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -58,8 +61,17 @@ bool LineReader::Next(std::string_view& line) {
   std::size_t searched = 0;  // from begin_: bytes known to hold no line end
   for (;;) {
     const char* data = buffer_.get();
-    std::size_t stop = begin_ + searched;
-    while (stop < end_ && data[stop] != '\n' && data[stop] != '\r') ++stop;
+    const std::size_t from = begin_ + searched;
+    // The next LF is looked for once and kept, so that a file whose lines
+    // end in CR alone is not searched to the end of the buffer per line.
+    if (!lf_known_ || lf_at_ < from) {
+      const void* lf = std::memchr(data + from, '\n', end_ - from);
+      lf_at_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : end_;
+      lf_known_ = true;
+    }
+    const void* cr = std::memchr(data + from, '\r', lf_at_ - from);
+    const std::size_t stop =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : lf_at_;
     if (stop - begin_ > kMaxLineLength) break;
     if (stop < end_) {
       if (const std::size_t end_length = EndLength(stop)) {

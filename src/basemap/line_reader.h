@@ -51,6 +51,8 @@ class LineReader {
   std::size_t end_ = 0;    // one past the last byte read from the file
   bool at_eof_ = false;
   long long line_number_ = 0;
+  std::size_t lf_at_ = 0;  // the next LF at or after the last search, or end_ for none
+  bool lf_known_ = false;
 };
 
 }  // namespace zelkov

@@ -10,19 +10,6 @@
 namespace zelkov {
 namespace {
 
-// Where a block of UTF-8 may be cut without splitting a character: before a
-// trailing lead byte whose sequence the block does not complete.
-std::size_t CompleteUtf8Prefix(std::string_view bytes) {
-  const std::size_t n = bytes.size();
-  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
-    const auto c = static_cast<unsigned char>(bytes[n - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    return length > back ? n - back : n;
-  }
-  return n;
-}
-
 bool IsUtf16(TextEncoding e) { return e == TextEncoding::kUtf16Le || e == TextEncoding::kUtf16Be; }
 
 // A data file on the disk.
@@ -35,9 +22,6 @@ class FileBytes : public ByteSource {
     const std::size_t got = std::fread(out, 1, size, file_.get());
     if (std::ferror(file_.get())) Fail();
     return got;
-  }
-  void Seek(std::size_t offset) override {
-    if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) Fail();
   }
 
  private:
@@ -62,11 +46,9 @@ DataFileLines::DataFileLines(std::unique_ptr<ByteSource> source, const std::stri
   const std::size_t got = ReadFull(head, sizeof head);
   const std::string_view start(head, got);
   encoding_ = DetectEncoding(start);
-  if (encoding_ == TextEncoding::kCp932 || encoding_ == TextEncoding::kUtf8) {
-    // Four bytes cannot tell: the whole file decides between UTF-8 and CP932.
-    encoding_ = WholeFileIsUtf8() ? TextEncoding::kUtf8 : TextEncoding::kCp932;
-  }
-  source_->Seek(ByteOrderMark(encoding_).size());
+  // Without a mark each line decides its own encoding.
+  if (encoding_ == TextEncoding::kCp932) encoding_ = TextEncoding::kUtf8;
+  pending_.assign(start.substr(ByteOrderMark(encoding_).size()));
 }
 
 // Reads until `size` bytes are in or the source ends.
@@ -82,22 +64,6 @@ std::size_t DataFileLines::ReadFull(char* out, std::size_t size) {
 
 void DataFileLines::Fail(const std::string& reason) const {
   throw UserError(path_ + ": " + reason);
-}
-
-bool DataFileLines::WholeFileIsUtf8() {
-  source_->Seek(0);
-  std::string carry;
-  std::string block(block_bytes_, '\0');
-  bool valid = true;
-  while (valid) {
-    const std::size_t got = source_->Read(block.data(), block.size());
-    if (got == 0) break;
-    carry.append(block.data(), got);
-    const std::size_t cut = CompleteUtf8Prefix(carry);
-    valid = IsValidUtf8(std::string_view(carry).substr(0, cut));
-    carry.erase(0, cut);
-  }
-  return valid && IsValidUtf8(carry);
 }
 
 bool DataFileLines::ReadBlock() {
@@ -151,7 +117,9 @@ bool DataFileLines::Next(std::string_view& line) {
       }
       continue;  // no whole line yet: read on
     }
-    lines_ = SplitLines(DecodeAs(std::string_view(pending_).substr(0, cut), encoding_));
+    const std::string_view chunk = std::string_view(pending_).substr(0, cut);
+    lines_ = SplitLines(encoding_ == TextEncoding::kUtf8 ? DecodeByLines(chunk)
+                                                         : DecodeAs(chunk, encoding_));
     pending_.erase(0, cut);
   }
   line = lines_[next_++];

@@ -39,22 +39,21 @@ class EditorLines : public LineSource {
 };
 
 // Where a DataFileLines gets its bytes from: a file, or any source that hands
-// them out in pieces.
+// them out in pieces. It is read once, from the start to the end, so a pipe
+// serves as well as a file.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `out` and returns how many it read; fewer
   // than asked for is fine, 0 means the end. Throws UserError on a read error.
   virtual std::size_t Read(char* out, std::size_t size) = 0;
-  // Goes back to byte `offset` from the start.
-  virtual void Seek(std::size_t offset) = 0;
 };
 
 // The lines of a data file read straight from the disk in blocks, decoded
-// with the loading rules of the editor (a byte-order mark, else valid UTF-8,
-// else CP932), in memory that does not grow with the file. Without a mark
-// the file is read twice: once to see whether it is valid UTF-8 as a whole.
-// A line longer than kMaxLineBytes is refused naming the file and line.
+// with the loading rules of the editor (a byte-order mark, else each line
+// valid UTF-8 or CP932), in one pass and in memory that does not grow with
+// the file. A line longer than kMaxLineBytes is refused naming the file and
+// line.
 class DataFileLines : public LineSource {
  public:
   static constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
@@ -67,11 +66,12 @@ class DataFileLines : public LineSource {
   DataFileLines& operator=(const DataFileLines&) = delete;
 
   bool Next(std::string_view& line) override;
+  // The byte-order mark's encoding; kUtf8 for a file without one, whose
+  // lines are decoded one by one.
   TextEncoding Encoding() const { return encoding_; }
 
  private:
   bool ReadBlock();
-  bool WholeFileIsUtf8();
   std::size_t LastLineEnd(std::size_t known) const;
   std::size_t ReadFull(char* out, std::size_t size);
   [[noreturn]] void Fail(const std::string& reason) const;

@@ -1,5 +1,7 @@
 #include "data/data_text.h"
 
+#include <algorithm>
+
 #include "platform/error.h"
 
 namespace zelkov {
@@ -36,6 +38,7 @@ void LoadDataText(DataEditor& editor, std::string_view bytes) {
   editor.FinalLineEnd = style.final_end || decoded.utf8.empty();
   editor.Lines = SplitLines(decoded.utf8);
   editor.Encoding = decoded.encoding;
+  editor.Cp932Lines = std::move(decoded.cp932_lines);
 }
 
 void LoadDataFile(DataEditor& editor, const std::string& path) {
@@ -48,21 +51,36 @@ void LoadDataFile(DataEditor& editor, const std::string& path) {
   LoadDataText(editor, bytes);
 }
 
-std::string DataFileBytes(const DataEditor& editor) {
+std::string DataFileBytes(const DataEditor& editor, bool* as_utf8) {
+  if (as_utf8) *as_utf8 = false;
   std::size_t size = 0;
   for (const std::string& line : editor.Lines) size += line.size() + editor.LineEnd.size();
+  const auto& cp932 = editor.Cp932Lines;
+  auto was_cp932 = [&cp932](const std::string& line) {
+    return !cp932.empty() && std::binary_search(cp932.begin(), cp932.end(), line);
+  };
   std::string text;
   text.reserve(size);
   for (std::size_t i = 0; i < editor.Lines.size(); ++i) {
     if (i > 0) text += editor.LineEnd;
-    text += editor.Lines[i];
+    const std::string& line = editor.Lines[i];
+    // A line of a mixed file goes back in CP932 when it came in CP932.
+    const std::optional<std::string> bytes =
+        was_cp932(line) ? EncodeExactly(line, TextEncoding::kCp932) : std::nullopt;
+    text += bytes ? *bytes : line;
   }
   if (editor.FinalLineEnd && !editor.Lines.empty()) text += editor.LineEnd;
-  return EncodeText(text, editor.Encoding.value_or(TextEncoding::kUtf8));
+  if (!cp932.empty()) return text;
+  const TextEncoding encoding = editor.Encoding.value_or(TextEncoding::kUtf8);
+  if (std::optional<std::string> bytes = EncodeExactly(text, encoding)) return *std::move(bytes);
+  if (as_utf8) *as_utf8 = true;
+  return text;
 }
 
-void SaveDataFile(const DataEditor& editor, const std::string& path) {
-  WriteFileAtomically(path, DataFileBytes(editor));
+bool SaveDataFile(const DataEditor& editor, const std::string& path) {
+  bool as_utf8 = false;
+  WriteFileAtomically(path, DataFileBytes(editor, &as_utf8));
+  return as_utf8;
 }
 
 }  // namespace zelkov

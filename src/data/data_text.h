@@ -19,11 +19,14 @@ void LoadDataFile(DataEditor& editor, const std::string& path);
 
 // The bytes a save writes: the lines in the encoding the last load found,
 // with that encoding's byte-order mark, or UTF-8 without a mark when nothing
-// was loaded.
-std::string DataFileBytes(const DataEditor& editor);
+// was loaded; the lines of a mixed file each in the encoding it came in.
+// Nothing is ever replaced: when the text holds a character the encoding
+// cannot hold, the whole text is UTF-8 and *as_utf8 is set.
+std::string DataFileBytes(const DataEditor& editor, bool* as_utf8 = nullptr);
 
-// Writes DataFileBytes through a temporary file renamed into place; UserError
-// names the file when it cannot be written, and the old file stays.
-void SaveDataFile(const DataEditor& editor, const std::string& path);
+// Writes DataFileBytes through a temporary file renamed into place and
+// returns whether it had to be UTF-8 instead of the editor's encoding.
+// UserError names the file when it cannot be written, and the old file stays.
+bool SaveDataFile(const DataEditor& editor, const std::string& path);
 
 }  // namespace zelkov

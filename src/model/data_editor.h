@@ -18,6 +18,10 @@ namespace zelkov {
 struct DataEditor {
   std::vector<std::string> Lines;
   std::optional<TextEncoding> Encoding;
+  // A file of UTF-8 and CP932 lines loads as kUtf8; these are the texts of
+  // its CP932 lines, sorted: a save writes a line with one of these texts
+  // in CP932 again, so an unchanged file is saved byte for byte.
+  std::vector<std::string> Cp932Lines;
   std::string LineEnd = "\r\n";
   bool FinalLineEnd = true;
   bool Visible = false;

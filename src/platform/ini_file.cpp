@@ -94,7 +94,10 @@ void IniFile::Parse(std::string_view bytes) {
     }
     std::string_view piece = body.substr(start, stop - start);
     if (by_bytes) {
-      lines_.push_back(MakeLine(DecodeAs(piece, encoding_), std::move(end)));
+      // Without a mark each line is UTF-8 or CP932 on its own.
+      const bool marked = encoding_ == TextEncoding::kUtf8Bom;
+      lines_.push_back(
+          MakeLine(marked ? DecodeAs(piece, encoding_) : DecodeLine(piece), std::move(end)));
       lines_.back().raw = std::string(piece);
     } else {
       lines_.push_back(MakeLine(std::string(piece), std::move(end)));
@@ -215,7 +218,9 @@ std::string IniFile::Bytes() const {
         encoding_ == TextEncoding::kUtf8Bom ? TextEncoding::kUtf8 : encoding_;
     bytes = ByteOrderMark(encoding_);
     for (const Line& line : lines_) {
-      bytes += line.raw ? *line.raw : EncodeText(line.text, body_encoding);
+      // A changed line goes in the encoding of the file's other lines; one
+      // that CP932 cannot hold is written in UTF-8, which reads back too.
+      bytes += line.raw ? *line.raw : EncodeExactly(line.text, body_encoding).value_or(line.text);
       bytes += line.end;
     }
   }

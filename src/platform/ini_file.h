@@ -46,8 +46,12 @@ class IniFile {
   bool SectionExists(std::string_view section) const;
   bool KeyExists(std::string_view section, std::string_view key) const;
 
-  // Writes the whole file at once, in the encoding it was read in (UTF-8
-  // without mark for a new file). Throws UserError "<path> に書き込めません".
+  // Writes the whole file at once: every line not written to keeps its
+  // bytes; a changed or added line is written in the encoding the file was
+  // read in (UTF-8 without mark for a new file; without a mark, lines are
+  // read one by one as UTF-8 or CP932, and a file is CP932 when its lines
+  // beyond ASCII are), or in UTF-8 when CP932 cannot hold it. Throws
+  // UserError "<path> に書き込めません".
   void Save() const;
   // The bytes Save writes.
   std::string Bytes() const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -236,7 +237,7 @@ std::string DecodeCp932(std::string_view bytes) {
 // CP932 is a single conversion step, so a character it cannot hold costs one
 // restart. From UTF-8 glibc would convert in two steps and re-read the input
 // up to every failing character, which is quadratic.
-std::string EncodeCp932(std::string_view utf8) {
+std::string EncodeCp932(std::string_view utf8, bool* lossless = nullptr) {
   static_assert(sizeof(wchar_t) == 4, "wchar_t must hold UCS-4");
   const IconvHandle cd("CP932", "WCHAR_T");
   std::string out;
@@ -255,7 +256,8 @@ std::string EncodeCp932(std::string_view utf8) {
     }
     const std::string_view units(reinterpret_cast<const char*>(block.data()),
                                  block.size() * sizeof(wchar_t));
-    ConvertWithIconv(cd, units, out, [](std::string_view) {
+    ConvertWithIconv(cd, units, out, [lossless](std::string_view) {
+      if (lossless) *lossless = false;
       return std::pair<std::size_t, std::string_view>(sizeof(wchar_t), "?");
     });
   }
@@ -263,6 +265,23 @@ std::string EncodeCp932(std::string_view utf8) {
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Calls fn with each line of a byte text without its end (CR LF, LF or CR).
+// Neither UTF-8 nor CP932 uses these bytes inside a character.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn fn) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      fn(text.substr(start));
+      return;
+    }
+    fn(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
 
 }  // namespace
 
@@ -288,7 +307,37 @@ TextEncoding DetectEncoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::kUtf8Bom;
   if (bytes.starts_with("\xFF\xFE")) return TextEncoding::kUtf16Le;
   if (bytes.starts_with("\xFE\xFF")) return TextEncoding::kUtf16Be;
-  return IsValidUtf8(bytes) ? TextEncoding::kUtf8 : TextEncoding::kCp932;
+  bool cp932 = false;
+  bool utf8 = false;
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (IsCp932Line(line)) {
+      cp932 = true;
+    } else if (AsciiRun(line, 0) < line.size()) {
+      utf8 = true;
+    }
+  });
+  return cp932 && !utf8 ? TextEncoding::kCp932 : TextEncoding::kUtf8;
+}
+
+bool IsCp932Line(std::string_view bytes) { return !IsValidUtf8(bytes); }
+
+std::string DecodeLine(std::string_view bytes) {
+  return IsCp932Line(bytes) ? DecodeCp932(bytes) : std::string(bytes);
+}
+
+std::string DecodeByLines(std::string_view body) {
+  if (IsValidUtf8(body)) return std::string(body);
+  std::string out;
+  out.reserve(body.size() + body.size() / 2);
+  std::size_t start = 0;
+  ForEachLine(body, [&](std::string_view line) {
+    const std::size_t at = static_cast<std::size_t>(line.data() - body.data());
+    out.append(body.substr(start, at - start));  // the line end before it
+    out += DecodeLine(line);
+    start = at + line.size();
+  });
+  out.append(body.substr(start));
+  return out;
 }
 
 std::string_view ByteOrderMark(TextEncoding encoding) {
@@ -323,7 +372,25 @@ std::string DecodeAs(std::string_view body, TextEncoding encoding) {
 
 DecodedText DecodeText(std::string_view bytes) {
   const TextEncoding encoding = DetectEncoding(bytes);
-  return {DecodeAs(bytes.substr(ByteOrderMark(encoding).size()), encoding), encoding};
+  if (encoding != TextEncoding::kUtf8 && encoding != TextEncoding::kCp932) {
+    return {DecodeAs(bytes.substr(ByteOrderMark(encoding).size()), encoding), encoding, {}};
+  }
+  DecodedText decoded{DecodeByLines(bytes), encoding, {}};
+  if (encoding == TextEncoding::kUtf8) {
+    ForEachLine(bytes, [&](std::string_view line) {
+      if (IsCp932Line(line)) decoded.cp932_lines.push_back(DecodeCp932(line));
+    });
+    std::sort(decoded.cp932_lines.begin(), decoded.cp932_lines.end());
+  }
+  return decoded;
+}
+
+std::optional<std::string> EncodeExactly(std::string_view utf8, TextEncoding encoding) {
+  if (encoding != TextEncoding::kCp932) return EncodeText(utf8, encoding);
+  bool lossless = true;
+  std::string bytes = EncodeCp932(utf8, &lossless);
+  if (!lossless) return std::nullopt;
+  return bytes;
 }
 
 std::string EncodeText(std::string_view utf8, TextEncoding encoding) {

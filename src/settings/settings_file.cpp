@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 #include "settings/board_commands.h"
 
@@ -15,6 +16,8 @@ constexpr const char* kDataFile = "DataFile";
 constexpr const char* kMap = "Map";
 constexpr const char* kLegend = "Legend";
 constexpr const char* kFont = "Font";
+
+constexpr const char* kDefaultMarkSize = "4";
 
 std::string MarkSection(int group) { return "PMark" + std::to_string(group); }
 
@@ -56,13 +59,18 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     LegendRow& row = form.legend.Row(i);
     row.MarkIndex =
         ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkerItems.size()));
-    row.SizeText = ini.ReadString(section, "Size", "4");
+    row.SizeText = ini.ReadString(section, "Size", kDefaultMarkSize);
     row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
     row.Rim = ini.ReadBool(section, "pcol", true);
     try {
       form.state.MarkStyles[i] = RowStyle(row);
     } catch (const UserError& e) {
-      throw UserError(std::string(e.what()) + "（" + ini.Path() + " の [" + section + "] Size）");
+      // One bad value costs only itself: the key takes its default and
+      // reading goes on.
+      form.warnings.push_back(ini.Path() + " の [" + section + "] Size: " + e.what() + ": 既定の " +
+                              kDefaultMarkSize + " にしました");
+      row.SizeText = kDefaultMarkSize;
+      form.state.MarkStyles[i] = RowStyle(row);
     }
   }
 }

@@ -6,9 +6,9 @@ namespace zelkov {
 
 // Reads the settings file named by state.IniFileName into the board, the
 // legend editor, the menus and the map state. A missing file gives every
-// default. A marker size that is not an integer stops the reading at its
-// group with UserError naming the section and the value; what came before
-// keeps its new value and the menus are not brought in line.
+// default. A marker size that is not an integer takes the default size, and
+// a warning in form.warnings names the file, section, key and text; reading
+// goes on.
 void ReadIniFile(MainForm& form);
 
 // Writes every setting to state.IniFileName in one go, keeping the lines of

@@ -41,11 +41,14 @@ TEST(DataFileLines, GiveTheEditorsLinesForEveryEncodingAndBlockSize) {
       {"UTF-16 LE", EncodeText(text, TextEncoding::kUtf16Le), TextEncoding::kUtf16Le},
       {"UTF-16 BE", EncodeText(text, TextEncoding::kUtf16Be), TextEncoding::kUtf16Be},
       {"CP932", EncodeText("; 見本\n高山帯\n53394611.25\rｶﾀｶﾅ\r\n", TextEncoding::kCp932),
-       TextEncoding::kCp932},
+       TextEncoding::kUtf8},
+      {"UTF-8 and CP932 lines",
+       "; 35\x81\x8BN\n" + EncodeText("高山帯\n", TextEncoding::kCp932) + "亜高山帯\r\n53394611\n",
+       TextEncoding::kUtf8},
       {"empty", "", TextEncoding::kUtf8},
       {"a line end only", "\n", TextEncoding::kUtf8},
       {"invalid UTF-8 late in the file", std::string(40, 'a') + "\n\x82\xa0\n",
-       TextEncoding::kCp932},
+       TextEncoding::kUtf8},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -69,7 +72,6 @@ class Trickle : public ByteSource {
     at_ += n;
     return n;
   }
-  void Seek(std::size_t offset) override { at_ = offset; }
 
  private:
   std::string bytes_;

@@ -98,6 +98,37 @@ TEST(DataText, EditedLinesAreSavedInTheLoadedEncodingAndLineEnd) {
   EXPECT_EQ(DataFileBytes(editor), Utf16(u"a\nヤマネ", true));
 }
 
+TEST(DataText, EachLineKeepsItsEncodingThroughALoadAndASave) {
+  // A UTF-8 file with one CP932 line and one line CP932 cannot be: both are
+  // read right, and an unchanged text is saved byte for byte.
+  const std::string bytes = "ヤマネ\r\n; 35\x81\x8BN\r\n" + kSaruCp932 + "\r\n53394611\r\n";
+  DataEditor editor;
+  LoadDataText(editor, bytes);
+  EXPECT_EQ(editor.Lines,
+            (std::vector<std::string>{"ヤマネ", "; 35°N", "ニホンザル 群れ", "53394611"}));
+  EXPECT_EQ(editor.Encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(DataFileBytes(editor), bytes);
+  DataEditor again;
+  LoadDataText(again, DataFileBytes(editor));
+  EXPECT_EQ(again.Lines, editor.Lines);
+
+  // An added line goes in UTF-8, the CP932 lines stay CP932.
+  editor.Lines.push_back("丹沢");
+  EXPECT_EQ(DataFileBytes(editor), bytes + "丹沢\r\n");
+}
+
+TEST(DataText, ACharacterTheEncodingCannotHoldSavesTheTextInUtf8) {
+  DataEditor editor;
+  LoadDataText(editor, kYamaneCp932 + "\r\n53394611\r\n");
+  ASSERT_EQ(editor.Encoding, TextEncoding::kCp932);
+  bool as_utf8 = false;
+  DataFileBytes(editor, &as_utf8);
+  EXPECT_FALSE(as_utf8);
+  editor.Lines.push_back("𠮷野");
+  EXPECT_EQ(DataFileBytes(editor, &as_utf8), "ヤマネ\r\n53394611\r\n𠮷野\r\n");
+  EXPECT_TRUE(as_utf8) << "nothing becomes '?'";
+}
+
 TEST(DataText, MixedLineEndsAreSavedInTheFirstStyle) {
   DataEditor editor;
   LoadDataText(editor, "a\nb\r\nc\rd\n");

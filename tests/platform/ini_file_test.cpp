@@ -237,6 +237,20 @@ TEST_F(IniFileTest, Cp932FileIsReadAndWrittenBackInCp932) {
   EXPECT_EQ(again.ReadString("DataFile", "GrdFile", ""), "ｻﾝﾌﾟﾙ.grd");
 }
 
+TEST_F(IniFileTest, AValueCp932CannotHoldIsWrittenInUtf8AndReadsBack) {
+  Put("[DataFile]\r\nTitle=\x8E\x4F\x96\xCA\r\n");
+  {
+    IniFile ini(path_);
+    ASSERT_EQ(ini.Encoding(), TextEncoding::kCp932);
+    ini.WriteString("DataFile", "GrdFile", "𠮷野.grd");
+    ini.Save();
+  }
+  EXPECT_EQ(Get(), "[DataFile]\r\nTitle=\x8E\x4F\x96\xCA\r\nGrdFile=𠮷野.grd\r\n");
+  const IniFile again(path_);
+  EXPECT_EQ(again.ReadString("DataFile", "Title", ""), "三面");
+  EXPECT_EQ(again.ReadString("DataFile", "GrdFile", ""), "𠮷野.grd");
+}
+
 TEST_F(IniFileTest, MarkedFilesKeepTheirEncoding) {
   for (TextEncoding encoding :
        {TextEncoding::kUtf8Bom, TextEncoding::kUtf16Le, TextEncoding::kUtf16Be}) {

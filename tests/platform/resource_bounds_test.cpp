@@ -202,8 +202,11 @@ TEST_F(ResourceBounds, TenMegabyteLinesAreReadOrRefusedWithAShortMessage) {
   // settings file's size limit.)
   form.state.IniFileName = Put("long.ini", "[DataFile]\nTitle=" + digits + "\n[PMark1]\nSize=" +
                                                digits.substr(0, k10Mb / 2) + "x\n");
-  const std::string settings = MessageOf([&] { ReadIniFile(form); });
+  form.warnings.clear();
+  EXPECT_EQ(MessageOf([&] { ReadIniFile(form); }), "(no error)");
   EXPECT_EQ(form.board.EditTitle.size(), 2047u);
+  ASSERT_EQ(form.warnings.size(), 1u);
+  const std::string& settings = form.warnings[0];
   EXPECT_NE(settings.find("は整数ではありません"), std::string::npos) << settings;
   EXPECT_LT(settings.size(), kMaxMessageBytes);
 }

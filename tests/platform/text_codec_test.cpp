@@ -114,6 +114,41 @@ TEST(TextCodec, Cp932WritesQuestionMarksForWhatItCannotHoldAndKeepsTheRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(EncodeText(c.utf8, TextEncoding::kCp932), c.bytes);
+    EXPECT_EQ(EncodeExactly(c.utf8, TextEncoding::kCp932), std::nullopt) << "what a save uses";
+  }
+  EXPECT_EQ(EncodeExactly("三面", TextEncoding::kCp932), "\x8E\x4F\x96\xCA");
+  EXPECT_EQ(EncodeExactly("𠮷", TextEncoding::kUtf16Le), "\xFF\xFE\x42\xD8\xB7\xDF");
+}
+
+TEST(TextCodec, WithoutAMarkEachLineIsUtf8OrCp932) {
+  const struct {
+    const char* why;
+    std::string bytes;
+    std::string utf8;
+    TextEncoding encoding;
+    std::vector<std::string> cp932_lines;
+  } cases[] = {
+      {"all UTF-8", "三面\n分布図\n", "三面\n分布図\n", TextEncoding::kUtf8, {}},
+      {"all CP932", "\x8E\x4F\r\nabc\r\n", "三\r\nabc\r\n", TextEncoding::kCp932, {}},
+      {"one CP932 comment in a UTF-8 file keeps the rest UTF-8",
+       "; 35\x81\x8BN\r\n高山帯\r\n",
+       "; 35°N\r\n高山帯\r\n",
+       TextEncoding::kUtf8,
+       {"; 35°N"}},
+      {"line ends of every kind",
+       "\x8E\x4F\r三\n\x8E\x4F",
+       "三\r三\n三",
+       TextEncoding::kUtf8,
+       {"三", "三"}},
+      {"ASCII lines count for neither", "a\n\x8E\x4F\n", "a\n三\n", TextEncoding::kCp932, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const DecodedText decoded = DecodeText(c.bytes);
+    EXPECT_EQ(decoded.utf8, c.utf8);
+    EXPECT_EQ(decoded.encoding, c.encoding);
+    EXPECT_EQ(DetectEncoding(c.bytes), c.encoding);
+    EXPECT_EQ(decoded.cp932_lines, c.cp932_lines);
   }
 }
 

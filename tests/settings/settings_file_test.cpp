@@ -91,10 +91,10 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
       << "the write stores the checked button's type";
 }
 
-TEST_F(SettingsFile, MarkerSizesBeyondTheLimitAreRefusedNamingGroupAndValue) {
+TEST_F(SettingsFile, MarkerSizesBeyondTheLimitTakeTheDefaultNamingGroupAndValue) {
   const struct {
     const char* size;
-    const char* message;  // the start of the refusal, or nullptr when it is read
+    const char* message;  // the reason of the warning, or nullptr when it is read
   } cases[] = {
       {"200", nullptr},
       {"-200", nullptr},
@@ -108,37 +108,48 @@ TEST_F(SettingsFile, MarkerSizesBeyondTheLimitAreRefusedNamingGroupAndValue) {
     MainForm form;
     InitializeVariables(form);
     form.state.IniFileName = path;
-    std::string message = "(no error)";
-    try {
-      ReadIniFile(form);
-    } catch (const UserError& e) {
-      message = e.what();
-    }
+    ReadIniFile(form);
     if (c.message) {
-      EXPECT_EQ(message, std::string(c.message) + "（" + path + " の [PMark2] Size）");
+      EXPECT_EQ(form.warnings, (std::vector<std::string>{path + " の [PMark2] Size: " + c.message +
+                                                         ": 既定の 4 にしました"}));
+      EXPECT_EQ(form.state.MarkStyles[2].Size, 4);
     } else {
-      EXPECT_EQ(message, "(no error)");
+      EXPECT_TRUE(form.warnings.empty());
       EXPECT_EQ(form.state.MarkStyles[2].Size, std::stoi(c.size));
     }
   }
 }
 
-TEST_F(SettingsFile, BadSizeStopsAtItsGroup) {
+TEST_F(SettingsFile, ABadSizeTakesItsDefaultAndReadingGoesOn) {
   const std::string path = Path("bad.ini");
   Write(path,
-        "[PMark1]\nbcol=255\n[PMark3]\nSize=4x\n[PMark4]\nbcol=1\n[Font]\nFontSize=20\n"
-        "[Map]\nShowTitle=0\n");
+        "[PMark1]\nbcol=255\n[PMark3]\nSize=4x\n[PMark4]\nbcol=1\n[PMark5]\nSize=12\n"
+        "[Font]\nFontSize=20\nScaleFactorLegend=1.4\n[Map]\nShowTitle=0\n");
   MainForm form;
   InitializeVariables(form);
   form.state.IniFileName = path;
   form.menus.ShowTitleItem = true;
-  EXPECT_THROW_MSG(ReadIniFile(form), UserError,
-                   testing::AllOf(testing::HasSubstr("'4x'"), testing::HasSubstr("[PMark3]")));
+  ReadIniFile(form);
+  EXPECT_EQ(form.warnings,
+            (std::vector<std::string>{
+                path + " の [PMark3] Size: '4x' は整数ではありません: 既定の 4 にしました"}));
+  EXPECT_EQ(form.legend.Row(3).SizeText, "4");
+  EXPECT_EQ(form.state.MarkStyles[3].Size, 4);
   EXPECT_EQ(form.state.MarkStyles[1].FillColor, 255u) << "groups before it are applied";
-  EXPECT_FALSE(form.board.ShowTitle) << "keys before the groups are read";
-  EXPECT_EQ(form.legend.Row(4).SwatchColor, 0xFF00FFu) << "later groups keep their state";
-  EXPECT_EQ(form.state.FontSize, 10) << "font not read";
-  EXPECT_TRUE(form.menus.ShowTitleItem) << "menus not brought in line";
+  EXPECT_EQ(form.legend.Row(4).SwatchColor, 1u) << "groups after it too";
+  EXPECT_EQ(form.state.MarkStyles[5].Size, 12);
+  EXPECT_EQ(form.state.FontSize, 20) << "the font section is read";
+  EXPECT_EQ(form.state.ScaleFactorLegend, 1.4);
+  EXPECT_EQ(form.state.ScaleFactorHeader, 1.5) << "a key the file lacks takes its default";
+  EXPECT_FALSE(form.board.ShowTitle);
+  EXPECT_FALSE(form.menus.ShowTitleItem) << "menus brought in line";
+
+  // Quitting writes the defaults back, never zeros.
+  WriteIniFile(form);
+  const std::string bytes = ReadFileBytes(path);
+  EXPECT_NE(bytes.find("[PMark3]\nSize=4\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Size=12"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("ScaleFactorHeader=1.5"), std::string::npos) << bytes;
 }
 
 TEST_F(SettingsFile, WrittenAndReadBackGivesTheSameSettings) {
@@ -194,6 +205,24 @@ TEST_F(SettingsFile, Cp932FileComesInRightAndGoesBackInCp932) {
   const std::string bytes = ReadFileBytes(path);
   EXPECT_EQ(DetectEncoding(bytes), TextEncoding::kCp932);
   EXPECT_NE(DecodeText(bytes).utf8.find("Title=高山植物"), std::string::npos);
+}
+
+TEST_F(SettingsFile, ACp932CommentInAUtf8FileLosesNothing) {
+  // Read, saved (what quitting does) and read again: the Japanese values stay
+  // right and the comment keeps its bytes.
+  const std::string path = Path("mixed.ini");
+  const std::string comment = "; 35\x81\x8BN\r\n";
+  Write(path, comment + "[DataFile]\r\nTitle=高山植物\r\n[Font]\r\nFontName=ＭＳ 明朝\r\n");
+  for (int round = 0; round < 2; ++round) {
+    MainForm form = FormReading(path);
+    EXPECT_EQ(form.board.EditTitle, "高山植物") << round;
+    EXPECT_EQ(form.sheet_font.name, "ＭＳ 明朝") << round;
+    form.board.EditGrdFile = "丹沢.grd";
+    WriteIniFile(form);
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(bytes.rfind(comment + "[DataFile]\r\nTitle=高山植物\r\n", 0), 0u) << round;
+    EXPECT_NE(bytes.find("GrdFile=丹沢.grd\r\n"), std::string::npos) << "written in UTF-8";
+  }
 }
 
 TEST_F(SettingsFile, UnwritableTargetNamesTheFile) {
