@@ -1,5 +1,8 @@
 #include "cli/render_command.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <iostream>
 
 #include "app/draw_map.h"
@@ -17,6 +20,9 @@ namespace zelkov {
 namespace {
 
 void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
+  if (!options.ini.empty() && !std::filesystem::exists(options.ini)) {
+    throw UserError("設定ファイルが見つかりません: " + options.ini);
+  }
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
   const PictureFormat format = PictureFormatOfName(options.output).value_or(PictureFormat::kPng);
@@ -44,6 +50,16 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   }
 }
 
+// What the drawing did, in one line: what it drew and what it left out.
+std::string Summary(const MainForm& form) {
+  const MapState& s = form.state;
+  return fmt::format(
+      "{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} 個、"
+      "精度に合わず飛ばしたデータ行 {} 行",
+      form.state.GrdFileName, s.PlotCount, s.GroupNo, form.plot_summary.points_left_out,
+      form.plot_summary.lines_unfit);
+}
+
 }  // namespace
 
 int RunRender(std::span<const std::string> args) {
@@ -69,6 +85,7 @@ int RunRender(std::span<const std::string> args) {
   }
   for (const std::string& warning : form.warnings)
     ui.ShowMessage(warning, "警告", MessageKind::kWarning);
+  if (completed) ui.ShowMessage(Summary(form), "", MessageKind::kInformation);
   return completed ? 0 : 1;
 }
 

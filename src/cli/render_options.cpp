@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +43,13 @@ std::vector<std::string> Numbers(const std::string& option, const std::string& v
       throw UsageError(option + ": '" + p + "' is not " + (integers ? "an integer" : "a number"));
   }
   return parts;
+}
+
+// A name given on the command line means the file it names from the current
+// folder, not one the settings file's lookup would find first.
+std::string FromCurrentFolder(const std::string& name) {
+  if (name.empty() || std::filesystem::path(name).is_absolute()) return name;
+  return (std::filesystem::current_path() / name).lexically_normal().string();
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
@@ -86,9 +94,11 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
   SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg",
                "Draws a sheet from the terrain and data files of the settings and writes it\n"
                "as a picture, PNG, EMF, PDF or SVG by the output's extension. Relative file\n"
-               "names are looked up beside the settings file, in the current folder and in\n"
-               "the bundled data folder. Without --ini the built-in settings are used: the\n"
-               "bundled Japan terrain file and sample data on an A5 three-view sheet.");
+               "names given here are relative to the current folder; those inside a\n"
+               "settings file are looked up beside it, in the current folder and in the\n"
+               "bundled data folder. Without --ini the built-in settings are used: the\n"
+               "bundled Japan terrain file and sample data on an A5 three-view sheet. After\n"
+               "the drawing one line on standard error tells what was drawn and left out.");
   AddSheetOptions(app, o);
   app.option_defaults()->group("options");
   app.add_option("-o,--output", o.output, "the picture to write (required)")
@@ -137,12 +147,12 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
 
   app.option_defaults()->group("files");
   setting("--map", "FILE.mdt", "terrain map file", [](const std::string&, const std::string& v) {
-    return Edit([v](MainForm& f) { f.board.EditMapFile = v; });
+    return Edit([p = FromCurrentFolder(v)](MainForm& f) { f.board.EditMapFile = p; });
   });
   setting("--data", "FILE.grd", "distribution data file",
           [](const std::string&, const std::string& v) {
-            return Edit([v](MainForm& f) {
-              f.board.EditGrdFile = v;
+            return Edit([p = FromCurrentFolder(v)](MainForm& f) {
+              f.board.EditGrdFile = p;
               EditGrdFileChange(f);
             });
           });

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/message_text.h"
 
 namespace zelkov {
 namespace {
@@ -112,8 +113,8 @@ bool DataFileLines::Next(std::string_view& line) {
     const std::size_t cut = eof_ ? pending_.size() : LastLineEnd(known);
     if (cut == 0) {
       if (pending_.size() > kMaxLineBytes) {
-        Fail("line " + std::to_string(lines_before_ + 1) + " is longer than " +
-             std::to_string(kMaxLineBytes) + " bytes");
+        throw UserError(LinePlace(path_, static_cast<long long>(lines_before_ + 1)) + ": 行が " +
+                        std::to_string(kMaxLineBytes) + " バイトを超えています");
       }
       continue;  // no whole line yet: read on
     }

@@ -138,6 +138,65 @@ TEST_F(RenderCommand, MissingFilesAreNamedAndFail) {
   EXPECT_NE(out.find("gone.grd"), std::string::npos) << out;
 }
 
+// Runs the command in `dir`; its exit status and what it wrote on standard
+// error.
+std::pair<int, std::string> RunForMessages(const std::string& args, const fs::path& dir) {
+  const std::string command =
+      "cd '" + dir.string() + "' && " + ZELKOV_CLI + " " + args + " 2>&1 >/dev/null";
+  FILE* p = ::popen(command.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = p ? ::pclose(p) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(RenderCommand, NamesOnTheCommandLineAreFromTheCurrentFolder) {
+  // The settings file's folder holds a data file of the same name with a
+  // point; the one in the current folder has none.
+  fs::create_directories(dir_ / "settings");
+  std::ofstream(dir_ / "settings" / "s.ini") << "[Map]\r\nSheetSize=0\r\n";
+  std::ofstream(dir_ / "settings" / "same.grd") << "53394611\n";
+  std::ofstream(dir_ / "same.grd") << "; nothing\n";
+  const auto [status, out] =
+      RunForMessages("render --ini settings/s.ini --data ./same.grd -o x.png", dir_);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("点 0 個"), std::string::npos) << out;
+  EXPECT_EQ(RunForMessages("render --ini settings/s.ini --data ./none.grd -o y.png", dir_).first, 1)
+      << "a name from the current folder that is not there is not looked up elsewhere";
+}
+
+TEST_F(RenderCommand, ASettingsFileThatIsNotThereIsAnError) {
+  const auto [status, out] = RunForMessages("render --ini gone.ini -o x.png", dir_);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("設定ファイルが見つかりません: gone.ini"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(RenderCommand, SaysWhatItDrewAndWarnsWithoutFailing) {
+  std::ofstream(dir_ / "groups.grd") << "53394611\n533946\nGroup A\n53394622\nGroup B\nGroup C\n"
+                                        "Group D\nGroup E\nGroup F\n53394633\nGroup G\n53394644\n";
+  std::ofstream(dir_ / "map.mdt") << "; no sections\n";
+  const auto [status, out] = RunForMessages(
+      "render --sheet 600 --precision 1 --lat 35,36 --lon 139,140 --map map.mdt --data "
+      "groups.grd -o x.png",
+      dir_);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(fs::exists(dir_ / "x.png")) << "the seventh group draws the sheet";
+  EXPECT_NE(out.find("zelkov: 警告: "), std::string::npos) << out;
+  EXPECT_NE(out.find("groups.grd の 11 行目「Group G」で7つ目のグループになります"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("map.mdt に *H-MAP などの区分がありません"), std::string::npos) << out;
+  // 53394611, 53394622 and 53394633 are drawn; 533946 does not reach the
+  // third-order precision; the data have no elevation, so the profiles
+  // leave all three out.
+  EXPECT_NE(out.find("点 3 個、グループ 6 個を描きました。枠の外で一部の図に描かなかった点 3 個、"
+                     "精度に合わず飛ばしたデータ行 1 行"),
+            std::string::npos)
+      << out;
+}
+
 TEST(RenderOptions, ReachTheBoardAsTypedText) {
   const std::string args[] = {"--type",
                               "1",
@@ -179,9 +238,10 @@ TEST(RenderOptions, ReachTheBoardAsTypedText) {
   EXPECT_EQ(b.EditGX2, "145.25");
   EXPECT_EQ(b.EditGH2, "3000");
   EXPECT_FALSE(b.ShowTitle);
-  EXPECT_EQ(b.EditGrdFile, "obs/moths.grd");
+  const fs::path here = fs::current_path();
+  EXPECT_EQ(b.EditGrdFile, (here / "obs/moths.grd").string()) << "from the current folder";
   EXPECT_EQ(b.EditMapTitle, "三面分布図moths") << "the data file renews the title";
-  EXPECT_EQ(b.EditMapFile, "kanto.mdt");
+  EXPECT_EQ(b.EditMapFile, (here / "kanto.mdt").string());
   EXPECT_TRUE(b.MScale.IsChecked(4));
   EXPECT_TRUE(b.WithAdmin);
   EXPECT_FALSE(b.IsMapFrame);

@@ -228,6 +228,22 @@ TEST(ReadAndPlot, AnUnreadableDataLineEndsTheRunNamingTheLineAndItsText) {
   EXPECT_FALSE(HasDarkPixelIn(p, 0, 0, p.Width(), p.Height())) << "no legend, no title";
 }
 
+TEST(ReadAndPlot, AControlCharacterInALineIsShownAndKeepsTheMessageWhole) {
+  MainForm form = SmallSheet();
+  form.editor.Lines = {"53390000", std::string("5339\0"
+                                               "4611\x1F",
+                                               10)};
+  ClearAllPlot(form);
+  try {
+    ReadAndPlot(form, "nul2.grd");
+    FAIL() << "no error";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "nul2.grd の 2 行目「5339\\04611\\x1F」を読めません: '\\0' は整数ではありません "
+              "(メッシュコード \"5339\\04611\\x1F\")");
+  }
+}
+
 TEST(ReadAndPlot, AnUnreadableLegendPositionStillWritesTheStatusBar) {
   MainForm form = SmallSheet();
   form.legend.ShowLegend = true;
