@@ -184,7 +184,9 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     Line& line = lines_[*index];
     std::size_t value_start = line.text.find('=') + 1;
     while (value_start < line.text.size() && IsBlank(line.text[value_start])) ++value_start;
-    line = MakeLine(line.text.substr(0, value_start) + stored, std::move(line.end));
+    std::string text = line.text.substr(0, value_start) + stored;
+    // The same value keeps the line's bytes, whatever encoding they are in.
+    if (text != line.text) line = MakeLine(std::move(text), std::move(line.end));
     return;
   }
   std::size_t at = range->header + 1;

@@ -249,6 +249,14 @@ TEST_F(IniFileTest, AValueCp932CannotHoldIsWrittenInUtf8AndReadsBack) {
   const IniFile again(path_);
   EXPECT_EQ(again.ReadString("DataFile", "Title", ""), "三面");
   EXPECT_EQ(again.ReadString("DataFile", "GrdFile", ""), "𠮷野.grd");
+
+  // The file now has a UTF-8 line; writing the same values again keeps
+  // every line's bytes, the CP932 one too.
+  IniFile twice(path_);
+  twice.WriteString("DataFile", "Title", "三面");
+  twice.WriteString("DataFile", "GrdFile", "𠮷野.grd");
+  twice.Save();
+  EXPECT_EQ(Get(), "[DataFile]\r\nTitle=\x8E\x4F\x96\xCA\r\nGrdFile=𠮷野.grd\r\n");
 }
 
 TEST_F(IniFileTest, MarkedFilesKeepTheirEncoding) {
