@@ -119,11 +119,24 @@ void Plot(const MapState& s, Surface& image, double x, double y, int mk) {
   if (const TMarkStyle* style = StyleOf(s, mk)) DrawMark(image, *style, x, y);
 }
 
+// Which views' frames hold a place: the plan map takes longitude and
+// latitude, the west-east profile longitude and elevation, the south-north
+// one latitude and elevation; a place on a bound is inside.
+struct Inside {
+  bool plan, west_east, south_north;
+};
+
+Inside InsideOf(const MapState& s, double lon, double lat, double z) {
+  const bool in_lon = s.GX1 <= lon && lon <= s.GX2;
+  const bool in_lat = s.GY1 <= lat && lat <= s.GY2;
+  const bool in_z = s.GH1 <= z && z <= s.GH2;
+  return {in_lon && in_lat, in_lon && in_z, in_lat && in_z};
+}
+
 }  // namespace
 
 MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
   MarkPlaces p;
-  // A view takes the marker only when its centre lies inside the view's frame.
   const auto add = [&p](bool inside, double x, double y) {
     if (!inside) {
       ++p.left_out;
@@ -133,23 +146,21 @@ MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double z) {
     p.y[p.count] = y;
     ++p.count;
   };
-  const bool in_lon = s.GX1 <= lon && lon <= s.GX2;
-  const bool in_lat = s.GY1 <= lat && lat <= s.GY2;
-  const bool in_z = s.GH1 <= z && z <= s.GH2;
+  const Inside in = InsideOf(s, lon, lat, z);
   switch (s.MapsType) {
     case MapType::kPlan:
-      add(in_lon && in_lat, PlanX(s, lon), PlanY(s, lat));
+      add(in.plan, PlanX(s, lon), PlanY(s, lat));
       break;
     case MapType::kProfiles:
-      add(in_lon && in_z, PlanX(s, lon), WestEastY(s, z));
-      add(in_lat && in_z, FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
+      add(in.west_east, PlanX(s, lon), WestEastY(s, z));
+      add(in.south_north, FlatSouthNorthX(s, lat), FlatSouthNorthY(s, z));
       break;
     case MapType::kThreeView: {
       // The standing profile shares the plan map's y, the west-east one its x.
       const double x = PlanX(s, lon), y = PlanY(s, lat);
-      add(in_lon && in_lat, x, y);
-      add(in_lon && in_z, x, WestEastY(s, z));
-      add(in_lat && in_z, StandingSouthNorthX(s, z), y);
+      add(in.plan, x, y);
+      add(in.west_east, x, WestEastY(s, z));
+      add(in.south_north, StandingSouthNorthX(s, z), y);
       break;
     }
     default:
@@ -164,13 +175,26 @@ namespace {
 // far off the sheet costs nothing and overflows nothing.
 int Edge(double v, int size) { return std::clamp(RoundHalfEven(v), -2, size + 2); }
 
-// The box from (x1, y1) to (x2, y2) in either order, at least one pixel each
-// way, drawn as a figure centred in it.
-void CellBox(Surface& image, const TMarkStyle& style, double x1, double y1, double x2, double y2) {
-  const int left = Edge(std::min(x1, x2), image.Width());
-  const int right = std::max(Edge(std::max(x1, x2), image.Width()), left + 1);
-  const int top = Edge(std::min(y1, y2), image.Height());
-  const int bottom = std::max(Edge(std::max(y1, y2), image.Height()), top + 1);
+// A box between two corners in either order, in sheet pixels.
+struct Box {
+  double x1, y1, x2, y2;
+};
+
+// `box` cut to `frame`: a cell at the edge of a view stops at its frame.
+Box CutTo(const Box& box, const Box& frame) {
+  const auto cut = [](double v, double a, double b) {
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+  };
+  return {cut(box.x1, frame.x1, frame.x2), cut(box.y1, frame.y1, frame.y2),
+          cut(box.x2, frame.x1, frame.x2), cut(box.y2, frame.y1, frame.y2)};
+}
+
+// The box, at least one pixel each way, drawn as a figure centred in it.
+void CellBox(Surface& image, const TMarkStyle& style, const Box& box) {
+  const int left = Edge(std::min(box.x1, box.x2), image.Width());
+  const int right = std::max(Edge(std::max(box.x1, box.x2), image.Width()), left + 1);
+  const int top = Edge(std::min(box.y1, box.y2), image.Height());
+  const int bottom = std::max(Edge(std::max(box.y1, box.y2), image.Height()), top + 1);
   const int cx = left + (right - left) / 2, cy = top + (bottom - top) / 2;
   image.DrawFigure(Shape(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}),
                    cx, cy);
@@ -178,29 +202,48 @@ void CellBox(Surface& image, const TMarkStyle& style, double x1, double y1, doub
 
 }  // namespace
 
-void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
-              const TMarkStyle& style) {
+int PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
+             const TMarkStyle& style) {
+  const Inside in =
+      InsideOf(s, (cell.west + cell.east) / 2, (cell.south + cell.north) / 2, elevation);
+  int left_out = 0;
+  const auto draw = [&](bool inside, const Box& box, const Box& frame) {
+    if (inside) {
+      CellBox(image, style, CutTo(box, frame));
+    } else {
+      ++left_out;
+    }
+  };
   const double low = std::floor(elevation / 100) * 100, high = low + 100;
   const double west = PlanX(s, cell.west), east = PlanX(s, cell.east);
   const double north = PlanY(s, cell.north), south = PlanY(s, cell.south);
+  const double frame_west = PlanX(s, s.GX1), frame_east = PlanX(s, s.GX2);
+  const double frame_north = PlanY(s, s.GY2), frame_south = PlanY(s, s.GY1);
+  const Box plan_frame{frame_west, frame_north, frame_east, frame_south};
+  const Box west_east_frame{frame_west, WestEastY(s, s.GH2), frame_east, WestEastY(s, s.GH1)};
   switch (s.MapsType) {
     case MapType::kPlan:
-      CellBox(image, style, west, north, east, south);
+      draw(in.plan, {west, north, east, south}, plan_frame);
       break;
     case MapType::kProfiles:
-      CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
-      CellBox(image, style, FlatSouthNorthX(s, cell.south), FlatSouthNorthY(s, high),
-              FlatSouthNorthX(s, cell.north), FlatSouthNorthY(s, low));
+      draw(in.west_east, {west, WestEastY(s, high), east, WestEastY(s, low)}, west_east_frame);
+      draw(in.south_north,
+           {FlatSouthNorthX(s, cell.south), FlatSouthNorthY(s, high),
+            FlatSouthNorthX(s, cell.north), FlatSouthNorthY(s, low)},
+           {FlatSouthNorthX(s, s.GY1), FlatSouthNorthY(s, s.GH2), FlatSouthNorthX(s, s.GY2),
+            FlatSouthNorthY(s, s.GH1)});
       break;
     case MapType::kThreeView:
-      CellBox(image, style, west, north, east, south);
-      CellBox(image, style, west, WestEastY(s, high), east, WestEastY(s, low));
-      CellBox(image, style, StandingSouthNorthX(s, high), north, StandingSouthNorthX(s, low),
-              south);
+      draw(in.plan, {west, north, east, south}, plan_frame);
+      draw(in.west_east, {west, WestEastY(s, high), east, WestEastY(s, low)}, west_east_frame);
+      draw(
+          in.south_north, {StandingSouthNorthX(s, high), north, StandingSouthNorthX(s, low), south},
+          {StandingSouthNorthX(s, s.GH2), frame_north, StandingSouthNorthX(s, s.GH1), frame_south});
       break;
     default:
       break;
   }
+  return left_out;
 }
 
 void PlottingH(const MapState& s, Surface& image, double px, double py, int mk) {

@@ -46,13 +46,15 @@ struct MarkPlaces {
 };
 MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation);
 
-// A "区画" point in every view of the map type: on the plan map the cell at
-// its true extent; on the profiles a bar as wide as the cell along the axis
-// and as tall as the 100 m elevation band holding `elevation`. Filled in the
-// style's fill colour and outlined in its pen colour, as figures of the
-// surface; pen and brush are left as DrawMark leaves them.
-void PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
-              const TMarkStyle& style);
+// A "区画" point in every view of the map type whose frame holds the cell's
+// centre at `elevation` (as PlacesOf tests a point): on the plan map the cell
+// at its true extent; on the profiles a bar as wide as the cell along the
+// axis and as tall as the 100 m elevation band holding `elevation`; each cut
+// to its view's frame. Filled in the style's fill colour and outlined in its
+// pen colour, as figures of the surface; pen and brush are left as DrawMark
+// leaves them. Returns how many views left the cell out.
+int PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
+             const TMarkStyle& style);
 
 // The markers of one point in every view of the map type whose frame holds it
 // (PlacesOf), in this order:

@@ -64,7 +64,9 @@ class DelayedPlotter {
       if (point.cell) {
         Flush();
         EnterGroup(point.group);
-        PlotCell(s_, plot_, *point.cell, point.elevation, style);
+        if (PlotCell(s_, plot_, *point.cell, point.elevation, style) > 0) {
+          ++summary_.points_left_out;
+        }
         ++s_.PlotCount;
         return;
       }

@@ -562,13 +562,17 @@ TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
   s.MapsType = MapType::kThreeView;
   s.MapLeft = 10;
   s.GX1 = 139.75;
+  s.GX2 = 140;
   s.ScaleX = 40;
   s.MapBottom = 15;
-  s.MY1 = MercY(35 + 2 / 3.0);
+  s.GY1 = 35 + 2 / 3.0;
+  s.GY2 = 36;
+  s.MY1 = MercY(s.GY1);
   s.ScaleY = 48;
   s.WEBase = 8;
   s.SNBase = 9;
   s.GH1 = 1100;
+  s.GH2 = 2000;
   s.ScaleZ = 0.04;
   const MeshCell cell{35 + 2 / 3.0, 139.75, 35.75, 139.875};
   Canvas canvas(17, 16);
@@ -596,6 +600,51 @@ TEST(PlotCell, FillsTheCellOnThePlanMapAndTheElevationBandOnTheProfiles) {
   EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
   EXPECT_EQ(canvas.brush().color, kGreen);
   EXPECT_EQ(canvas.pen().color, kBlack);
+}
+
+TEST(PlotCell, AViewDrawsOnlyCellsWhoseCentreItsFrameHoldsAndCutsThemToIt) {
+  // A plan map from 139.75 to 139.875 E (x 2..7) and 35 40' to 35 45' N
+  // (y 5..10); the cells are as large as the map.
+  MapState s;
+  s.MapsType = MapType::kPlan;
+  s.MapLeft = 2;
+  s.GX1 = 139.75;
+  s.GX2 = 139.875;
+  s.ScaleX = 40;
+  s.MapBottom = 10;
+  s.GY1 = 35 + 2 / 3.0;
+  s.GY2 = 35.75;
+  s.MY1 = MercY(s.GY1);
+  s.ScaleY = 48;
+  const double w = 0.125, h = 1 / 12.0;
+  const struct {
+    double south, west;
+    bool drawn;
+    const char* why;
+  } cases[] = {
+      {s.GY1, s.GX1, true, "the map's own cell"},
+      {s.GY1, s.GX1 + w / 2, true, "centre on the east bound: cut at the frame"},
+      {s.GY1 - h / 2, s.GX1, true, "centre on the south bound: cut at the frame"},
+      {s.GY1, s.GX1 + 0.7 * w, false, "centre east of the map"},
+      {s.GY1 + 0.7 * h, s.GX1, false, "centre north of the map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Canvas canvas(20, 20);
+    const MeshCell cell{c.south, c.west, c.south + h, c.west + w};
+    EXPECT_EQ(PlotCell(s, canvas, cell, 8888, {MarkShape::kCell, 4, kRed, kBlack}),
+              c.drawn ? 0 : 1);
+    int painted = 0, outside = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        if (canvas.Pixels().Pixel(x, y) == kWhite) continue;
+        ++painted;
+        if (x < 2 || x > 7 || y < 5 || y > 10) ++outside;
+      }
+    }
+    EXPECT_EQ(painted > 0, c.drawn);
+    EXPECT_EQ(outside, 0) << "nothing is drawn beyond the frame";
+  }
 }
 
 TEST(PlotCell, ACellFarOffTheSheetDrawsNothing) {
