@@ -7,15 +7,16 @@
 #include "geometry/drawing.h"
 #include "geometry/projection.h"
 #include "grid/loop_guard.h"
+#include "model/board.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
 
 namespace zelkov {
 namespace {
 
-constexpr const char* kLonField = "経度 目盛幅 (WLon)";
-constexpr const char* kLatField = "緯度 目盛幅 (WLat)";
-constexpr const char* kEleField = "標高 目盛幅 (WEle)";
+constexpr const char* kLonField = kFieldLonInterval;
+constexpr const char* kLatField = kFieldLatInterval;
+constexpr const char* kEleField = kFieldEleInterval;
 
 // Labels on the three-view sheet's south-north panel stand more than this
 // many px apart.

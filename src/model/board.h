@@ -19,6 +19,17 @@ inline const char* CoastCaption(int width) { return width == 1 ? "───" : "
 inline const char* AdminCaption(int width) { return width == 1 ? "------" : "━━━"; }
 inline const char* MeshCaption(int width) { return width == 1 ? "───" : "━━━"; }
 
+// How messages name the board's number fields: by the captions the board
+// shows beside them.
+inline constexpr const char* kFieldSouth = "緯度範囲 南";
+inline constexpr const char* kFieldNorth = "緯度範囲 北";
+inline constexpr const char* kFieldWest = "経度範囲 西";
+inline constexpr const char* kFieldEast = "経度範囲 東";
+inline constexpr const char* kFieldTopElevation = "最大標高";
+inline constexpr const char* kFieldLatInterval = "緯度 目盛幅";
+inline constexpr const char* kFieldLonInterval = "経度 目盛幅";
+inline constexpr const char* kFieldEleInterval = "標高 目盛幅";
+
 // The settings board: the stored form of the settings between drawings. Each
 // radio group holds the value its checked button stands for:
 //   map type: HorizonMap 1, ProfileMap 2, CombineMap 3;

@@ -52,15 +52,15 @@ void SetParameter(MainForm& form) {
   const Board& b = form.board;
   MapState& s = form.state;
 
-  s.GY1 = ReadReal(b.EditGY1, "緯度範囲 南");
-  s.GY2 = ReadReal(b.EditGY2, "緯度範囲 北");
-  s.GX1 = ReadReal(b.EditGX1, "経度範囲 西");
-  s.GX2 = ReadReal(b.EditGX2, "経度範囲 東");
+  s.GY1 = ReadReal(b.EditGY1, kFieldSouth);
+  s.GY2 = ReadReal(b.EditGY2, kFieldNorth);
+  s.GX1 = ReadReal(b.EditGX1, kFieldWest);
+  s.GX2 = ReadReal(b.EditGX2, kFieldEast);
   s.GH1 = 0;
-  s.GH2 = ReadReal(b.EditGH2, "最大標高");
-  s.WLat = ReadInteger(b.EditWLat, "緯度 目盛幅");
-  s.WLon = ReadInteger(b.EditWLon, "経度 目盛幅");
-  s.WEle = ReadInteger(b.EditWEle, "標高 目盛幅");
+  s.GH2 = ReadReal(b.EditGH2, kFieldTopElevation);
+  s.WLat = ReadInteger(b.EditWLat, kFieldLatInterval);
+  s.WLon = ReadInteger(b.EditWLon, kFieldLonInterval);
+  s.WEle = ReadInteger(b.EditWEle, kFieldEleInterval);
 
   s.MY1 = MercY(s.GY1);
   s.MY2 = MercY(s.GY2);

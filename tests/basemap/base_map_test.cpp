@@ -382,7 +382,9 @@ TEST(BaseMap, RefusedBeforeAnythingIsDrawn) {
     form.state.MScale = 1;
     form.state.WEle = 0;
     form.board.EditMapFile = good;
-    EXPECT_THROW_MSG(DrawBaseMap(form), UserError, testing::HasSubstr("WEle"));
+    EXPECT_THROW_MSG(DrawBaseMap(form), UserError,
+                     testing::AllOf(testing::HasSubstr("標高 目盛幅 が 0 です"),
+                                    testing::Not(testing::HasSubstr("WEle"))));
     EXPECT_TRUE(AllWhite(form.layers.CanvasM));
   }
 }

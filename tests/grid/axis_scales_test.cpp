@@ -153,29 +153,31 @@ TEST(AxisTicks, ElevationStepsAndTheFiftyPixelRule) {
 }
 
 TEST(AxisTicks, IntervalsOfZeroOrLessAreRefusedByName) {
+  // The board's caption names the field, never the internal name.
   struct Case {
     int map_type, wlon, wlat, wele;
-    const char* field;  // empty: accepted
+    const char* message;  // empty: accepted
   } cases[] = {
-      {3, 0, 120, 1000, "WLon"},    {3, 120, -5, 1000, "WLat"}, {3, 120, 120, 0, "WEle"},
-      {2, 120, 120, -1000, "WEle"}, {1, 120, 120, 0, ""},       {1, 1, 1, 1, ""},
+      {3, 0, 120, 1000, "経度 目盛幅 が 0 です"},
+      {3, 120, -5, 1000, "緯度 目盛幅 が -5 です"},
+      {3, 120, 120, 0, "標高 目盛幅 が 0 です"},
+      {2, 120, 120, -1000, "標高 目盛幅 が -1000 です"},
+      {1, 120, 120, 0, ""},
+      {1, 1, 1, 1, ""},
   };
   for (const Case& c : cases) {
     MapState s = Sheet(c.map_type);
     s.WLon = c.wlon;
     s.WLat = c.wlat;
     s.WEle = c.wele;
-    SCOPED_TRACE(c.field);
-    if (*c.field == 0) {
+    SCOPED_TRACE(c.message);
+    if (*c.message == 0) {
       EXPECT_NO_THROW(CheckAxisScales(s));
       continue;
     }
-    const int value = std::string(c.field) == "WLon"   ? c.wlon
-                      : std::string(c.field) == "WLat" ? c.wlat
-                                                       : c.wele;
-    EXPECT_THROW_MSG(
-        CheckAxisScales(s), UserError,
-        testing::AllOf(testing::HasSubstr(c.field), testing::HasSubstr(std::to_string(value))));
+    EXPECT_THROW_MSG(CheckAxisScales(s), UserError,
+                     testing::AllOf(testing::HasSubstr(c.message),
+                                    testing::Not(testing::ContainsRegex("W(Lon|Lat|Ele)"))));
   }
 }
 
