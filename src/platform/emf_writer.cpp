@@ -117,14 +117,14 @@ DibPlan Plan(const Raster& r) {
 }
 
 void CheckLayers(std::span<const Raster* const> layers) {
-  if (layers.empty()) throw UserError("EMF: no picture to write");
+  if (layers.empty()) throw UserError("EMF に書く画像がありません");
   const Raster& first = *layers.front();
   for (const Raster* r : layers) {
     if (r->Empty() || r->Width() != first.Width() || r->Height() != first.Height()) {
-      throw UserError("EMF: the layers must be non-empty and of one size (" +
-                      std::to_string(first.Width()) + " x " + std::to_string(first.Height()) +
-                      " and " + std::to_string(r->Width()) + " x " + std::to_string(r->Height()) +
-                      ")");
+      throw UserError("EMF の層は空でなく同じ大きさでなければなりません（" +
+                      std::to_string(first.Width()) + " × " + std::to_string(first.Height()) +
+                      " と " + std::to_string(r->Width()) + " × " + std::to_string(r->Height()) +
+                      "）");
     }
   }
 }
@@ -241,8 +241,8 @@ std::vector<DibPlan> Plans(std::span<const Raster* const> layers) {
   for (const Raster* r : layers) plans.push_back(Plan(*r));
   const std::uint64_t total = TotalSize(plans);
   if (total > std::numeric_limits<std::uint32_t>::max()) {
-    throw UserError("EMF: the picture would take " + std::to_string(total) +
-                    " bytes, more than the format's 4 GiB");
+    throw UserError("EMF の画像は " + std::to_string(total) +
+                    " バイトになり、この形式の上限 4 GiB を超えます");
   }
   return plans;
 }
@@ -276,7 +276,12 @@ void WriteEmf(std::span<const Raster* const> layers,
 }
 
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
-  const std::vector<DibPlan> plans = Plans(layers);
+  std::vector<DibPlan> plans;
+  try {
+    plans = Plans(layers);
+  } catch (const UserError& e) {
+    throw UserError(CannotWriteMessage(path) + ": " + e.what());
+  }
   AtomicFile temp(path);
   WriteWith(layers, plans,
             [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });

@@ -62,7 +62,7 @@ void PngReadData(png_structp png, png_bytep data, std::size_t length) {
       png_error(png, "read failed");
     }
     context->ended_early = true;
-    png_error(png, "the file ends early");
+    png_error(png, "ファイルが途中で終わっています");
   }
 }
 
@@ -113,7 +113,7 @@ bool SetUpPngConversion(png_structp png, png_infop info, int* passes) {
   *passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4) {
-    png_error(png, "unsupported pixel format");
+    png_error(png, "読めない画素形式です");
   }
   return true;
 }
@@ -151,7 +151,7 @@ class File {
 };
 
 [[noreturn]] void Damaged(const std::string& path, const char* format, const std::string& what) {
-  throw UserError(path + ": damaged " + format + ": " + what);
+  throw UserError(path + " は壊れた " + format + " 画像です: " + what);
 }
 
 // `decoder_bytes`: what the decoder allocates beside the raster (row
@@ -162,10 +162,10 @@ void CheckDecodeCost(const std::string& path, unsigned long long width, unsigned
   // Each factor is below 2^32, so the products do not overflow.
   const bool fits = width * height <= limit / 4 && width * height * 4 + decoder_bytes <= limit;
   if (!fits) {
-    throw UserError(path + ": the picture is too large (" + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels and " + std::to_string(decoder_bytes) +
-                    " bytes of decoder buffers; at most " + std::to_string(limit) +
-                    " bytes are used to read a picture)");
+    throw UserError(path + " の画像は大きすぎて読めません（" + std::to_string(width) + " × " +
+                    std::to_string(height) + " 画素と作業領域 " + std::to_string(decoder_bytes) +
+                    " バイト。画像を読むのに使えるのは " + std::to_string(limit) +
+                    " バイトまでです）");
   }
 }
 
@@ -183,12 +183,12 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
     png_infop* info;
     ~Guard() { png_destroy_read_struct(png, info, nullptr); }
   } guard{&png, &info};
-  if (!info) throw UserError(path + ": out of memory reading the PNG picture");
+  if (!info) throw UserError(path + " を読むメモリが足りません");
   png_set_read_fn(png, &context, PngReadData);
 
   const auto fail = [&]() {
     if (context.io_errno != 0) {
-      throw UserError(path + ": cannot read: " + OsReason(context.io_errno));
+      throw UserError(path + " を読めません: " + OsReason(context.io_errno));
     }
     Damaged(path, "PNG", context.message);
   };
@@ -207,8 +207,8 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
   if (fstat(fileno(file), &st) == 0 &&
       stored / 1032 > static_cast<unsigned long long>(st.st_size)) {
     Damaged(path, "PNG",
-            "the file of " + std::to_string(st.st_size) + " bytes is too short for " +
-                std::to_string(width) + " x " + std::to_string(height) + " pixels");
+            "ファイルは " + std::to_string(st.st_size) + " バイトで、" + std::to_string(width) +
+                " × " + std::to_string(height) + " 画素には短すぎます");
   }
   if (!SetUpPngConversion(png, info, &passes)) fail();
   Raster raster(static_cast<int>(width), static_cast<int>(height));
@@ -304,24 +304,25 @@ class BmpReader {
               const char* what) {
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
         std::fread(buffer, 1, length, file_) != length) {
-      if (std::ferror(file_)) throw UserError(path_ + ": cannot read: " + OsReason(errno));
-      Fail(std::string("the file ends inside the ") + what);
+      if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
+      Fail(std::string(what) + "の途中でファイルが終わっています");
     }
   }
 
   BmpInfo ReadHeaders() {
     unsigned char head[18];
-    ReadAt(0, head, sizeof head, "file header");
+    ReadAt(0, head, sizeof head, "ファイルヘッダー");
     BmpInfo info;
     info.pixel_offset = ReadU32(head + 10);
     const std::uint32_t header_size = ReadU32(head + 14);
     const bool core = header_size == 12;
     if (!core && header_size != 40 && header_size != 52 && header_size != 56 && header_size != 64 &&
         header_size != 108 && header_size != 124) {
-      Fail("unknown bitmap header size " + std::to_string(header_size));
+      Fail("ビットマップヘッダーの大きさ " + std::to_string(header_size) +
+           " バイトは知らない形です");
     }
     unsigned char h[124] = {};
-    ReadAt(14, h, header_size, "bitmap header");
+    ReadAt(14, h, header_size, "ビットマップヘッダー");
     long long width, height;
     if (core) {
       width = ReadU16(h + 4);
@@ -338,7 +339,8 @@ class BmpReader {
       height = -height;
     }
     if (width <= 0 || height <= 0) {
-      Fail("size " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels");
+      Fail("大きさ " + std::to_string(width) + " × " + std::to_string(height) +
+           " の画像には画素がありません");
     }
     info.width = static_cast<int>(std::min<long long>(width, INT32_MAX));
     info.height = static_cast<int>(std::min<long long>(height, INT32_MAX));
@@ -360,10 +362,11 @@ class BmpReader {
         ((c == kBiBitfields || c == kBiAlphaBitfields) && header_size != 64 &&
          (b == 16 || b == 32));
     if (!ok) {
-      throw UserError(path_ + ": unsupported BMP format (" + std::to_string(b) +
-                      " bits per pixel, compression " + std::to_string(c) + ")");
+      throw UserError(path_ + " は読めない形式の BMP 画像です（1 画素 " + std::to_string(b) +
+                      " ビット、圧縮形式 " + std::to_string(c) + "）");
     }
-    if (info.top_down && (c == kBiRle8 || c == kBiRle4)) Fail("a top-down picture cannot be RLE");
+    if (info.top_down && (c == kBiRle8 || c == kBiRle4))
+      Fail("上から下へ並ぶ画像は RLE 圧縮にできません");
   }
 
   void ReadMasks(BmpInfo& info, const unsigned char* h, std::uint32_t header_size,
@@ -373,7 +376,7 @@ class BmpReader {
       if (header_size >= 52) {
         std::memcpy(masks, h + 40, sizeof masks);
       } else {
-        ReadAt(table, masks, sizeof masks, "colour masks");
+        ReadAt(table, masks, sizeof masks, "色マスク");
         table += info.compression == kBiAlphaBitfields ? 16 : 12;
       }
       info.red = Channel(ReadU32(masks));
@@ -402,7 +405,7 @@ class BmpReader {
       count = std::min<unsigned long long>(count, (info.pixel_offset - table) / entry);
     }
     std::vector<unsigned char> bytes(count * entry);
-    ReadAt(table, bytes.data(), bytes.size(), "colour table");
+    ReadAt(table, bytes.data(), bytes.size(), "カラーテーブル");
     for (unsigned long long i = 0; i < count; ++i) {
       const unsigned char* p = bytes.data() + i * entry;
       info.palette[i] = p[2] | (p[1] << 8) | (static_cast<Color>(p[0]) << 16);
@@ -423,19 +426,19 @@ class BmpReader {
     const unsigned long long needed = info.pixel_offset + stride * (info.height - 1) + last_row;
     // Checked before anything is allocated, so a lying header costs nothing.
     if (needed > file_size_) {
-      Fail("the pixel data needs " + std::to_string(needed) + " bytes but the file has " +
-           std::to_string(file_size_));
+      Fail("画素データに " + std::to_string(needed) + " バイト要りますが、ファイルは " +
+           std::to_string(file_size_) + " バイトです");
     }
     Raster raster(info.width, info.height);
     std::vector<unsigned char> row(stride);
     if (fseeko(file_, static_cast<off_t>(info.pixel_offset), SEEK_SET) != 0) {
-      throw UserError(path_ + ": cannot read: " + OsReason(errno));
+      throw UserError(path_ + " を読めません: " + OsReason(errno));
     }
     for (int r = 0; r < info.height; ++r) {
       const std::size_t length = r + 1 < info.height ? row.size() : last_row;
       if (std::fread(row.data(), 1, length, file_) != length) {
-        if (std::ferror(file_)) throw UserError(path_ + ": cannot read: " + OsReason(errno));
-        Fail("the file ends inside the pixel data");
+        if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
+        Fail("画素データの途中でファイルが終わっています");
       }
       const int y = info.top_down ? r : info.height - 1 - r;
       DecodeRow(info, row.data(), raster.Row(y));
@@ -474,7 +477,7 @@ class BmpReader {
   // Run-length data; pixels the runs skip keep colour 0 of the palette. Data
   // that stops without an end marker ends the picture where it stops.
   Raster ReadRle(const BmpInfo& info) {
-    if (info.pixel_offset >= file_size_) Fail("the pixel data lies beyond the end of the file");
+    if (info.pixel_offset >= file_size_) Fail("画素データの位置がファイルの終わりより後です");
     std::vector<unsigned char> data(file_size_ - info.pixel_offset);
     ReadAt(info.pixel_offset, data.data(), data.size(), "pixel data");
     Raster raster(info.width, info.height, info.palette[0]);
@@ -504,7 +507,7 @@ class BmpReader {
         i += 2;
       } else {
         const std::size_t bytes = four ? (value + 1) / 2 : value;
-        if (i + bytes > data.size()) Fail("a run of pixels runs past the end of the file");
+        if (i + bytes > data.size()) Fail("画素の連なりがファイルの終わりを越えています");
         for (unsigned k = 0; k < value; ++k) {
           const unsigned char b = data[i + (four ? k / 2 : k)];
           put(four ? (k & 1 ? b & 15 : b >> 4) : b);
@@ -526,8 +529,9 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1
 
 void WritePng(const Raster& raster, const std::string& path, int compression_level) {
   if (raster.Empty()) {
-    throw UserError(path + " に書き込めません: the picture has no pixels (" +
-                    std::to_string(raster.Width()) + " x " + std::to_string(raster.Height()) + ")");
+    throw UserError(path + " に書き込めません: 画像に画素がありません（" +
+                    std::to_string(raster.Width()) + " × " + std::to_string(raster.Height()) +
+                    "）");
   }
   AtomicFile temp(path);
   PngContext context;
@@ -540,7 +544,7 @@ void WritePng(const Raster& raster, const std::string& path, int compression_lev
     png_infop* info;
     ~Guard() { png_destroy_write_struct(png, info); }
   } guard{&png, &info};
-  if (!info) temp.Fail("out of memory");
+  if (!info) temp.Fail("メモリが足りません");
   png_set_write_fn(png, &context, PngWriteData, PngFlush);
   std::vector<png_byte> row(static_cast<std::size_t>(raster.Width()) * 3);
   if (!EncodePng(png, info, &raster, row.data(), std::clamp(compression_level, 0, 9))) {
@@ -560,10 +564,10 @@ Raster ReadImage(const std::string& path) {
     return BmpReader(path, file.get()).Read();
   }
   if (got > 0 && std::memcmp(signature, kPngSignature, got) == 0) {
-    if (got < sizeof signature) Damaged(path, "PNG", "the file ends early");
+    if (got < sizeof signature) Damaged(path, "PNG", "ファイルが途中で終わっています");
     return ReadPng(path, file.get());
   }
-  throw UserError(path + ": not a PNG or BMP picture");
+  throw UserError(path + " は PNG 画像でも BMP 画像でもありません");
 }
 
 }  // namespace zelkov

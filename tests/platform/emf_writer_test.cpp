@@ -164,6 +164,14 @@ TEST(EmfWriter, RefusesLayersItCannotHold) {
   EXPECT_THROW(WriteEmf(mixed, nothing), UserError);
   const std::array<const Raster*, 1> blank = {&empty};
   EXPECT_THROW(WriteEmf(blank, nothing), UserError);
+
+  // A save names the file it did not write, in Japanese.
+  TempDir dir;
+  const std::string path = dir.Path("sheet.emf");
+  EXPECT_THROW_MSG(SaveEmf(mixed, path), UserError,
+                   testing::AllOf(testing::StartsWith(path + " に書き込めません: "),
+                                  testing::HasSubstr("4 × 4 と 4 × 5")));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(EmfWriter, SaveWritesTheSameBytesAndReplacesAnOldFile) {

@@ -230,24 +230,24 @@ TEST_F(ImageIo, DamagedFilesAreRefusedByName) {
     Bytes bytes;
     const char* what;
   } cases[] = {
-      {"empty.png", {}, "not a PNG or BMP picture"},
-      {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "not a PNG or BMP picture"},
-      {"short_signature.png", {0x89, 'P', 'N'}, "damaged PNG"},
-      {"half.png", Bytes(good_png.begin(), good_png.begin() + 40), "damaged PNG"},
-      {"bad_crc.png", bad_crc, "damaged PNG"},
+      {"empty.png", {}, "は PNG 画像でも BMP 画像でもありません"},
+      {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "は PNG 画像でも BMP 画像でもありません"},
+      {"short_signature.png", {0x89, 'P', 'N'}, "は壊れた PNG 画像です"},
+      {"half.png", Bytes(good_png.begin(), good_png.begin() + 40), "は壊れた PNG 画像です"},
+      {"bad_crc.png", bad_crc, "は壊れた PNG 画像です"},
       {"garbage_after_signature.png",
        [] {
          Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
          b.insert(b.end(), 64, 0xEE);
          return b;
        }(),
-       "damaged PNG"},
-      {"bm_only.bmp", {'B', 'M'}, "damaged BMP"},
-      {"header_cut.bmp", Bytes(good_bmp.begin(), good_bmp.begin() + 30), "damaged BMP"},
-      {"pixels_cut.bmp", Bytes(good_bmp.begin(), good_bmp.end() - 8), "damaged BMP"},
-      {"zero_width.bmp", Bmp(0, 5, 24, 0, {}, {}), "no pixels"},
-      {"jpeg_inside.bmp", Bmp(1, 1, 24, 4, {}, Bytes(4, 0)), "unsupported BMP"},
-      {"lying_offset.bmp", lying_offset, "damaged BMP"},
+       "は壊れた PNG 画像です"},
+      {"bm_only.bmp", {'B', 'M'}, "は壊れた BMP 画像です"},
+      {"header_cut.bmp", Bytes(good_bmp.begin(), good_bmp.begin() + 30), "は壊れた BMP 画像です"},
+      {"pixels_cut.bmp", Bytes(good_bmp.begin(), good_bmp.end() - 8), "は壊れた BMP 画像です"},
+      {"zero_width.bmp", Bmp(0, 5, 24, 0, {}, {}), "画素がありません"},
+      {"jpeg_inside.bmp", Bmp(1, 1, 24, 4, {}, Bytes(4, 0)), "読めない形式の BMP 画像です"},
+      {"lying_offset.bmp", lying_offset, "は壊れた BMP 画像です"},
   };
   for (const auto& c : cases) ExpectRefused(c.name, c.bytes, c.what);
 
@@ -259,10 +259,10 @@ TEST_F(ImageIo, DamagedFilesAreRefusedByName) {
 }
 
 TEST_F(ImageIo, OversizedPicturesAreRefusedBeforeReading) {
-  ExpectRefused("huge.bmp", Bmp(100000, -100000, 24, 0, {}, Bytes(16, 0)), "100000 x 100000");
-  ExpectRefused("huge.png", Png(70000, 70000, 8, 0, Bytes(8, 0)), "70000 x 70000");
+  ExpectRefused("huge.bmp", Bmp(100000, -100000, 24, 0, {}, Bytes(16, 0)), "100000 × 100000");
+  ExpectRefused("huge.png", Png(70000, 70000, 8, 0, Bytes(8, 0)), "70000 × 70000");
   // A header claiming far more pixel data than the file holds.
-  ExpectRefused("lying.bmp", Bmp(10000, 10000, 32, 0, {}, Bytes(16, 0)), "damaged BMP");
+  ExpectRefused("lying.bmp", Bmp(10000, 10000, 32, 0, {}, Bytes(16, 0)), "は壊れた BMP 画像です");
 }
 
 TEST_F(ImageIo, UnwritablePathsAreReported) {

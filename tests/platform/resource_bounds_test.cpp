@@ -132,16 +132,16 @@ TEST_F(ResourceBounds, PictureHeadersAskingTooMuchAreRefusedBeforeTheRasterExist
     const char* what;
   } cases[] = {
       // 16000 x 16000 is within the limit, but 70 bytes cannot hold it.
-      {"short.png", png(16000, 16000), "too short for 16000 x 16000 pixels"},
+      {"short.png", png(16000, 16000), "16000 × 16000 画素には短すぎます"},
       // The raster alone is the limit; the decoder needs more beside it.
-      {"limit.png", png(16384, 16384), "16384 x 16384 pixels and"},
+      {"limit.png", png(16384, 16384), "16384 × 16384 画素と作業領域"},
       // 2^28 pixels of 1 bit (a 32 KB file) are the limit in pixels, and
       // libpng's own two rows of them would take gigabytes more.
-      {"strip.png", png(1u << 28, 1, true), "268435456 x 1 pixels"},
-      {"rle.bmp", rle_bmp(16384, 16384), "16384 x 16384 pixels"},
+      {"strip.png", png(1u << 28, 1, true), "268435456 × 1 画素"},
+      {"rle.bmp", rle_bmp(16384, 16384), "16384 × 16384 画素"},
       // libpng's own row buffer for this width would take 4 GB.
-      {"wide.png", png(1095308865, 17410), "1095308865 x 17410 pixels"},
-      {"huge.png", png(70000, 70000), "70000 x 70000 pixels"},
+      {"wide.png", png(1095308865, 17410), "1095308865 × 17410 画素"},
+      {"huge.png", png(70000, 70000), "70000 × 70000 画素"},
       // A text chunk that states 1.1 GB in a 100-byte file.
       {"text.png", png(2, 2).insert(33, std::string("\x46\x00\x00\x18iTXt\x00\x00", 10)), ""},
   };
@@ -149,7 +149,7 @@ TEST_F(ResourceBounds, PictureHeadersAskingTooMuchAreRefusedBeforeTheRasterExist
   for (const auto& c : cases) {
     const std::string path = Put(c.name, c.bytes);
     const std::string message = MessageOf([&] { ReadImage(path); });
-    EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind(path + " ", 0), 0u) << message;
     EXPECT_NE(message.find(c.what), std::string::npos) << message;
   }
   EXPECT_LT(PeakRssKb() - before, 64 * 1024) << "a raster or row buffer was allocated";
