@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 
@@ -20,9 +21,7 @@ std::string KeyFileName(std::string_view key) {
   if (name.empty()) return "_";
   if (name[0] == '.') name[0] = '_';
   if (name.size() > kMaxKeyNameBytes) {
-    std::size_t cut = kMaxKeyNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+    name.resize(CutAtCharBoundary(name, kMaxKeyNameBytes).size());
   }
   return name;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/message_text.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 namespace {

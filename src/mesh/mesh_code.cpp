@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 namespace {
@@ -20,7 +21,6 @@ constexpr std::size_t kMinCodeLength = 6;
 constexpr std::size_t kReadPositions = 10;
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The text with its first "N" taken out, indexed without copying it.
 struct CodeText {

@@ -4,20 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/text_codec.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 namespace {
-
-// Length of the UTF-8 sequence a lead byte announces; 0 for a byte that
-// cannot start one.
-std::size_t SequenceLength(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
 
 std::string Escape(unsigned char c) {
   switch (c) {
@@ -45,14 +35,15 @@ std::string MessageExcerpt(std::string_view text) {
   out.reserve(std::min(text.size(), kMessageExcerptBytes) + 3);
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = SequenceLength(c);
-    if (length > 1 && !IsValidUtf8(text.substr(i, length))) length = 0;
-    const std::string piece = length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))
+    const Utf8Char ch = NextUtf8(text, i);
+    // A byte that starts no valid character is shown alone, as are controls.
+    const std::size_t length = ch.valid ? ch.next - i : 1;
+    const std::string piece = !ch.valid || (length == 1 && (c < 0x20 || c == 0x7F))
                                   ? Escape(c)
                                   : std::string(text.substr(i, length));
     if (out.size() + piece.size() > kMessageExcerptBytes) return out + "…";
     out += piece;
-    i += length == 0 ? 1 : length;
+    i += length;
   }
   return out;
 }

@@ -14,167 +14,10 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is
-// invalid; then `bad` is the length of its maximal invalid prefix (>= 1), the
-// unit that becomes one U+FFFD.
-std::size_t SequenceAt(std::string_view s, std::size_t i, std::size_t* bad) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return 1;
-  std::size_t length;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) lo = 0xA0;  // overlong
-    if (b0 == 0xED) hi = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) lo = 0x90;  // overlong
-    if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-  } else {
-    *bad = 1;
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= s.size()) {
-      *bad = k;
-      return 0;
-    }
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    const bool ok = k == 1 ? (c >= lo && c <= hi) : IsContinuation(c);
-    if (!ok) {
-      *bad = k;
-      return 0;
-    }
-  }
-  return length;
-}
-
-char32_t CodePointAt(std::string_view s, std::size_t i, std::size_t length) {
-  const auto b = [&](std::size_t k) {
-    return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]));
-  };
-  switch (length) {
-    case 1:
-      return b(0);
-    case 2:
-      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3:
-      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
-
-// Length of the run of ASCII bytes starting at s[i], eight bytes at a time.
-std::size_t AsciiRun(std::string_view s, std::size_t i) {
-  const std::size_t start = i;
-  while (i + 8 <= s.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ULL) break;
-    i += 8;
-  }
-  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-  return i - start;
-}
-
-std::string SanitizeUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t i = 0, run_start = 0;
-  while (i < s.size()) {
-    i += AsciiRun(s, i);
-    if (i >= s.size()) break;
-    std::size_t bad = 0;
-    const std::size_t length = SequenceAt(s, i, &bad);
-    if (length != 0) {
-      i += length;
-      continue;
-    }
-    out.append(s.substr(run_start, i - run_start));
-    out += kReplacement;
-    i += bad;
-    run_start = i;
-  }
-  out.append(s.substr(run_start));
-  return out;
-}
-
-// Calls `emit(code_point)` for each character of UTF-8 text; invalid
-// sequences give U+FFFD.
-template <typename Emit>
-void ForEachCodePoint(std::string_view s, Emit emit) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    std::size_t bad = 0;
-    const std::size_t length = SequenceAt(s, i, &bad);
-    if (length == 0) {
-      emit(U'\uFFFD');
-      i += bad;
-    } else {
-      emit(CodePointAt(s, i, length));
-      i += length;
-    }
-  }
-}
-
-std::string DecodeUtf16(std::string_view bytes, bool big_endian) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  const std::size_t units = bytes.size() / 2;
-  const auto unit = [&](std::size_t k) -> char32_t {
-    const auto a = static_cast<unsigned char>(bytes[2 * k]);
-    const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
-    return big_endian ? (a << 8) | b : (b << 8) | a;
-  };
-  for (std::size_t k = 0; k < units; ++k) {
-    const char32_t u = unit(k);
-    if (u < 0xD800 || u > 0xDFFF) {
-      AppendUtf8(out, u);
-    } else if (u <= 0xDBFF && k + 1 < units && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(k + 1) - 0xDC00));
-      ++k;
-    } else {
-      out += kReplacement;  // unpaired surrogate
-    }
-  }
-  if (bytes.size() % 2 != 0) out += kReplacement;  // half a unit at the end
-  return out;
-}
-
-std::string EncodeUtf16(std::string_view utf8, bool big_endian) {
-  std::string out;
-  out.reserve(utf8.size() * 2 + 2);
-  const auto put = [&](char32_t u) {
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    if (big_endian) {
-      out += hi;
-      out += lo;
-    } else {
-      out += lo;
-      out += hi;
-    }
-  };
-  ForEachCodePoint(utf8, [&](char32_t cp) {
-    if (cp < 0x10000) {
-      put(cp);
-    } else {
-      put(0xD800 + ((cp - 0x10000) >> 10));
-      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-  });
-  return out;
-}
 
 class IconvHandle {
  public:
@@ -228,7 +71,7 @@ std::string DecodeCp932(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(rest[0]);
     const bool pair =
         IsCp932Lead(lead) && rest.size() >= 2 && IsCp932Trail(static_cast<unsigned char>(rest[1]));
-    return std::pair<std::size_t, std::string_view>(pair ? 2 : 1, kReplacement);
+    return std::pair<std::size_t, std::string_view>(pair ? 2 : 1, kReplacementUtf8);
   });
   return out;
 }
@@ -249,10 +92,9 @@ std::string EncodeCp932(std::string_view utf8, bool* lossless = nullptr) {
   while (i < utf8.size()) {
     block.clear();
     for (; i < utf8.size() && block.size() < kBlock;) {
-      std::size_t bad = 0;
-      const std::size_t length = SequenceAt(utf8, i, &bad);
-      block.push_back(length ? static_cast<wchar_t>(CodePointAt(utf8, i, length)) : L'\uFFFD');
-      i += length ? length : bad;
+      const Utf8Char ch = NextUtf8(utf8, i);
+      block.push_back(static_cast<wchar_t>(ch.cp));
+      i = ch.next;
     }
     const std::string_view units(reinterpret_cast<const char*>(block.data()),
                                  block.size() * sizeof(wchar_t));
@@ -284,24 +126,6 @@ void ForEachLine(std::string_view text, Fn fn) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 TextEncoding DetectEncoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return TextEncoding::kUtf8Bom;
@@ -427,26 +251,6 @@ std::vector<std::string> SplitLines(std::string_view utf8) {
     if (utf8[end] == '\r' && start < utf8.size() && utf8[start] == '\n') ++start;
   }
   return lines;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    i += AsciiRun(bytes, i);
-    if (i >= bytes.size()) break;
-    std::size_t bad = 0;
-    const std::size_t length = SequenceAt(bytes, i, &bad);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes) {
-  if (utf8.size() <= max_bytes) return utf8;
-  std::size_t end = max_bytes;
-  while (end > 0 && IsContinuation(static_cast<unsigned char>(utf8[end]))) --end;
-  return utf8.substr(0, end);
 }
 
 std::string ReadFileBytes(const std::string& path) {

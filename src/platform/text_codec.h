@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 
@@ -58,17 +59,7 @@ std::string EncodeText(std::string_view utf8, TextEncoding encoding);
 // at the very end of the text does not start another, empty line.
 std::vector<std::string> SplitLines(std::string_view utf8);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
-
-// The longest prefix of `utf8` that is at most `max_bytes` long and does not
-// end inside a multi-byte character.
-std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes);
-
 // Reads a whole file; throws UserError "<path>: <reason>" when it cannot.
 std::string ReadFileBytes(const std::string& path);
-
-// Appends the UTF-8 bytes of the code point `cp`.
-void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace zelkov

@@ -16,60 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_codec.h"
+#include "platform/utf8_text.h"
 
 namespace zelkov {
 namespace {
 
 // ---------------------------------------------------------------------------
 // UTF-8
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes the code point starting at s[i] and returns the index after it. An
-// ill-formed sequence yields U+FFFD and skips its longest valid prefix (at
-// least one byte), so decoding always moves on.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned b0 = byte(i);
-  if (b0 < 0x80) {
-    cp = b0;
-    return i + 1;
-  }
-  int length = 0;
-  unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;  // overlong
-    if (b0 == 0xED) hi = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;  // overlong
-    if (b0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-  } else {
-    cp = kReplacement;
-    return i + 1;
-  }
-  for (int k = 1; k < length; ++k) {
-    if (i + k >= s.size()) {
-      cp = kReplacement;
-      return i + k;
-    }
-    const unsigned b = byte(i + k);
-    const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-    if (!ok) {
-      cp = kReplacement;
-      return i + k;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return i + length;
-}
 
 // ---------------------------------------------------------------------------
 // Face names
@@ -79,8 +32,9 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 std::string FoldName(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
-    char32_t cp;
-    const std::size_t next = DecodeUtf8(name, i, cp);
+    const Utf8Char ch = NextUtf8(name, i);
+    char32_t cp = ch.cp;
+    const std::size_t next = ch.next;
     if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;
     if (cp == ' ' || cp == 0x3000 || cp == '\t') {
     } else if (cp < 0x80) {
@@ -525,8 +479,9 @@ TextExtent MeasureText(const Font& font, std::string_view utf8) {
   const VerticalMetrics metrics = engine.Metrics(resolved, pixel_size);
   long long width = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp;
-    i = DecodeUtf8(utf8, i, cp);
+    const Utf8Char ch = NextUtf8(utf8, i);
+    const char32_t cp = ch.cp;
+    i = ch.next;
     width += engine.GetGlyph(resolved, pixel_size, cp, false).advance;
   }
   return {static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX)),
@@ -543,8 +498,9 @@ void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view u
       static_cast<long long>(y) + engine.Metrics(resolved, pixel_size).ascent;
   long long pen = x;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp;
-    i = DecodeUtf8(utf8, i, cp);
+    const Utf8Char ch = NextUtf8(utf8, i);
+    const char32_t cp = ch.cp;
+    i = ch.next;
     // Only glyphs whose ink can reach the raster are rendered: at large sizes
     // most of a long text lies beyond the sheet.
     const Glyph* glyph = &engine.GetGlyph(resolved, pixel_size, cp, false);
@@ -569,8 +525,9 @@ TextLayout LayOutText(const Font& font, std::string_view utf8) {
   layout.ascent = engine.Metrics(resolved, layout.pixel_size).ascent;
   long long pen = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp;
-    i = DecodeUtf8(utf8, i, cp);
+    const Utf8Char ch = NextUtf8(utf8, i);
+    const char32_t cp = ch.cp;
+    i = ch.next;
     const int advance = engine.GetGlyph(resolved, layout.pixel_size, cp, false).advance;
     const FaceUse* use = engine.FaceOf(resolved, cp);
     PlacedGlyph glyph;

@@ -162,35 +162,6 @@ TEST(TextCodec, LongTextWithErrorsCrossesBufferBoundaries) {
   EXPECT_EQ(DecodeText(utf16).utf8, Repeat(Cat({"三", kFffd}), n));
 }
 
-TEST(TextCodec, ValidUtf8) {
-  const struct {
-    std::string bytes;
-    bool valid;
-    const char* why;
-  } cases[] = {
-      {"", true, "empty"},
-      {"plain ascii text, longer than eight bytes", true, "ASCII fast path"},
-      {"三面分布図", true, "three-byte characters"},
-      {"\xF0\x9F\x98\x80", true, "four-byte character"},
-      {"\xF4\x8F\xBF\xBF", true, "U+10FFFF"},
-      {"\xC0\x80", false, "overlong NUL"},
-      {"\xE0\x80\x80", false, "overlong three-byte form"},
-      {"\xED\xA0\x80", false, "surrogate"},
-      {"\xF4\x90\x80\x80", false, "above U+10FFFF"},
-      {"\xF5\x80\x80\x80", false, "lead byte out of range"},
-      {"\x80", false, "lone continuation byte"},
-      {"\xE4\xB8", false, "character cut off"},
-      {"\xB1\xB2\xB3", false, "CP932 half-width katakana"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.why;
-  // A bad byte at any place relative to the eight-byte ASCII steps.
-  for (std::size_t at = 0; at < 20; ++at) {
-    std::string s(20, 'a');
-    s[at] = '\xB1';
-    EXPECT_FALSE(IsValidUtf8(s)) << "bad byte at " << at;
-  }
-}
-
 TEST(TextCodec, SplitLines) {
   using Lines = std::vector<std::string>;
   const struct {
@@ -209,15 +180,6 @@ TEST(TextCodec, SplitLines) {
       {"三面分布図", {"三面分布図"}, "no end at all"},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.why;
-}
-
-TEST(TextCodec, CutAtCharBoundary) {
-  EXPECT_EQ(CutAtCharBoundary("abc", 5), "abc");
-  EXPECT_EQ(CutAtCharBoundary("abc", 2), "ab");
-  EXPECT_EQ(CutAtCharBoundary("a三", 3), "a") << "would end inside 三";
-  EXPECT_EQ(CutAtCharBoundary("a三", 4), "a三");
-  EXPECT_EQ(CutAtCharBoundary("三面", 5), "三");
-  EXPECT_EQ(CutAtCharBoundary("三", 0), "");
 }
 
 class FileTest : public ::testing::Test {
