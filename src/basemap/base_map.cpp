@@ -225,7 +225,7 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
   }
 }
 
-bool ReadSections(const MapState& s, const Board& b, Surface& c, const std::string& path) {
+bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lines) {
   PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
@@ -248,7 +248,7 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, const std::stri
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &side_south_north});
   }
-  return ReadTerrainFile(path, wanted);
+  return ReadTerrainFile(lines, wanted);
 }
 
 void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -299,12 +299,13 @@ void DrawBaseMap(MainForm& form) {
   // layer untouched: the tick intervals and a file that does not open.
   CheckAxisScales(s);
   const std::string path = UserFilePath(b.EditMapFile, s.IniFileName, form.data_dir);
-  { LineReader probe(path); }
+  // Opened once, before anything is drawn: a pipe gives its lines only once.
+  LineReader lines(path);
   {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);
   }
-  if (!ReadSections(s, b, c, path)) {
+  if (!ReadSections(s, b, c, lines)) {
     form.warnings.push_back(path + " に *H-MAP などの区分がありません");
   }
   {

@@ -27,8 +27,8 @@ std::string_view SecondNumberText(std::string_view rest) {
 
 class TerrainFileReader {
  public:
-  TerrainFileReader(const std::string& path, std::span<const WantedSection> wanted)
-      : lines_(path), wanted_(wanted) {}
+  TerrainFileReader(LineReader& lines, std::span<const WantedSection> wanted)
+      : lines_(lines), wanted_(wanted) {}
 
   bool Run() {
     std::string_view line;
@@ -87,7 +87,7 @@ class TerrainFileReader {
     }
   }
 
-  LineReader lines_;
+  LineReader& lines_;
   std::span<const WantedSection> wanted_;
   bool met_marker_ = false;
   // The current pair, kept from record to record and section to section.
@@ -98,7 +98,12 @@ class TerrainFileReader {
 }  // namespace
 
 bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
-  return TerrainFileReader(path, wanted).Run();
+  LineReader lines(path);
+  return ReadTerrainFile(lines, wanted);
+}
+
+bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted) {
+  return TerrainFileReader(lines, wanted).Run();
 }
 
 }  // namespace zelkov

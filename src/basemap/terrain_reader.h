@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "basemap/line_reader.h"
+
 namespace zelkov {
 
 // The markers of the terrain map file (.mdt), in the order the sections must
@@ -40,5 +42,8 @@ struct WantedSection {
 // that does not convert; what the sinks received before stays theirs. The file
 // is closed however the reading ends.
 bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted);
+// The same from a file already opened, read from where `lines` stands: a pipe
+// can be opened only once.
+bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted);
 
 }  // namespace zelkov

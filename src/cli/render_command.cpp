@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "app/draw_map.h"
 #include "app/program_paths.h"
@@ -13,6 +14,7 @@
 #include "data/points_out.h"
 #include "legend/picture_export.h"
 #include "platform/error.h"
+#include "platform/file_lookup.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
 
@@ -25,10 +27,20 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   }
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
-  const PictureFormat format = PictureFormatOfName(options.output).value_or(PictureFormat::kPng);
+  const PictureFormat format = options.output_format;
   // Only a vector picture needs the drawing kept as shapes.
   form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
   ApplyRenderOptions(options, form);
+  if (!options.points_out.empty()) {
+    // The records are read again after the drawing, which a pipe cannot give.
+    const auto data =
+        ResolveUserFile(form.board.EditGrdFile, form.state.IniFileName, form.data_dir);
+    std::error_code ec;
+    if (data && !std::filesystem::is_regular_file(*data, ec)) {
+      throw UserError("--points-out はデータを描いたあとに読み直すため、パイプから読むデータ（" +
+                      *data + "）とは一緒に使えません");
+    }
+  }
   if (!DrawMap(form, ui, true)) {
     // The command line cancels the dialog that asks for a missing file.
     const bool map_found =

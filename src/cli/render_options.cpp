@@ -10,6 +10,8 @@
 #include "data/points_out.h"
 #include "legend/picture_export.h"
 #include "model/palettes.h"
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
 #include "platform/number_conv.h"
 #include "settings/board_commands.h"
 
@@ -91,18 +93,25 @@ using Edit = std::function<void(MainForm&)>;
 // of the form as soon as it is read, so the edits keep the command line's
 // order.
 void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
-  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg",
+  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg|-",
                "Draws a sheet from the terrain and data files of the settings and writes it\n"
-               "as a picture, PNG, EMF, PDF or SVG by the output's extension. Relative file\n"
-               "names given here are relative to the current folder; those inside a\n"
-               "settings file are looked up beside it, in the current folder and in the\n"
-               "bundled data folder. Without --ini the built-in settings are used: the\n"
-               "bundled Japan terrain file and sample data on an A5 three-view sheet. After\n"
-               "the drawing one line on standard error tells what was drawn and left out.");
+               "as a picture, PNG, EMF, PDF or SVG by --format or the output's extension.\n"
+               "--data - reads the data text from standard input and -o - writes the\n"
+               "picture to standard output. Relative file names given here are relative to\n"
+               "the current folder; those inside a settings file are looked up beside it,\n"
+               "in the current folder and in the bundled data folder. Without --ini the\n"
+               "built-in settings are used: the bundled Japan terrain file and sample data\n"
+               "on an A5 three-view sheet. After the drawing one line on standard error\n"
+               "tells what was drawn and left out.");
   AddSheetOptions(app, o);
   app.option_defaults()->group("options");
-  app.add_option("-o,--output", o.output, "the picture to write (required)")
+  app.add_option("-o,--output", o.output, "the picture to write (required); - for standard output")
       ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--format", o.format,
+                 "png, emf, pdf or svg: the picture's format, by default\n"
+                 "the output's extension (PNG for -o -)")
+      ->type_name("FORMAT")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--points-out", o.points_out,
                  "also write every plotted record: group, legend text,\n"
@@ -149,9 +158,11 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
   setting("--map", "FILE.mdt", "terrain map file", [](const std::string&, const std::string& v) {
     return Edit([p = FromCurrentFolder(v)](MainForm& f) { f.board.EditMapFile = p; });
   });
-  setting("--data", "FILE.grd", "distribution data file",
+  setting("--data", "FILE.grd", "distribution data file; - reads it from standard input",
           [](const std::string&, const std::string& v) {
-            return Edit([p = FromCurrentFolder(v)](MainForm& f) {
+            // "-" is standard input, read as the file it is.
+            return Edit([p = v == "-" ? std::string(kStandardInputName)
+                                      : FromCurrentFolder(v)](MainForm& f) {
               f.board.EditGrdFile = p;
               EditGrdFileChange(f);
             });
@@ -291,6 +302,27 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           });
 }
 
+PictureFormat OutputFormat(const std::string& output, const std::string& format) {
+  std::optional<PictureFormat> given;
+  if (!format.empty()) {
+    for (const auto& [name, kind] :
+         {std::pair{"png", PictureFormat::kPng}, std::pair{"emf", PictureFormat::kEmf},
+          std::pair{"pdf", PictureFormat::kPdf}, std::pair{"svg", PictureFormat::kSvg}}) {
+      if (EqualsIgnoringCase(format, name)) given = kind;
+    }
+    if (!given) throw UsageError("--format: '" + format + "' is not png, emf, pdf or svg");
+  }
+  if (output == kStandardOutputName) return given.value_or(PictureFormat::kPng);
+  const auto named = PictureFormatOfName(output);
+  if (!named && !given) {
+    throw UsageError("the output '" + output + "' must end in .png, .emf, .pdf or .svg");
+  }
+  if (named && given && *named != *given) {
+    throw UsageError("the output '" + output + "' does not end in ." + format);
+  }
+  return given ? *given : *named;
+}
+
 RenderOptions ParseRenderOptions(std::span<const std::string> args) {
   RenderOptions o;
   CLI::App app;
@@ -300,9 +332,7 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
     if (o.output.empty()) {
       throw UsageError("no output file: give -o FILE.png, FILE.emf, FILE.pdf or FILE.svg");
     }
-    if (!PictureFormatOfName(o.output)) {
-      throw UsageError("the output '" + o.output + "' must end in .png, .emf, .pdf or .svg");
-    }
+    o.output_format = OutputFormat(o.output, o.format);
     if (!o.points_out.empty() && !IsPointsFileName(o.points_out)) {
       throw UsageError("--points-out '" + o.points_out + "' must end in .geojson, .json or .csv");
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "legend/picture_export.h"
 #include "model/main_form.h"
 #include "platform/command_line.h"
 
@@ -14,9 +15,11 @@ namespace zelkov {
 // would type or click it.
 struct RenderOptions {
   std::vector<std::function<void(MainForm&)>> edits;
-  std::string ini;         // --ini FILE: start from this settings file
-  std::string save_ini;    // --save-ini FILE: write the resulting settings
-  std::string output;      // -o FILE.png or FILE.emf
+  std::string ini;       // --ini FILE: start from this settings file
+  std::string save_ini;  // --save-ini FILE: write the resulting settings
+  std::string output;    // -o FILE.png or FILE.emf, "-" for standard output
+  std::string format;    // --format png|emf, "" when not given
+  PictureFormat output_format = PictureFormat::kPng;
   std::string points_out;  // --points-out FILE: the plotted records, GeoJSON or CSV
   bool help = false;
 };
@@ -25,6 +28,12 @@ struct RenderOptions {
 // sheet, points), each turning into edits of `o`. Commands that draw sheets
 // share them.
 void AddSheetOptions(CLI::App& app, RenderOptions& o);
+
+// The format of the picture `-o output` writes: `format` (--format) when
+// given, else the output's extension; standard output ("-") is PNG unless
+// --format says otherwise. Throws UsageError when neither tells, or the two
+// disagree.
+PictureFormat OutputFormat(const std::string& output, const std::string& format);
 
 // Throws UsageError.
 RenderOptions ParseRenderOptions(std::span<const std::string> args);

@@ -68,6 +68,13 @@ void RequireReplaceable(const std::string& path) {
 
 AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
   if (path.empty()) Fail(ENOENT);
+  if (path == kStandardOutputName) {
+    shown_path_ = "標準出力";
+    if (::isatty(STDOUT_FILENO)) Fail("端末には書き出しません（パイプかファイルに向けてください）");
+    file_ = stdout;
+    to_stdout_ = true;
+    return;
+  }
   target_ = ResolveTarget(path);
   folder_ = FolderOf(target_);
 
@@ -138,6 +145,7 @@ void AtomicFile::NameUnnamed(int fd) {
 }
 
 AtomicFile::~AtomicFile() {
+  if (to_stdout_) return;
   if (file_) std::fclose(file_);
   if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
 }
@@ -147,6 +155,11 @@ void AtomicFile::Write(const void* data, std::size_t size) {
 }
 
 void AtomicFile::Commit() {
+  if (to_stdout_) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail(errno);
+    committed_ = true;
+    return;
+  }
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;

@@ -6,6 +6,9 @@
 
 namespace zelkov {
 
+// The name a writer takes for standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 // "<path> に書き込めません", the start of every write error's message.
 std::string CannotWriteMessage(const std::string& path);
 
@@ -24,8 +27,9 @@ void RequireReplaceable(const std::string& path);
 // again. A read-only file, or one that is no regular file, is refused rather
 // than replaced; a symbolic link is written through and stays; a replaced
 // file keeps its permissions, and its owner and group where the process may
-// give them (as root). Every failure throws UserError
-// "<path> に書き込めません: <reason>".
+// give them (as root). The name "-" stands for standard output, written
+// straight (there is nothing to replace; a terminal is refused). Every
+// failure throws UserError "<path> に書き込めません: <reason>".
 class AtomicFile {
  public:
   enum class Temp { kUnnamed, kNamed };
@@ -54,6 +58,7 @@ class AtomicFile {
   std::string folder_;
   std::string temp_path_;  // empty while the temporary file has no name
   std::FILE* file_ = nullptr;
+  bool to_stdout_ = false;
   bool committed_ = false;
 };
 

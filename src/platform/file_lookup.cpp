@@ -10,9 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsRegularFile(const fs::path& p) {
+// A file to read, not a folder: data and terrain may come through a pipe
+// ("--data <(...)", /dev/stdin).
+bool IsReadableFile(const fs::path& p) {
   std::error_code ec;
-  return fs::is_regular_file(p, ec);
+  const fs::file_status status = fs::status(p, ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
 }
 
 // The lookup of a name as written.
@@ -21,15 +24,15 @@ std::optional<std::string> FindAsWritten(const std::string& name, const std::str
   if (name.empty()) return std::nullopt;
   const fs::path p(name);
   if (p.is_absolute()) {
-    if (IsRegularFile(p)) return name;
+    if (IsReadableFile(p)) return name;
     return std::nullopt;
   }
   // The settings file's own path is one of this machine: its folder ends at
   // its last "/".
   const fs::path ini_folder = fs::path(ini_path).parent_path();
-  if (!ini_folder.empty() && IsRegularFile(ini_folder / p)) return (ini_folder / p).string();
-  if (IsRegularFile(p)) return name;
-  if (!data_dir.empty() && IsRegularFile(fs::path(data_dir) / p)) {
+  if (!ini_folder.empty() && IsReadableFile(ini_folder / p)) return (ini_folder / p).string();
+  if (IsReadableFile(p)) return name;
+  if (!data_dir.empty() && IsReadableFile(fs::path(data_dir) / p)) {
     return (fs::path(data_dir) / p).string();
   }
   return std::nullopt;

@@ -4,10 +4,13 @@
 
 namespace zelkov {
 
-// A terrain or data file name as a drawing uses it: an absolute name as it
-// stands; a relative one looked up against the settings file's folder, the
-// current folder and then the bundled data folder. Nothing when the file is
-// found nowhere.
+// The name under which standard input is read as a file.
+inline constexpr const char* kStandardInputName = "/dev/stdin";
+
+// A terrain or data file name as a drawing uses it (any file but a folder:
+// a pipe does): an absolute name as it stands; a relative one looked up
+// against the settings file's folder, the current folder and then the
+// bundled data folder. Nothing when the file is found nowhere.
 std::optional<std::string> ResolveUserFile(const std::string& name, const std::string& ini_path,
                                            const std::string& data_dir);
 
