@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text_codec.h"
 #include "platform/utf8_text.h"
 
 namespace zelkov {
@@ -46,6 +47,12 @@ std::string MessageExcerpt(std::string_view text) {
     i += length;
   }
   return out;
+}
+
+std::string LineExcerpt(std::string_view bytes) {
+  // Twice the excerpt's bytes decode to more than it shows, so a long line
+  // is neither decoded whole nor left without its "…".
+  return MessageExcerpt(DecodeLine(bytes.substr(0, 2 * kMessageExcerptBytes)));
 }
 
 }  // namespace zelkov

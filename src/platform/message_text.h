@@ -17,4 +17,8 @@ std::string LinePlace(std::string_view file, long long line);
 inline constexpr std::size_t kMessageExcerptBytes = 200;
 std::string MessageExcerpt(std::string_view text);
 
+// A line of a user's file as a message quotes it: decoded as the file's
+// lines are (UTF-8 when valid, else CP932), then as MessageExcerpt.
+std::string LineExcerpt(std::string_view bytes);
+
 }  // namespace zelkov

@@ -14,6 +14,7 @@
 
 #include "basemap/line_reader.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 #include "platform/text_codec.h"
 #include "terrain_tool/gdal_support.h"
@@ -43,14 +44,8 @@ bool IsSkipped(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos || line.starts_with('#');
 }
 
-std::string Printable(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  std::string s = DecodeText(text.substr(0, kShown)).utf8;
-  return text.size() > kShown ? s + "..." : s;
-}
-
 [[noreturn]] void ThrowAtLine(const LineReader& lines, const std::string& what) {
-  throw UserError(lines.Path() + ", line " + std::to_string(lines.LineNumber()) + ": " + what);
+  throw UserError(LinePlace(lines.Path(), lines.LineNumber()) + ": " + what);
 }
 
 void EmitCurve(const OGRSimpleCurve& curve, OGRCoordinateTransformation* to_lon_lat,
@@ -138,12 +133,13 @@ void ReadGmtText(const std::string& path, const PolylineConsumer& consumer) {
     if (IsSkipped(line)) continue;
     std::string_view a, b;
     if (!TwoFields(line, a, b))
-      ThrowAtLine(lines, "expected \"lon lat\", not '" + Printable(line) + "'");
+      ThrowAtLine(lines, "'" + LineExcerpt(line) + "' は「経度 緯度」の 2 つの数ではありません");
     const auto lon = ParseFloat(a), lat = ParseFloat(b);
-    if (!lon) ThrowAtLine(lines, "'" + Printable(a) + "' is not a number");
-    if (!lat) ThrowAtLine(lines, "'" + Printable(b) + "' is not a number");
+    if (!lon) ThrowAtLine(lines, NotAFloatMessage(DecodeLine(a)));
+    if (!lat) ThrowAtLine(lines, NotAFloatMessage(DecodeLine(b)));
     if (!(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 360))
-      ThrowAtLine(lines, "'" + Printable(line) + "' is not a longitude and a latitude");
+      ThrowAtLine(lines, "'" + LineExcerpt(line) +
+                             "' は経度と緯度として読めません（経度、緯度の順に書きます）");
     segment.push_back({*lon, *lat});
   }
   flush();

@@ -10,6 +10,7 @@
 #include "basemap/line_reader.h"
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
+#include "platform/message_text.h"
 #include "platform/number_conv.h"
 #include "platform/text_codec.h"
 #include "terrain_tool/gdal_support.h"
@@ -67,7 +68,7 @@ Profile ReadProfileTable(const std::string& path, int per_degree, double lo, dou
   std::vector<double> edges, elevations;
   std::string_view line;
   auto fail = [&](const std::string& what) {
-    throw UserError(path + ", line " + std::to_string(lines.LineNumber()) + ": " + what);
+    throw UserError(LinePlace(path, lines.LineNumber()) + ": " + what);
   };
   while (lines.Next(line)) {
     const std::size_t start = line.find_first_not_of(" \t");
@@ -80,17 +81,17 @@ Profile ReadProfileTable(const std::string& path, int per_degree, double lo, dou
     if (next == std::string_view::npos ||
         (stop != std::string_view::npos &&
          line.find_first_not_of(" \t", stop) != std::string_view::npos))
-      fail("expected \"edge elevation\", not '" + DecodeText(line.substr(0, 60)).utf8 + "'");
+      fail("'" + LineExcerpt(line) + "' は「境界 標高」の 2 つの数ではありません");
     const std::string_view edge_text = line.substr(start, gap - start);
     const std::string_view z_text =
         line.substr(next, stop == std::string_view::npos ? stop : stop - next);
     const auto edge = ParseFloat(edge_text);
     const auto z = ParseFloat(z_text);
-    if (!edge) fail("'" + DecodeText(edge_text).utf8 + "' is not a number");
-    if (!z) fail("'" + DecodeText(z_text).utf8 + "' is not a number");
+    if (!edge) fail(NotAFloatMessage(DecodeLine(edge_text)));
+    if (!z) fail(NotAFloatMessage(DecodeLine(z_text)));
     if (!edges.empty() && !(*edge > edges.back()))
-      fail("the edge " + FloatToStr(*edge) + " does not follow " + FloatToStr(edges.back()) +
-           ": edges must increase");
+      fail("境界 " + FloatToStr(*edge) + " が前の境界 " + FloatToStr(edges.back()) +
+           " より大きくありません: 境界は小さい順に書きます");
     edges.push_back(*edge);
     elevations.push_back(*z);
   }
