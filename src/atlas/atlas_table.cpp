@@ -88,8 +88,9 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
         list += (list.empty() ? "" : ", ") + std::string(heading);
       }
       if (key_column < 0) {
-        throw UserError(fmt::format("{} の {} 行目: 列「{}」がありません (列: {})", where,
-                                    first + 1, MessageExcerpt(by), MessageExcerpt(list)));
+        throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
+                                    LinePlace(where, static_cast<long long>(first + 1)),
+                                    MessageExcerpt(by), MessageExcerpt(list)));
       }
       header_.push_back({first, std::string(line)});
       second_row = true;
@@ -98,9 +99,9 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
     row.assign(line);
     while (!SplitRow(row, delimiter, fields)) {
       if (!lines.Next(line)) {
-        throw UserError(
-            fmt::format("{} の {} 行目「{}」を読めません: 「\"」で始めた欄が閉じていません", where,
-                        first + 1, MessageExcerpt(row)));
+        throw UserError(fmt::format("{}「{}」を読めません: 「\"」で始めた欄が閉じていません",
+                                    LinePlace(where, static_cast<long long>(first + 1)),
+                                    MessageExcerpt(row)));
       }
       ++index;
       row += '\n';

@@ -306,8 +306,9 @@ bool DataReader::StartTable(std::string_view header) {
   const auto missing = [&](const std::string& name) {
     std::string list;
     for (const std::string& h : headings_) list += (list.empty() ? "" : ", ") + h;
-    throw UserError(fmt::format("{} の {} 行目: 列「{}」がありません (列: {})", where_, line_ + 1,
-                                name, MessageExcerpt(list)));
+    throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
+                                LinePlace(where_, static_cast<long long>(line_ + 1)),
+                                MessageExcerpt(name), MessageExcerpt(list)));
   };
   columns_.code = FindColumn(headings_, chosen.code, kCodeHeadings);
   if (columns_.code < 0 && !chosen.code.empty()) missing(chosen.code);
@@ -315,10 +316,10 @@ bool DataReader::StartTable(std::string_view header) {
     columns_.lat = FindColumn(headings_, "", kLatHeadings);
     columns_.lon = FindColumn(headings_, "", kLonHeadings);
     if (columns_.lat < 0 || columns_.lon < 0) {
-      throw UserError(fmt::format(
-          "{} の {} 行目: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
-          "も緯度・経度の列 (lat, lon) もありません",
-          where_, line_ + 1));
+      throw UserError(
+          fmt::format("{}: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
+                      "も緯度・経度の列 (lat, lon) もありません",
+                      LinePlace(where_, static_cast<long long>(line_ + 1))));
     }
   }
   columns_.group = FindColumn(headings_, chosen.group, kGroupHeadings);
