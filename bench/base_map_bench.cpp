@@ -9,11 +9,11 @@
 #include <string>
 
 #include "basemap/base_map.h"
+#include "export/picture_export.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
-#include "legend/picture_export.h"
 #include "model/main_form.h"
 #include "support/sheet_bounds.h"
 

@@ -10,7 +10,7 @@
 #include "app/draw_map.h"
 #include "app/startup.h"
 #include "cli/render_options.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {

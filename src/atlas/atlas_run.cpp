@@ -20,7 +20,7 @@
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "data/plotting_run.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 

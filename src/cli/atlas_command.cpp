@@ -10,7 +10,7 @@
 #include "atlas/atlas_run.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "settings/set_parameter.h"

@@ -12,7 +12,7 @@
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
 #include "data/points_out.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "settings/board_commands.h"

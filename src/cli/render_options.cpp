@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "data/points_out.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "model/palettes.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"

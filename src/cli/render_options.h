@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "model/main_form.h"
 #include "platform/command_line.h"
 

@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "basemap/background.h"
 #include "data/plotting_run.h"
+#include "export/picture_export.h"
 #include "gui/about_box.h"
 #include "gui/atlas_command.h"
 #include "gui/data_editor_window.h"
@@ -33,7 +34,6 @@
 #include "gui/settings_board.h"
 #include "gui/ui_fonts.h"
 #include "legend/legend_commands.h"
-#include "legend/picture_export.h"
 #include "platform/error.h"
 
 namespace zelkov {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "export/picture_export.h"
 #include "gui/qt_convert.h"
-#include "legend/picture_export.h"
 
 namespace zelkov {
 

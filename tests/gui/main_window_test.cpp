@@ -19,10 +19,10 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "export/picture_export.h"
 #include "gui/board_widgets.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
-#include "legend/picture_export.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {

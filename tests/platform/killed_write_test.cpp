@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "model/layers.h"
 #include "support/temp_dir.h"
 

@@ -26,7 +26,7 @@
 #include <thread>
 
 #include "data/data_text.h"
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 #include "model/main_form.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"

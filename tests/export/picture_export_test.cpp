@@ -1,4 +1,4 @@
-#include "legend/picture_export.h"
+#include "export/picture_export.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
