@@ -37,7 +37,7 @@ void EdDataItemClick(MainForm& form) { form.editor.Visible = true; }
 void BtnReDrawMapClick(MainForm& form, UiServices& ui) {
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
-  EditorRedraw(form);
+  ReplotEditorTextAsMemo(form);
 }
 
 bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
@@ -110,12 +110,12 @@ void MrkColorClick(MainForm& form, UiServices& ui, int group) {
   if (const auto c = ui.ChooseColor(row.SwatchColor)) row.SwatchColor = *c;
 }
 
-void LegendRedraw(MainForm& form, UiServices& ui) {
+void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui) {
   if (!BtnReDrawClick(form)) return;
   if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
 }
 
-void ShowLegendRedraw(MainForm& form, UiServices& ui) {
+void ToggleLegendAndReplot(MainForm& form, UiServices& ui) {
   if (!ShowLegendItemClick(form)) return;
   if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
 }

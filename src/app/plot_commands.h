@@ -72,8 +72,8 @@ void MrkColorClick(MainForm& form, UiServices& ui, int group);
 
 // "再描画" of the legend panel and "凡例の表示": the rows applied, then the
 // points, legend and title drawn again.
-void LegendRedraw(MainForm& form, UiServices& ui);
-void ShowLegendRedraw(MainForm& form, UiServices& ui);
+void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui);
+void ToggleLegendAndReplot(MainForm& form, UiServices& ui);
 
 // "文字種・サイズ変更": the font dialog, opening on the sheet's font; a chosen
 // font becomes the face and size of the sheet's texts (kept in the settings

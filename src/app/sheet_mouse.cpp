@@ -7,9 +7,9 @@
 namespace zelkov {
 namespace {
 
-Redraw MoveLegend(MainForm& form, int x, int y) {
-  form.legend.EditLabelX = std::to_string(x);
-  form.legend.EditLabelY = std::to_string(y);
+Redraw MoveLegend(LegendEditor& legend, int x, int y) {
+  legend.EditLabelX = std::to_string(x);
+  legend.EditLabelY = std::to_string(y);
   return Redraw::kNew;
 }
 
@@ -17,13 +17,13 @@ Redraw MoveLegend(MainForm& form, int x, int y) {
 
 Redraw CanvasPMouseDown(MainForm& form, MouseButton button, bool shift, int x, int y) {
   if (button != MouseButton::kLeft) return Redraw::kNone;
-  if (shift) return MoveLegend(form, x, y);
+  if (shift) return MoveLegend(form.legend, x, y);
   form.status.Panel(StatusPanel::kPosition) = PositionReadout(form.state, x, y);
   return Redraw::kNone;
 }
 
 Redraw CanvasPMouseUp(MainForm& form, MouseButton button, bool shift, int x, int y) {
-  if (button == MouseButton::kRight && shift) return MoveLegend(form, x, y);
+  if (button == MouseButton::kRight && shift) return MoveLegend(form.legend, x, y);
   return Redraw::kNone;
 }
 

@@ -219,7 +219,7 @@ void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fnam
   RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, fname));
 }
 
-void EditorRedraw(MainForm& form) {
+void ReplotEditorTextAsMemo(MainForm& form) {
   ClearAllPlot(form);
   try {
     ReadAndPlot(form, kMemoName);

@@ -50,7 +50,7 @@ void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd", also when the run
 // ended with an error.
-void EditorRedraw(MainForm& form);
+void ReplotEditorTextAsMemo(MainForm& form);
 
 // Plots pasted text on top of what the plot layer holds: every line starting
 // with an ASCII digit (after the comment cut) is a mesh code drawn with

@@ -21,9 +21,10 @@ constexpr int kSaveEntryPng = 3;
 constexpr int kSaveEntryPdf = 7;
 constexpr int kSaveEntrySvg = 8;
 
-std::optional<std::string> AskPictureFile(const MainForm& form, UiServices& ui, int entry,
+// The save dialog proposing the data file's name with `ext`.
+std::optional<std::string> AskPictureFile(const std::string& grd_path, UiServices& ui, int entry,
                                           std::string_view ext) {
-  const std::string proposed = ProposedPictureName(form.state.GrdFileName, ext);
+  const std::string proposed = ProposedPictureName(grd_path, ext);
   return ui.ChooseSaveFile({entry, FolderPart(proposed), proposed});
 }
 
@@ -109,28 +110,28 @@ bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
                              : std::string());
     return true;
   }
-  const auto chosen = AskPictureFile(form, ui, kSaveEntryPng, ".png");
+  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryPng, ".png");
   if (!chosen) return false;
   SavePicturePng(form.layers, *chosen);
   return true;
 }
 
 bool GetEMF(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form, ui, kSaveEntryEmf, ".emf");
+  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryEmf, ".emf");
   if (!chosen) return false;
   SavePictureEmf(form.layers, *chosen);
   return true;
 }
 
 bool GetPDF(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form, ui, kSaveEntryPdf, ".pdf");
+  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryPdf, ".pdf");
   if (!chosen) return false;
   SavePicturePdf(form.layers, *chosen);
   return true;
 }
 
 bool GetSVG(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form, ui, kSaveEntrySvg, ".svg");
+  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntrySvg, ".svg");
   if (!chosen) return false;
   SavePictureSvg(form.layers, *chosen);
   return true;

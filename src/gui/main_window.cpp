@@ -295,7 +295,7 @@ void MainWindow::BuildMenus() {
                [this] { Apply(ShowTitleItemClick(form_)); });
   AddCheckItem(view, "ShowLegendItem", "凡例の表示", &Menus::ShowLegendItem, [this] {
     ScrollHome();
-    ShowLegendRedraw(form_, *ui_);
+    ToggleLegendAndReplot(form_, *ui_);
   });
   AddItem(view, "EditMarkItem2", "凡例を編集", [this] { EditMarkItemClick(form_); });
   view->addSeparator();
@@ -384,7 +384,7 @@ void MainWindow::ConnectLegendPanel() {
   connect(legend_panel_, &LegendPanel::redrawClicked, this, [this] {
     RunCommand([this] {
       ScrollHome();
-      LegendRedraw(form_, *ui_);
+      ApplyLegendRowsAndReplot(form_, *ui_);
     });
   });
   connect(map_view_, &MapView::pressed, this, &MainWindow::OnMapPressed);

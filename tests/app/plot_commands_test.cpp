@@ -247,7 +247,7 @@ TEST_F(PlotCommands, LegendRedrawAppliesRowsUpToTheGroupCount) {
   form_.legend.Row(1).Rim = false;
   form_.legend.Row(1).SwatchColor = 0x00FF00;
   form_.legend.Row(2).MarkIndex = 5;
-  LegendRedraw(form_, ui_);
+  ApplyLegendRowsAndReplot(form_, ui_);
   EXPECT_EQ(form_.state.MarkStyles[1], (TMarkStyle{MarkShape::kSquare, 4, 0x00FF00, 0x00FF00}));
   EXPECT_EQ(form_.state.MarkStyles[2], second) << "row 2 is above GroupNo";
   EXPECT_FALSE(form_.legend.Visible);

@@ -301,12 +301,12 @@ TEST(ClearAllPlot, BlanksThePlotLayerAndTheCountersButNotTheStatusBar) {
   EXPECT_EQ(pen.mode, PenMode::kCopy);
 }
 
-TEST(EditorRedraw, PlotsTheEditorTextAsMemo) {
+TEST(ReplotEditorTextAsMemo, PlotsTheEditorTextAsMemo) {
   MainForm form = SmallSheet();
   form.legend.ShowLegend = true;
   form.layers.CanvasP.Pixels().SetPixel(300, 300, kBlack);
   form.editor.Lines = {};
-  EditorRedraw(form);
+  ReplotEditorTextAsMemo(form);
   EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(300, 300), kWhite) << "cleared first";
   EXPECT_EQ(form.state.GroupNo, 1);
   EXPECT_EQ(form.legend.Row(1).LegString, "memo");
@@ -314,7 +314,7 @@ TEST(EditorRedraw, PlotsTheEditorTextAsMemo) {
   EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "0");
 
   form.editor.Lines = {"ヤマネ", "53390000", "5339x000"};
-  EXPECT_THROW(EditorRedraw(form), UserError);
+  EXPECT_THROW(ReplotEditorTextAsMemo(form), UserError);
   EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "memo.grd") << "also after an error";
   EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
 }
