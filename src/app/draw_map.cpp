@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program_paths.h"
+#include "app/unsaved_work.h"
 #include "basemap/base_map.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
@@ -16,11 +17,12 @@
 namespace zelkov {
 namespace {
 
-// Finds the file a board field names, or asks for it. False on cancel.
+// Finds the file a board field names, or asks for it in its folder, the name
+// box keeping what it held at the dialog's last use. False on cancel.
 bool LocateOrAsk(MainForm& form, UiServices& ui, std::string& file_name, std::string& edit,
-                 int filter, const char* pattern) {
+                 int filter) {
   if (ResolveUserFile(file_name, form.state.IniFileName, form.data_dir)) return true;
-  const auto chosen = ui.ChooseOpenFile({filter, FolderPart(file_name), pattern});
+  const auto chosen = ui.ChooseOpenFile({filter, FolderPart(file_name), ""});
   if (!chosen) return false;
   file_name = *chosen;
   edit = file_name;
@@ -40,12 +42,12 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
   MapState& s = form.state;
   SetParameter(form);
   form.board.Visible = false;
-  if (!LocateOrAsk(form, ui, s.MapFileName, form.board.EditMapFile, kFilterMdt, "*.mdt")) {
+  if (!LocateOrAsk(form, ui, s.MapFileName, form.board.EditMapFile, kFilterMdt)) {
     return false;
   }
   if (need_data_file) {
     const std::string grd_edit = form.board.EditGrdFile;
-    if (!LocateOrAsk(form, ui, s.GrdFileName, form.board.EditGrdFile, kFilterGrd, "*.grd")) {
+    if (!LocateOrAsk(form, ui, s.GrdFileName, form.board.EditGrdFile, kFilterGrd)) {
       return false;
     }
     if (form.board.EditGrdFile != grd_edit) EditGrdFileChange(form);
@@ -66,12 +68,13 @@ void WritePrecisionText(MainForm& form) {
 }
 
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
+  if (!ConfirmEditorTextMayGo(form, ui)) return false;
   BusyCursor busy(ui);
   MapState& s = form.state;
   if (is_new && !LayOutNewSheet(form, ui, true)) return false;
   const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
   if (form.editor.HoldsText) {
-    // The file's text replaces whatever the editor holds, saved or not.
+    // The file's text replaces what the editor holds; edits were asked about.
     LoadDataFile(form.editor, data_path);
     ClearAllPlot(form);
     ReadAndPlot(form, s.GrdFileName);

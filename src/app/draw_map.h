@@ -4,7 +4,9 @@
 
 namespace zelkov {
 
-// Draws the sheet. With is_new the board is applied, a terrain or data file
+// Draws the sheet. Text changed in the data editor and not saved is asked
+// about first (a cancel ends the drawing before anything changed, returning
+// false). With is_new the board is applied, a terrain or data file
 // found nowhere is asked for (a cancel ends the drawing quietly, returning
 // false), the sheet is laid out anew and the base map drawn; in every case
 // the data file is loaded into the editor and plotted. The busy cursor shows

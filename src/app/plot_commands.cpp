@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/draw_map.h"
+#include "app/unsaved_work.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
 #include "data/points_out.h"
@@ -49,10 +50,12 @@ bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
                             " は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 "
                             "で保存しました");
   }
+  form.editor.Modified = false;
   return true;
 }
 
 void NewPlotItemClick(MainForm& form, UiServices& ui) {
+  if (!ConfirmEditorTextMayGo(form, ui)) return;
   BtnGetDataFileClick(form, ui);
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
@@ -69,6 +72,7 @@ bool IsDataFileName(const std::string& path) {
 
 bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths) {
   if (paths.empty() || !IsDataFileName(paths.front())) return false;
+  if (!ConfirmEditorTextMayGo(form, ui)) return false;
   const std::string& path = paths.front();
   form.state.GrdFileName = path;
   form.board.EditGrdFile = path;
@@ -110,14 +114,16 @@ void MrkColorClick(MainForm& form, UiServices& ui, int group) {
   if (const auto c = ui.ChooseColor(row.SwatchColor)) row.SwatchColor = *c;
 }
 
-void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui) {
-  if (!BtnReDrawClick(form)) return;
+void ReplotDataFile(MainForm& form, UiServices& ui) {
   if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
 }
 
+void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui) {
+  if (BtnReDrawClick(form)) ReplotDataFile(form, ui);
+}
+
 void ToggleLegendAndReplot(MainForm& form, UiServices& ui) {
-  if (!ShowLegendItemClick(form)) return;
-  if (PrepareSheet(form, ui)) DrawMap(form, ui, false);
+  if (ShowLegendItemClick(form)) ReplotDataFile(form, ui);
 }
 
 void SelectLegFontClick(MainForm& form, UiServices& ui) {

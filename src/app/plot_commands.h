@@ -31,13 +31,14 @@ void EdDataItemClick(MainForm& form);
 void BtnReDrawMapClick(MainForm& form, UiServices& ui);
 
 // The editor's "save": the save dialog on the data file entry proposing
-// "noname.grd"; the editor's lines written in the encoding of the last load.
-// The data file setting stays. False on cancel, having written nothing.
+// "noname.grd"; the editor's lines written in the encoding of the last load,
+// and the text no longer counts as changed. The data file setting stays.
+// False on cancel, having written nothing.
 bool BtnEdSaveClick(MainForm& form, UiServices& ui);
 
 // "分布データを読込む": the board's data file choice, then that file (the
 // current one when the dialog is cancelled) loaded into the editor and
-// plotted.
+// plotted. Edited text is asked about first.
 void NewPlotItemClick(MainForm& form, UiServices& ui);
 
 // Whether a dropped file is taken: its name's extension, from the last "." on,
@@ -47,7 +48,8 @@ bool IsDataFileName(const std::string& path);
 
 // Files dropped on the main window: only the first counts, and only when
 // IsDataFileName. It becomes the data file, is loaded into the emptied editor
-// and plotted, unless it holds no line. Returns whether the drop was taken. A
+// and plotted, unless it holds no line; edited text is asked about first.
+// Returns whether the drop was taken (not when the question is cancelled). A
 // file that cannot be read throws UserError with the editor left empty and
 // the earlier points still drawn.
 bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths);
@@ -69,6 +71,10 @@ Redraw ShowTitleItemClick(MainForm& form);
 // Swatch of legend group 1..6: the colour dialog; a chosen colour becomes that
 // group's swatch colour.
 void MrkColorClick(MainForm& form, UiServices& ui, int group);
+
+// "再描画": the data file loaded and plotted again on the current sheet (laid
+// out first when there is none), the base map kept.
+void ReplotDataFile(MainForm& form, UiServices& ui);
 
 // "再描画" of the legend panel and "凡例の表示": the rows applied, then the
 // points, legend and title drawn again.

@@ -34,6 +34,7 @@ void OpenIniFileItemClick(MainForm& form, UiServices& ui, const std::string& pro
   form.board.Visible = true;
   form.board.EditIniFile = form.state.IniFileName;
   ReadIniFile(form);
+  RememberSavedSettings(form);
   AllReSetItemClick(form);
 }
 
@@ -51,6 +52,7 @@ void QuitBtnClick(MainForm& form, const std::string& program_ini) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(program_ini).parent_path(), ec);
   WriteIniFile(form);
+  RememberSavedSettings(form);
 }
 
 void WebHelpItemClick(const MainForm& form, UiServices& ui) {

@@ -10,6 +10,7 @@ void StartForm(MainForm& form, const std::string& data_dir, const std::string& i
   InitializeVariables(form);
   form.board.Visible = true;
   ReadIniFile(form);
+  RememberSavedSettings(form);
 }
 
 void FormCreate(MainForm& form, const ProgramPaths& paths, std::span<const std::string> args) {

@@ -39,6 +39,7 @@ void LoadDataText(DataEditor& editor, std::string_view bytes) {
   editor.Lines = SplitLines(decoded.utf8);
   editor.Encoding = decoded.encoding;
   editor.Cp932Lines = std::move(decoded.cp932_lines);
+  editor.Modified = false;
 }
 
 void LoadDataFile(DataEditor& editor, const std::string& path) {

@@ -221,12 +221,8 @@ void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fnam
 
 void ReplotEditorTextAsMemo(MainForm& form) {
   ClearAllPlot(form);
-  try {
-    ReadAndPlot(form, kMemoName);
-  } catch (...) {
-    form.status.Panel(StatusPanel::kDataFile) = kMemoName;
-    throw;
-  }
+  // A run that fails leaves panel 1 naming the data file it showed.
+  ReadAndPlot(form, kMemoName);
   form.status.Panel(StatusPanel::kDataFile) = kMemoName;
 }
 

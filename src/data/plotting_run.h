@@ -48,8 +48,8 @@ void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
                     const std::string& first_group, const DataReading& reading);
 
 // The editor's "redraw": clears the plot layer and plots the editor's text
-// as "memo.grd"; status panel 1 then reads "memo.grd", also when the run
-// ended with an error.
+// as "memo.grd"; status panel 1 then reads "memo.grd". A run that ends with
+// an error leaves panel 1 as it was, naming the data file.
 void ReplotEditorTextAsMemo(MainForm& form);
 
 // Plots pasted text on top of what the plot layer holds: every line starting

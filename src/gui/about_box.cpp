@@ -10,7 +10,10 @@
 namespace zelkov {
 
 AboutBox::AboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // A tool window's border: a title and a close button, nothing to
+    // minimise or maximise.
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName("AboutBox");
   setWindowTitle(" バージョン情報");
   setFixedSize(303, 119);

@@ -137,6 +137,7 @@ QString DataEditorWindow::StatusText(int panel) const { return panels_.at(panel)
 void DataEditorWindow::StoreText() {
   if (showing_) return;
   SplitEditorText(memo_->toPlainText(), editor_.Lines, editor_.FinalLineEnd);
+  editor_.Modified = true;
   shown_lines_ = editor_.Lines;
   shown_final_line_end_ = editor_.FinalLineEnd;
 }

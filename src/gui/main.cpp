@@ -1,12 +1,11 @@
 // zelkov_m: the desktop program.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <string>
 #include <vector>
 
 #include "app/program_paths.h"
 #include "gui/about_box.h"
+#include "gui/japanese_ui.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/ui_fonts.h"
@@ -16,13 +15,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("zelkov_m");
   QApplication::setWindowIcon(zelkov::ProgramIcon());
   QApplication::setFont(zelkov::JapaneseUiFont(12));
-  // The program speaks Japanese; Qt's own dialogs (file, colour, font) do too
-  // where Qt's translations are installed.
-  QTranslator qt_texts;
-  if (qt_texts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qt_texts);
-  }
+  zelkov::UseJapanese();
 
   // QApplication has taken its own options out of argv by now.
   std::vector<std::string> args;

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -14,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 #include <exception>
 
 #include "app/draw_map.h"
@@ -21,6 +24,7 @@
 #include "app/settings_commands.h"
 #include "app/sheet_mouse.h"
 #include "app/startup.h"
+#include "app/unsaved_work.h"
 #include "basemap/background.h"
 #include "data/plotting_run.h"
 #include "export/picture_export.h"
@@ -50,10 +54,14 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   // The window's sheet can always be saved as a vector picture.
   form_.layers.KeepShapes(true);
   if (!ui_) {
-    auto qt_ui = std::make_unique<QtUiServices>(this);
+    // The open dialog starts in the program's folder.
+    auto qt_ui = std::make_unique<QtUiServices>(this, ToQString(FolderPart(paths_.program)));
     qt_ui_ = qt_ui.get();
     ui_ = std::move(qt_ui);
   }
+  // A dialog opened in the middle of a command shows the window as the
+  // command has left it so far (the board hidden by a drawing, say).
+  ui_->SetBeforeDialog([this] { RefreshFromModel(); });
   setWindowTitle(ToQString(kMainCaption));
   setFont(JapaneseUiFont(12));
 
@@ -86,6 +94,7 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   column->addWidget(scroll_, 1);
 
   BuildStatusBar(client);
+  zoom_label_->setText("100%");
   setCentralWidget(client);
   BuildMenus();
   ConnectBoard();
@@ -211,6 +220,11 @@ void MainWindow::BuildStatusBar(QWidget* parent) {
     row->addWidget(panel);
   }
   row->addStretch(1);
+  zoom_label_ = new QLabel(bar);
+  zoom_label_->setObjectName("ZoomLabel");
+  zoom_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  zoom_label_->setIndent(6);
+  row->addWidget(zoom_label_);
   static_cast<QVBoxLayout*>(parent->layout())->addWidget(bar);
 }
 
@@ -252,7 +266,7 @@ void MainWindow::BuildMenus() {
   AddItem(file, "EdDataItem", "分布データを編集", [this] {
     EdDataItemClick(form_);
     data_editor_->ShowAtTop();
-  });
+  })->setShortcut(Qt::CTRL | Qt::Key_D);
   file->addSeparator();
   AddItem(file, "OpenIniFileItem", "設定ファイルを読込",
           [this] { OpenIniFileItemClick(form_, *ui_, FolderPart(paths_.program)); });
@@ -260,8 +274,9 @@ void MainWindow::BuildMenus() {
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
   AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
-  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存",
-          [this] { GetPNG(form_, *ui_, PictureTarget::kFile); });
+  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] {
+    GetPNG(form_, *ui_, PictureTarget::kFile);
+  })->setShortcut(Qt::CTRL | Qt::Key_E);
   AddItem(file, "SaveToPDFItem", "PDFで保存", [this] { GetPDF(form_, *ui_); });
   AddItem(file, "SaveToSVGItem", "SVGで保存", [this] { GetSVG(form_, *ui_); });
   AddItem(file, "ExportPointsItem", "打点データを書き出す",
@@ -289,6 +304,14 @@ void MainWindow::BuildMenus() {
     ScrollHome();
     SelectLegFontClick(form_, *ui_);
   });
+  edit->addSeparator();
+  AddItem(edit, "DrawMapItem", "分布図作成(&D)", [this] {
+    DrawSheet(true);
+  })->setShortcut(Qt::Key_F5);
+  AddItem(edit, "ReDrawItem", "再描画(&R)", [this] {
+    ScrollHome();
+    ReplotDataFile(form_, *ui_);
+  })->setShortcut(Qt::CTRL | Qt::Key_R);
 
   QMenu* view = bar->addMenu("表示設定(&M)");
   AddCheckItem(view, "ShowTitleItem", "標題を表示", &Menus::ShowTitleItem,
@@ -315,6 +338,8 @@ void MainWindow::BuildMenus() {
   view->addSeparator();
   AddCheckItem(view, "AdminLineItem", "行政界を表示", &Menus::AdminLineItem,
                [this] { Apply(AdminLineItemClick(form_)); });
+  view->addSeparator();
+  AddZoomItems(view);
 
   QMenu* precision = bar->addMenu("打点精度(&P)");
   AddRadioItems(precision, &Menus::PlotSizeItems,
@@ -346,6 +371,48 @@ void MainWindow::BuildMenus() {
   QAction* version = help->addAction("バージョン情報");
   version->setObjectName("HelpVersionItem");
   connect(version, &QAction::triggered, this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::AddZoomItems(QMenu* menu) {
+  auto add = [&](const char* name, const char* caption, QList<QKeySequence> keys,
+                 std::function<void()> zoom) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, std::move(zoom));
+  };
+  // Ctrl + "=" zooms in too: it is "+" without shift on many keyboards.
+  add("ZoomInItem", "拡大(&I)",
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+      [this] { ZoomStep(true); });
+  add("ZoomOutItem", "縮小(&O)", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+      [this] { ZoomStep(false); });
+  add("ZoomFitItem", "全体表示(&W)", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomToFit(); });
+  add("Zoom100Item", "100%表示(&A)", {QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { ZoomTo(1.0); });
+}
+
+void MainWindow::ZoomTo(double zoom) {
+  const QSize area = scroll_->viewport()->size();
+  ZoomTo(zoom, QPointF(area.width() / 2.0, area.height() / 2.0));
+}
+
+void MainWindow::ZoomTo(double zoom, QPointF window_point) {
+  QScrollBar* h = scroll_->horizontalScrollBar();
+  QScrollBar* v = scroll_->verticalScrollBar();
+  const double before = map_view_->Zoom();
+  const QPointF on_sheet(h->value() + window_point.x(), v->value() + window_point.y());
+  map_view_->SetZoom(zoom);
+  const double ratio = map_view_->Zoom() / before;
+  h->setValue(static_cast<int>(std::lround(on_sheet.x() * ratio - window_point.x())));
+  v->setValue(static_cast<int>(std::lround(on_sheet.y() * ratio - window_point.y())));
+  zoom_label_->setText(QStringLiteral("%1%").arg(std::lround(map_view_->Zoom() * 100)));
+}
+
+void MainWindow::ZoomStep(bool in) { ZoomTo(MapView::ZoomStep(map_view_->Zoom(), in)); }
+
+void MainWindow::ZoomToFit() {
+  ZoomTo(map_view_->FitZoom(scroll_->viewport()->size()));
+  ScrollHome();
 }
 
 void MainWindow::ConnectBoard() {
@@ -389,6 +456,11 @@ void MainWindow::ConnectLegendPanel() {
   });
   connect(map_view_, &MapView::pressed, this, &MainWindow::OnMapPressed);
   connect(map_view_, &MapView::released, this, &MainWindow::OnMapReleased);
+  connect(map_view_, &MapView::zoomWheel, this, [this](int steps, QPointF at) {
+    double zoom = map_view_->Zoom();
+    for (int i = 0; i < std::abs(steps); ++i) zoom = MapView::ZoomStep(zoom, steps > 0);
+    ZoomTo(zoom, map_view_->mapTo(scroll_->viewport(), at));
+  });
 }
 
 void MainWindow::ConnectDataEditor() {
@@ -444,7 +516,35 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::Quit() {
-  if (RunCommand([this] { QuitBtnClick(form_, ProgramIniPath(paths_.program)); })) close();
+  bool written = false;
+  RunCommand([this, &written] {
+    if (!ConfirmEditorTextMayGo(form_, *ui_)) return;
+    QuitBtnClick(form_, ProgramIniPath(paths_.program));
+    written = true;
+  });
+  if (!written) return;
+  quitting_ = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_) {
+    event->accept();
+    return;
+  }
+  bool may_close = false;
+  RunCommand([this, &may_close] {
+    const bool edited = form_.editor.Modified;
+    if (!ConfirmEditorTextMayGo(form_, *ui_)) return;
+    may_close = ConfirmSettingsMayGo(form_, *ui_);
+    // Staying open keeps the edits counted as unsaved.
+    if (!may_close) form_.editor.Modified = edited;
+  });
+  if (may_close) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void MainWindow::ShowAbout() {

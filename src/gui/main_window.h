@@ -16,6 +16,7 @@
 #include "settings/board_commands.h"
 
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QActionGroup;
@@ -65,7 +66,20 @@ class MainWindow : public QMainWindow {
   // Every widget, menu check mark and status panel from the model.
   void RefreshFromModel();
 
+  // The zoom of the sheet (1: one sheet pixel per screen pixel). A point of
+  // the map window stays over the same sheet pixel; by default its centre.
+  void ZoomTo(double zoom);
+  void ZoomTo(double zoom, QPointF window_point);
+  void ZoomStep(bool in);
+  // "全体表示": the whole sheet in the window.
+  void ZoomToFit();
+  MapView* View() const { return map_view_; }
+  QScrollArea* MapWindow() const { return scroll_; }
+
  protected:
+  // The title bar's close button: unsaved editor text and settings that
+  // differ from the settings file are asked about first.
+  void closeEvent(QCloseEvent* event) override;
   // Files dropped from the desktop: the first one, when it is a data file, is
   // plotted on the current sheet.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,6 +109,7 @@ class MainWindow : public QMainWindow {
   void ConnectDataEditor();
   QAction* AddItem(QMenu* menu, const char* name, const char* caption,
                    std::function<void()> command);
+  void AddZoomItems(QMenu* menu);
   QAction* AddCheckItem(QMenu* menu, const char* name, const char* caption, bool Menus::*field,
                         std::function<void()> command);
   void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
@@ -114,6 +129,9 @@ class MainWindow : public QMainWindow {
   LegendPanel* legend_panel_ = nullptr;
   std::unique_ptr<DataEditorWindow> data_editor_;
   std::array<QLabel*, StatusBar::kPanels> panels_{};
+  QLabel* zoom_label_ = nullptr;
+  // "全終了" has written the settings: closing asks nothing more about them.
+  bool quitting_ = false;
   std::map<QAction*, bool Menus::*> check_items_;
   std::vector<RadioItems> radio_items_;
 

@@ -1,19 +1,27 @@
 #include "gui/qt_ui_services.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QUrl>
 
 #include "app/startup.h"
+#include "gui/file_dialog_model.h"
 #include "gui/qt_convert.h"
 #include "platform/text_render.h"
 
@@ -28,7 +36,41 @@ QStringList QtNameFilters(const char* filter_list) {
   return filters;
 }
 
+QString DefaultSuffixOf(const QString& name_filter) {
+  static const QRegularExpression pattern(R"(\(\*\.([A-Za-z0-9]+)\))");
+  const QRegularExpressionMatch m = pattern.match(name_filter);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
 namespace {
+
+constexpr int kDialogWidth = 820;
+constexpr int kDialogHeight = 500;
+
+QLineEdit* NameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
+
+// A file dialog of our own widgets, in Japanese whatever the user's locale:
+// its list shows names, sizes, types and dates in full columns.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const char* name,
+                                            QFileDialog::AcceptMode mode) {
+  auto dialog = std::make_unique<QFileDialog>(owner);
+  dialog->setObjectName(name);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  dialog->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setProxyModel(new JapaneseFileListModel(dialog.get()));
+  dialog->resize(kDialogWidth, kDialogHeight);
+  if (auto* list = dialog->findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
+  return dialog;
+}
 
 // The installed family the sheet draws a font name with: a Windows face name
 // from the settings ("ＭＳ Ｐ明朝") is drawn with the face it maps to, and the
@@ -42,52 +84,60 @@ QString InstalledFamily(const Font& font) {
 
 }  // namespace
 
-QtUiServices::QtUiServices(QWidget* owner) : owner_(owner) {}
+QtUiServices::QtUiServices(QWidget* owner, const QString& open_folder) : owner_(owner) {
+  open_dialog_ = MakeFileDialog(owner_, "OpenDialog1", QFileDialog::AcceptOpen);
+  open_dialog_->setFileMode(QFileDialog::ExistingFile);
+  if (!open_folder.isEmpty()) open_dialog_->setDirectory(open_folder);
+
+  save_dialog_ = MakeFileDialog(owner_, "SaveDialog1", QFileDialog::AcceptSave);
+  save_dialog_->setFileMode(QFileDialog::AnyFile);
+  // An existing file is replaced without asking. A name typed without an
+  // extension gets the one of the chosen type.
+  save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  QFileDialog* save = save_dialog_.get();
+  QObject::connect(save, &QFileDialog::filterSelected, save, [save](const QString& filter) {
+    save->setDefaultSuffix(DefaultSuffixOf(filter));
+  });
+}
 
 QtUiServices::~QtUiServices() { ResetBusy(); }
 
 std::optional<std::string> QtUiServices::RunFileDialog(QFileDialog& dialog,
                                                        const QStringList& filters,
                                                        const FileDialogRequest& request) {
+  BeforeDialog();
+  QLineEdit* name_box = NameBox(dialog);
+  const QString last_name = name_box ? name_box->text() : QString();
   dialog.setNameFilters(filters);
   if (request.filter_index >= 1 && request.filter_index <= filters.size()) {
     dialog.selectNameFilter(filters[request.filter_index - 1]);
   }
+  if (dialog.acceptMode() == QFileDialog::AcceptSave) {
+    dialog.setDefaultSuffix(DefaultSuffixOf(dialog.selectedNameFilter()));
+  }
   if (!request.initial_folder.empty()) dialog.setDirectory(ToQString(request.initial_folder));
-  if (!request.file_name.empty()) dialog.selectFile(ToQString(request.file_name));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString name = request.file_name.empty() ? last_name : ToQString(request.file_name);
+  if (name_box) name_box->setText(name);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  // The name box's completion list belongs to the dialog; it must not stay
+  // over the sheet once the dialog is gone.
+  if (name_box && name_box->completer()) name_box->completer()->popup()->hide();
+  if (!accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return FromQString(chosen.front());
 }
 
 std::optional<std::string> QtUiServices::ChooseOpenFile(const FileDialogRequest& request) {
-  if (!open_dialog_) {
-    open_dialog_ = std::make_unique<QFileDialog>(owner_);
-    open_dialog_->setObjectName("OpenDialog1");
-    open_dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    open_dialog_->setFileMode(QFileDialog::ExistingFile);
-    open_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-  }
   return RunFileDialog(*open_dialog_, QtNameFilters(kFileFilter), request);
 }
 
 std::optional<std::string> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
-  if (!save_dialog_) {
-    save_dialog_ = std::make_unique<QFileDialog>(owner_);
-    save_dialog_->setObjectName("SaveDialog1");
-    save_dialog_->setAcceptMode(QFileDialog::AcceptSave);
-    save_dialog_->setFileMode(QFileDialog::AnyFile);
-    // The name is saved as entered: no extension added, an existing file
-    // replaced without asking.
-    save_dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
-    save_dialog_->setDefaultSuffix(QString());
-  }
   return RunFileDialog(*save_dialog_, QtNameFilters(kSaveFileFilter), request);
 }
 
 std::optional<Color> QtUiServices::ChooseColor(Color initial) {
+  BeforeDialog();
   const QColor chosen = QColorDialog::getColor(ToQColor(last_color_.value_or(initial)), owner_);
   if (!chosen.isValid()) return std::nullopt;
   last_color_ = FromQColor(chosen);
@@ -96,6 +146,7 @@ std::optional<Color> QtUiServices::ChooseColor(Color initial) {
 
 std::optional<std::string> QtUiServices::ChooseFromList(const std::string& prompt,
                                                         const std::vector<std::string>& items) {
+  BeforeDialog();
   QStringList list;
   for (const std::string& item : items) list << ToQString(item);
   bool ok = false;
@@ -106,12 +157,14 @@ std::optional<std::string> QtUiServices::ChooseFromList(const std::string& promp
 }
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial) {
+  BeforeDialog();
   const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
+  BeforeDialog();
   // The dialog opens on the font last chosen in it, like the colour dialog.
   const Font& from = last_font_ ? *last_font_ : initial;
   QFont start(InstalledFamily(from));
@@ -132,11 +185,32 @@ std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
 
 void QtUiServices::ShowMessage(const std::string& text, const std::string& caption,
                                MessageKind kind) {
+  BeforeDialog();
   const auto icon = kind == MessageKind::kError     ? QMessageBox::Critical
                     : kind == MessageKind::kWarning ? QMessageBox::Warning
                                                     : QMessageBox::Information;
   QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, owner_);
   box.exec();
+}
+
+Answer QtUiServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
+  BeforeDialog();
+  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
+  box.setObjectName("QuestionBox");
+  box.button(QMessageBox::Yes)->setText("はい(&Y)");
+  box.button(QMessageBox::No)->setText("いいえ(&N)");
+  box.button(QMessageBox::Cancel)->setText("キャンセル");
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::kYes;
+    case QMessageBox::No:
+      return Answer::kNo;
+    default:
+      return Answer::kCancel;
+  }
 }
 
 void QtUiServices::SetBusy(bool busy) {

@@ -31,12 +31,18 @@ enum SaveFilterIndex {
 // "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".
 QStringList QtNameFilters(const char* filter_list);
 
+// The extension a save dialog's name filter gives a name typed without one:
+// "PNGファイル (*.png)" gives "png"; a filter of every file gives none.
+QString DefaultSuffixOf(const QString& name_filter);
+
 // The user interface services on Qt widgets. The open and the save dialog
 // each stay one object for the program's run, so a dialog opened without an
-// initial folder shows the folder of its last use.
+// initial folder shows the folder of its last use, and one opened without a
+// proposed name keeps what its name box last held. The open dialog first
+// shows `open_folder`.
 class QtUiServices : public UiServices {
  public:
-  explicit QtUiServices(QWidget* owner);
+  explicit QtUiServices(QWidget* owner, const QString& open_folder = QString());
   ~QtUiServices() override;
 
   std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
@@ -47,6 +53,7 @@ class QtUiServices : public UiServices {
                                             const std::vector<std::string>& items) override;
   std::optional<std::string> ChooseFolder(const std::string& initial) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
+  Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   void SetBusy(bool busy) override;
   std::optional<std::string> ClipboardText() override;
   void SetClipboardPicture(const Raster& picture) override;

@@ -189,6 +189,8 @@ BoardEdit* SettingsBoard::AddEdit(const char* name, std::string Board::*field, i
   edit->setGeometry(x, y, width, kEditHeight);
   edits_[edit] = field;
   const bool renews_title = field == &Board::EditTitle || field == &Board::EditGrdFile;
+  // Enter in any field draws the sheet, as "分布図作成" does.
+  connect(edit, &QLineEdit::returnPressed, this, &SettingsBoard::drawMapClicked);
   connect(edit, &BoardEdit::userEdited, this, [this, edit, renews_title](const QString& text) {
     form_.board.*edits_.at(edit) = FromQString(text);
     if (renews_title) {

@@ -25,6 +25,8 @@ struct DataEditor {
   std::string LineEnd = "\r\n";
   bool FinalLineEnd = true;
   bool Visible = false;
+  // The user has changed the text since it was last loaded or saved.
+  bool Modified = false;
   // False where no editor window shows the text (the command line): a
   // drawing then plots the data file straight from the disk, in memory that
   // does not grow with the file, and the editor stays empty.

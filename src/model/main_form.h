@@ -40,6 +40,9 @@ struct MainForm {
   // Warnings of the command running now: the drawing went on and they are
   // shown after it. The command's caller shows and clears them.
   std::vector<std::string> warnings;
+  // The settings as the settings file in use last held them, to tell a
+  // changed board from a saved one.
+  std::string saved_settings;
   // Folder of the bundled terrain and sample files, searched last for a
   // relative file name.
   std::string data_dir;

@@ -59,6 +59,7 @@ IniFile::Line IniFile::MakeLine(std::string text, std::string end) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
   std::error_code ec;
+  if (path_.empty()) return;
   if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) return;
   Parse(ReadRegularFile(path_, kMaxFileBytes));
 }

@@ -18,9 +18,10 @@ namespace zelkov {
 // duplicates, the first wins. Lines starting with ";" are comments.
 class IniFile {
  public:
-  // Loads `path`; a missing file reads as empty. Throws UserError when the
-  // file exists but cannot be read, is no regular file (a FIFO would keep
-  // the program waiting, a device may never end) or is over kMaxFileBytes.
+  // Loads `path`; a missing file (or an empty path) reads as empty. Throws
+  // UserError when the file exists but cannot be read, is no regular file (a
+  // FIFO would keep the program waiting, a device may never end) or is over
+  // kMaxFileBytes.
   explicit IniFile(std::string path);
   // The file `path` holding `bytes`, without touching the disk.
   IniFile(std::string path, std::string_view bytes);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,11 @@ enum class MessageKind { kInformation, kWarning, kError };
 struct FileDialogRequest {
   int filter_index = kFilterAll;  // 1-based into kFileFilter
   std::string initial_folder;     // empty: as left by the dialog's last use
-  std::string file_name;          // text proposed in the name box
+  std::string file_name;          // text proposed in the name box; empty: what it last held
 };
+
+// The answer to a yes/no/cancel question.
+enum class Answer { kYes, kNo, kCancel };
 
 // What commands ask of the user interface: dialogs, messages, the busy
 // cursor, the clipboard and the browser. The window implements it with Qt,
@@ -57,6 +61,8 @@ class UiServices {
 
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            MessageKind kind) = 0;
+  // A question answered yes, no or cancel (closing the question cancels).
+  virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) = 0;
 
   virtual void SetBusy(bool busy) = 0;
 
@@ -72,6 +78,19 @@ class UiServices {
 
   // False when no browser could be started.
   virtual bool OpenUrl(const std::string& url) = 0;
+
+  // Called before every dialog, question and message opens, so that the
+  // window can show the state the command has reached (a board the drawing
+  // has hidden, say) behind it.
+  void SetBeforeDialog(std::function<void()> hook) { before_dialog_ = std::move(hook); }
+
+ protected:
+  void BeforeDialog() const {
+    if (before_dialog_) before_dialog_();
+  }
+
+ private:
+  std::function<void()> before_dialog_;
 };
 
 // Shows the busy cursor for its lifetime, however the command ends.

@@ -38,8 +38,8 @@ void CheckIfListed(RadioGroup<int>& group, int value, std::initializer_list<int>
 int ItemIndex(int value, int items) { return value >= 0 && value < items ? value : -1; }
 
 // Text keys of the DataFile and Map sections with the edits they fill.
-template <typename Fn>
-void ForEachTextKey(Board& b, Fn fn) {
+template <typename B, typename Fn>
+void ForEachTextKey(B& b, Fn fn) {
   fn(kDataFile, "Title", "三面分布図", b.EditTitle);
   fn(kDataFile, "MapFile", "三面図日本全国.mdt", b.EditMapFile);
   fn(kDataFile, "GrdFile", "ZKSample.grd", b.EditGrdFile);
@@ -171,27 +171,29 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   AlignMenusWithBoard(form);
 }
 
-void WriteSettings(MainForm& form, IniFile& ini) {
-  Board& b = form.board;
-  MapState& s = form.state;
+namespace {
 
-  ForEachTextKey(b, [&](const char* section, const char* key, const char*, std::string& edit) {
-    ini.WriteString(section, key, edit);
-    if (std::string_view(key) != "GrdFile") return;
-    ini.WriteString(kDataFile, "ManualURL", form.manual_url);
-    WriteNewString(ini, kDataFile, "CodeColumn", b.CodeColumn);
-    WriteNewString(ini, kDataFile, "GroupColumn", b.GroupColumn);
-    WriteNewString(ini, kDataFile, "ElevationColumn", b.ElevationColumn);
-    WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);
-  });
+// Every setting into `ini`. A radio group with no button checked stores the
+// map state's value.
+void StoreSettings(const MainForm& form, IniFile& ini) {
+  const Board& b = form.board;
+  const MapState& s = form.state;
 
-  if (auto t = b.MapType.Checked()) s.MapsType = FromCode<MapType>(*t);
-  ini.WriteInteger(kMap, "MapsType", CodeOf(s.MapsType));
-  if (auto z = b.SheetSize.Checked()) s.SheetSize = FromCode<SheetPreset>(*z);
-  ini.WriteInteger(kMap, "SheetSize", CodeOf(s.SheetSize));
+  ForEachTextKey(b,
+                 [&](const char* section, const char* key, const char*, const std::string& edit) {
+                   ini.WriteString(section, key, edit);
+                   if (std::string_view(key) != "GrdFile") return;
+                   ini.WriteString(kDataFile, "ManualURL", form.manual_url);
+                   WriteNewString(ini, kDataFile, "CodeColumn", b.CodeColumn);
+                   WriteNewString(ini, kDataFile, "GroupColumn", b.GroupColumn);
+                   WriteNewString(ini, kDataFile, "ElevationColumn", b.ElevationColumn);
+                   WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);
+                 });
+
+  ini.WriteInteger(kMap, "MapsType", b.MapType.Checked().value_or(CodeOf(s.MapsType)));
+  ini.WriteInteger(kMap, "SheetSize", b.SheetSize.Checked().value_or(CodeOf(s.SheetSize)));
   ini.WriteBool(kMap, "IsMapFrame", b.IsMapFrame);
-  if (auto g = b.GScale.Checked()) s.GridSize = *g;
-  ini.WriteInteger(kMap, "GridSize", s.GridSize);
+  ini.WriteInteger(kMap, "GridSize", b.GScale.Checked().value_or(s.GridSize));
 
   ini.WriteInteger(kMap, "MapLineColor", static_cast<int>(b.MapColorBtn.FontColor));
   ini.WriteInteger(kMap, "SubLineColor", static_cast<int>(b.SubColorBtn.FontColor));
@@ -199,8 +201,7 @@ void WriteSettings(MainForm& form, IniFile& ini) {
   ini.WriteInteger(kMap, "WcoastL", s.WcoastL);
   ini.WriteInteger(kMap, "WadminL", s.WadminL);
   ini.WriteInteger(kMap, "WmeshL", s.WmeshL);
-  if (auto m = b.MScale.Checked()) s.MScale = *m;
-  ini.WriteInteger(kMap, "MScale", s.MScale);
+  ini.WriteInteger(kMap, "MScale", b.MScale.Checked().value_or(s.MScale));
   ini.WriteBool(kMap, "WithAdmin", b.WithAdmin);
   ini.WriteBool(kMap, "ShowTitle", b.ShowTitle);
   WriteNewBool(ini, kMap, "SnapToCell", b.SnapToCell);
@@ -225,5 +226,32 @@ void WriteSettings(MainForm& form, IniFile& ini) {
   ini.WriteFloat(kFont, "ScaleFactorLegend", s.ScaleFactorLegend);
   ini.WriteFloat(kFont, "ScaleFactorHeader", s.ScaleFactorHeader);
 }
+
+// Writing the settings also gives the map state the board's checked choices.
+void TakeCheckedChoices(MainForm& form) {
+  const Board& b = form.board;
+  MapState& s = form.state;
+  if (auto t = b.MapType.Checked()) s.MapsType = FromCode<MapType>(*t);
+  if (auto z = b.SheetSize.Checked()) s.SheetSize = FromCode<SheetPreset>(*z);
+  s.GridSize = b.GScale.Checked().value_or(s.GridSize);
+  s.MScale = b.MScale.Checked().value_or(s.MScale);
+}
+
+}  // namespace
+
+void WriteSettings(MainForm& form, IniFile& ini) {
+  StoreSettings(form, ini);
+  TakeCheckedChoices(form);
+}
+
+std::string SettingsText(const MainForm& form) {
+  IniFile ini("");
+  StoreSettings(form, ini);
+  return ini.Bytes();
+}
+
+void RememberSavedSettings(MainForm& form) { form.saved_settings = SettingsText(form); }
+
+bool SettingsChanged(const MainForm& form) { return SettingsText(form) != form.saved_settings; }
 
 }  // namespace zelkov

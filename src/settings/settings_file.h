@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "model/main_form.h"
 #include "platform/ini_file.h"
 
@@ -21,5 +23,14 @@ void WriteIniFile(MainForm& form);
 // by the caller).
 void ReadSettings(const IniFile& ini, MainForm& form);
 void WriteSettings(MainForm& form, IniFile& ini);
+
+// The settings as WriteIniFile writes them into an empty file.
+std::string SettingsText(const MainForm& form);
+
+// Notes the settings as the settings file in use now holds them (after it
+// was read or written), and tells whether the board, legend, menus or fonts
+// have changed since.
+void RememberSavedSettings(MainForm& form);
+bool SettingsChanged(const MainForm& form);
 
 }  // namespace zelkov

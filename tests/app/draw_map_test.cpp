@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/settings_commands.h"
 #include "app/startup.h"
@@ -70,16 +71,77 @@ TEST_F(Driver, AChosenDataFileRenewsTheTitle) {
   EXPECT_EQ(form_.board.EditMapTitle, "三面分布図points");
 }
 
-TEST_F(Driver, UnsavedEditorTextIsReplacedByTheFileAtEveryDrawing) {
+TEST_F(Driver, EditorTextIsReplacedByTheFileAtEveryDrawing) {
   std::ofstream(dir_ / "points.grd") << "蝶\n53394611\n";
   ASSERT_TRUE(DrawMap(form_, ui_, true));
   EXPECT_EQ(form_.status.Panel(StatusPanel::kPlotCount), "1");
   for (bool is_new : {true, false}) {
-    form_.editor.Lines = {"edited, not saved"};
+    form_.editor.Lines = {"set by a command, not typed"};
     ASSERT_TRUE(DrawMap(form_, ui_, is_new));
     EXPECT_EQ(form_.editor.Lines, (std::vector<std::string>{"蝶", "53394611"})) << is_new;
     EXPECT_EQ(form_.state.PlotCount, 1) << is_new;
   }
+  EXPECT_TRUE(ui_.questions.empty()) << "text nobody edited goes without a question";
+}
+
+TEST_F(Driver, EditedTextIsAskedAboutBeforeEitherDrawingReplacesIt) {
+  std::ofstream(dir_ / "points.grd") << "蝶\n53394611\n";
+  const std::vector<std::string> file_text = {"蝶", "53394611"};
+  const std::vector<std::string> typed = {"蛾", "53394611", "53394622"};
+  const std::string saved_as = (dir_ / "typed.grd").string();
+  struct Case {
+    Answer answer;
+    std::optional<std::string> save_to;  // the save dialog's answer
+    bool draws;
+    const char* why;
+  };
+  const Case cases[] = {
+      {Answer::kNo, {}, true, "discard: the file's text replaces the edits"},
+      {Answer::kYes, saved_as, true, "save: written first, then the file drawn"},
+      {Answer::kYes, {}, false, "save with the dialog cancelled stops the drawing"},
+      {Answer::kCancel, {}, false, "cancel stops the drawing"},
+  };
+  for (bool is_new : {true, false}) {
+    for (const Case& c : cases) {
+      form_.editor.Modified = false;
+      ASSERT_TRUE(DrawMap(form_, ui_, true));
+      fs::remove(saved_as);
+      form_.editor.Lines = typed;
+      form_.editor.Modified = true;
+      form_.board.EditGX2 = "150";  // applied only by a new drawing that goes ahead
+      ui_.questions.clear();
+      ui_.answers = {c.answer};
+      ui_.save_answers = {c.save_to};
+      const int sheet_width_before = form_.layers.CanvasM.Width();
+      EXPECT_EQ(DrawMap(form_, ui_, is_new), c.draws) << c.why << is_new;
+      EXPECT_EQ(ui_.questions.size(), 1u) << c.why;
+      EXPECT_EQ(form_.editor.Lines, c.draws ? file_text : typed) << c.why << is_new;
+      EXPECT_EQ(form_.editor.Modified, !c.draws) << c.why << is_new;
+      EXPECT_EQ(fs::exists(saved_as), c.save_to.has_value()) << c.why;
+      if (!c.draws) {
+        EXPECT_EQ(form_.state.GX2, 149.0) << "nothing applied: " << c.why;
+        EXPECT_EQ(form_.layers.CanvasM.Width(), sheet_width_before);
+      }
+      EXPECT_EQ(ui_.busy_depth, 0);
+      form_.board.EditGX2 = "149";
+    }
+  }
+}
+
+TEST_F(Driver, MissingFileDialogsOpenBehindAHiddenBoardAndKeepTheirNameBox) {
+  form_.board.EditMapFile = (dir_ / "maps" / "nowhere.mdt").string();
+  form_.board.EditGrdFile = (dir_ / "data" / "nowhere.grd").string();
+  std::vector<bool> board_shown;
+  ui_.on_dialog = [&] { board_shown.push_back(form_.board.Visible); };
+  ui_.open_answers = {(dir_ / "japan.mdt").string(), std::nullopt};
+  EXPECT_FALSE(DrawMap(form_, ui_, true));
+  ASSERT_EQ(ui_.open_requests.size(), 2u);
+  const std::string folders[] = {(dir_ / "maps/").string(), (dir_ / "data/").string()};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ui_.open_requests[i].initial_folder, folders[i]);
+    EXPECT_EQ(ui_.open_requests[i].file_name, "") << "the name box keeps its last text";
+  }
+  EXPECT_EQ(board_shown, (std::vector<bool>{false, false}));
 }
 
 TEST_F(Driver, ErrorsStillRestoreTheCursor) {

@@ -314,8 +314,10 @@ TEST(ReplotEditorTextAsMemo, PlotsTheEditorTextAsMemo) {
   EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "0");
 
   form.editor.Lines = {"ヤマネ", "53390000", "5339x000"};
+  form.board.EditGrdFile = "field/points.grd";
   EXPECT_THROW(ReplotEditorTextAsMemo(form), UserError);
-  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "memo.grd") << "also after an error";
+  EXPECT_EQ(form.status.Panel(StatusPanel::kDataFile), "points.grd")
+      << "a failed run shows the data file's name";
   EXPECT_EQ(form.status.Panel(StatusPanel::kPlotCount), "1");
 }
 

@@ -141,6 +141,7 @@ class ScriptedUi : public UiServices {
   std::optional<Color> ChooseColor(Color) override { return {}; }
   std::optional<Font> ChooseFont(const Font&) override { return {}; }
   void ShowMessage(const std::string&, const std::string&, MessageKind) override {}
+  Answer AskYesNoCancel(const std::string&, const std::string&) override { return Answer::kNo; }
   void SetBusy(bool) override {}
   std::optional<std::string> ClipboardText() override { return {}; }
   void SetClipboardPicture(const Raster& picture) override { clipboard = picture; }

@@ -9,19 +9,23 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/unsaved_work.h"
 #include "data/markers.h"
 #include "geometry/projection.h"
 #include "gui/data_editor_window.h"
@@ -543,6 +547,219 @@ TEST_F(Interactions, PngBackgroundLiesUnderTheRedrawnBaseMap) {
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_NE(ui_->messages[0].find("junk.bmp"), std::string::npos) << ui_->messages[0];
   EXPECT_EQ(Form().layers.CanvasM.Pixels().Pixel(s.MapLeft + 5, s.MapTop + 5), kGreen);
+}
+
+// ---- Zoom, keys, questions ----
+
+TEST_F(Interactions, ReadOutAndLegendMovesUseSheetPixelsAtEveryZoom) {
+  Draw();
+  const MapState& s = State();
+  const QPoint tokyo(static_cast<int>(std::lround(LonToX(s, 139.7671))),
+                     static_cast<int>(std::lround(LatToY(s, 35.6812))));
+  const QSize sheet(s.SheetWidth, s.SheetHeight);
+  for (const double zoom : {0.125, 0.25, 1.0 / 3, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0}) {
+    window_->ZoomTo(zoom);
+    ASSERT_EQ(View()->Zoom(), zoom);
+    EXPECT_EQ(View()->size(), QSize(static_cast<int>(std::ceil(sheet.width() * zoom)),
+                                    static_cast<int>(std::ceil(sheet.height() * zoom))))
+        << zoom;
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, View()->ViewPointOf(tokyo));
+    EXPECT_EQ(Panel(11), "53394611") << "zoom " << zoom;
+    // Below 1 a screen pixel covers several sheet pixels: the one hit is at
+    // most that far from the one aimed at, and the legend goes exactly there.
+    const QPoint aim(300, 40);
+    const QPoint click = View()->ViewPointOf(aim);
+    const QPoint hit = View()->SheetPixelAt(click);
+    const int spread = zoom < 1 ? static_cast<int>(std::ceil(1 / zoom)) : 0;
+    EXPECT_LE(std::abs(hit.x() - aim.x()), spread) << zoom;
+    EXPECT_LE(std::abs(hit.y() - aim.y()), spread) << zoom;
+    QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, click);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, click);
+    EXPECT_EQ(FromQString(Find<QLineEdit>("EditLabelX")->text()), std::to_string(hit.x()))
+        << "zoom " << zoom;
+    EXPECT_EQ(FromQString(Find<QLineEdit>("EditLabelY")->text()), std::to_string(hit.y()))
+        << "zoom " << zoom;
+    EXPECT_EQ(View()->Zoom(), zoom) << "a redraw keeps the zoom";
+  }
+}
+
+TEST_F(Interactions, ZoomCommandsStepFitAndReturnToPixels) {
+  Draw();
+  QScrollArea* area = window_->MapWindow();
+  Item("Zoom100Item")->trigger();
+  EXPECT_EQ(View()->Zoom(), 1.0);
+  Item("ZoomInItem")->trigger();
+  EXPECT_EQ(View()->Zoom(), 1.5);
+  Item("ZoomOutItem")->trigger();
+  Item("ZoomOutItem")->trigger();
+  EXPECT_EQ(View()->Zoom(), 0.75);
+  Item("ZoomFitItem")->trigger();
+  const QSize shown = View()->size();
+  const QSize room = area->viewport()->size();
+  EXPECT_TRUE(shown.width() <= room.width() && shown.height() <= room.height())
+      << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+  EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1)
+      << "the sheet fills the window one way";
+  EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(),
+            QStringLiteral("%1%").arg(std::lround(View()->Zoom() * 100)));
+  for (int i = 0; i < 20; ++i) Item("ZoomOutItem")->trigger();
+  EXPECT_EQ(View()->Zoom(), MapView::kMinZoom);
+  for (int i = 0; i < 20; ++i) Item("ZoomInItem")->trigger();
+  EXPECT_EQ(View()->Zoom(), MapView::kMaxZoom);
+}
+
+TEST_F(Interactions, ControlWheelZoomsAboutTheMouseAndAPlainWheelScrolls) {
+  Draw();
+  window_->ZoomTo(1.0);
+  const QPoint sheet_pixel(400, 500);
+  const QPointF at = View()->ViewPointOf(sheet_pixel);
+  auto wheel = [&](Qt::KeyboardModifiers keys, int delta) {
+    const QPointF global = View()->mapToGlobal(at);
+    QWheelEvent event(at, global, QPoint(), QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(View(), &event);
+  };
+  const QPoint window_point = View()->mapTo(window_->MapWindow()->viewport(), at.toPoint());
+  wheel(Qt::ControlModifier, 120);
+  EXPECT_EQ(View()->Zoom(), 1.5);
+  const QPoint now_under =
+      View()->SheetPixelAt(View()->mapFrom(window_->MapWindow()->viewport(), window_point));
+  EXPECT_LE(std::abs(now_under.x() - sheet_pixel.x()), 1);
+  EXPECT_LE(std::abs(now_under.y() - sheet_pixel.y()), 1);
+  wheel(Qt::ControlModifier, 60);
+  EXPECT_EQ(View()->Zoom(), 1.5) << "half a notch waits for the other half";
+  wheel(Qt::ControlModifier, -60);
+  wheel(Qt::ControlModifier, -240);
+  EXPECT_EQ(View()->Zoom(), 0.75);
+  wheel(Qt::NoModifier, -120);
+  EXPECT_EQ(View()->Zoom(), 0.75) << "without control the wheel only scrolls";
+}
+
+TEST_F(Interactions, EnterInABoardFieldDrawsTheSheet) {
+  auto* edit = Find<QLineEdit>("EditGX2");
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "139.80");
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  EXPECT_EQ(State().GX2, 139.80);
+  EXPECT_EQ(Panel(9).rfind("1240×", 0), 0u) << Panel(9);
+  EXPECT_FALSE(Find("SettingBoard")->isVisible());
+  Item("AllReSetItem")->trigger();
+  QTest::keyClick(Find<QLineEdit>("EditWLat"), Qt::Key_Enter);
+  EXPECT_FALSE(Find("SettingBoard")->isVisible()) << "the keypad's Enter too";
+}
+
+// Text typed into the editor, then a command that would replace it.
+TEST_F(Interactions, TypedDataIsAskedAboutBeforeARedrawReplacesIt) {
+  Draw();
+  const std::string file_text = ReadAll(dir_ / "points.grd");
+  QPlainTextEdit* memo = Editor()->TextBox();
+  struct Case {
+    const char* item;  // the command that redraws
+    Answer answer;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"ReDrawItem", Answer::kCancel, false},
+      {"ReDrawItem", Answer::kNo, true},
+      {"CombineMapItem", Answer::kCancel, false},
+      {"CombineMapItem", Answer::kNo, true},
+  };
+  for (const Case& c : cases) {
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "53394644");
+    ASSERT_TRUE(Form().editor.Modified);
+    ui_->questions.clear();
+    ui_->answers = {c.answer};
+    Item(c.item)->trigger();
+    ASSERT_EQ(ui_->questions.size(), 1u) << c.item;
+    EXPECT_EQ(ui_->questions[0], kUnsavedDataQuestion);
+    EXPECT_EQ(memo->toPlainText().endsWith("53394644"), !c.replaced) << c.item;
+    EXPECT_EQ(State().PlotCount, 3) << "the file's points, still or again";
+    if (!c.replaced) memo->setPlainText(ToQString(file_text));
+    Form().editor.Modified = false;
+  }
+  // Yes saves through the editor's save dialog first.
+  QTest::keyClicks(memo, "53394655");
+  const fs::path kept = dir_ / "kept.grd";
+  ui_->answers = {Answer::kYes};
+  ui_->save_answers = {kept.string()};
+  Click("DrawMapBtn");
+  EXPECT_NE(ReadAll(kept).find("53394655"), std::string::npos);
+  EXPECT_EQ(memo->toPlainText(), ToQString(file_text));
+  EXPECT_FALSE(Form().editor.Modified);
+}
+
+TEST_F(Interactions, ClosingAsksAboutTypedDataAndChangedSettings) {
+  Draw();
+  const fs::path ini = dir_ / "z.ini";
+  const std::string ini_before = ReadAll(ini);
+  QTest::keyClicks(Editor()->TextBox(), "53394644");
+  Item("AllReSetItem")->trigger();
+  auto* title = Find<QLineEdit>("EditTitle");
+  title->setFocus();
+  title->end(false);
+  QTest::keyClicks(title, "X");
+  ASSERT_EQ(Form().board.EditTitle, "テスト図X");
+
+  ui_->answers = {Answer::kNo, Answer::kCancel};
+  EXPECT_FALSE(window_->close()) << "cancel at the settings question keeps the window";
+  EXPECT_EQ(ui_->questions,
+            (std::vector<std::string>{kUnsavedDataQuestion, kUnsavedSettingsQuestion}));
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(Form().editor.Modified) << "the edits still count as unsaved";
+  EXPECT_EQ(ReadAll(ini), ini_before);
+
+  ui_->questions.clear();
+  ui_->answers = {Answer::kCancel};
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(ui_->questions.size(), 1u) << "cancel at the data question asks nothing more";
+
+  ui_->questions.clear();
+  ui_->answers = {Answer::kNo, Answer::kYes};
+  EXPECT_TRUE(window_->close());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_NE(ReadAll(ini).find("Title=テスト図X"), std::string::npos) << "saved where read";
+}
+
+TEST_F(Interactions, ClosingWithoutChangesAsksNothingAndNoMeansNothingWritten) {
+  const fs::path ini = dir_ / "z.ini";
+  const std::string ini_before = ReadAll(ini);
+  Draw();  // a drawing changes no setting
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(ui_->questions.empty());
+
+  window_->show();
+  Item("AllReSetItem")->trigger();
+  Find<QCheckBox>("ShowTitle")->click();
+  ui_->answers = {Answer::kNo};
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(ui_->questions.size(), 1u);
+  EXPECT_EQ(ReadAll(ini), ini_before);
+}
+
+TEST_F(Interactions, MissingTerrainIsAskedForBehindAHiddenBoard) {
+  auto* map_file = Find<QLineEdit>("EditMapFile");
+  map_file->setFocus();
+  map_file->selectAll();
+  QTest::keyClicks(map_file, "nowhere.mdt");
+  std::vector<bool> board_shown;
+  ui_->on_dialog = [&] { board_shown.push_back(Find("SettingBoard")->isVisible()); };
+  Click("DrawMapBtn");
+  EXPECT_EQ(board_shown, std::vector<bool>{false});
+  ASSERT_EQ(ui_->open_requests.size(), 1u);
+  EXPECT_EQ(ui_->open_requests[0].filter_index, kFilterMdt);
+  EXPECT_EQ(ui_->open_requests[0].file_name, "") << "the name box keeps its last text";
+}
+
+TEST_F(Interactions, AFailedEditorRedrawLeavesPanelOneOnTheDataFile) {
+  Draw();
+  Editor()->TextBox()->setPlainText("群\n5339x611\n");
+  EditorButton("BtnReDrawMap")->click();
+  EXPECT_EQ(ui_->kinds, std::vector<MessageKind>{MessageKind::kError});
+  EXPECT_EQ(Panel(1), "points.grd");
 }
 
 }  // namespace

@@ -366,11 +366,11 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
         "LoadBaseMapItem", "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
-        "SelectLegFont"}},
+        "SelectLegFont", "DrawMapItem", "ReDrawItem"}},
       {"表示設定(&M)",
        {"ShowTitleItem", "ShowLegendItem", "EditMarkItem2", "CombineMapItem", "HorizonMapItem",
         "ProfileMapItem", "MScale0Item", "MScale4Item", "MScale1Item", "MScale2Item", "MScale3Item",
-        "AdminLineItem"}},
+        "AdminLineItem", "ZoomInItem", "ZoomOutItem", "ZoomFitItem", "Zoom100Item"}},
       {"打点精度(&P)",
        {"PlotSize10Item", "PlotSize5Item", "PlotSize2Item", "PlotSize1Item", "PlotSize12Item",
         "PlotSize14Item", "PlotSize0Item", "Jis2kmItem", "SnapToCellItem"}},
@@ -387,6 +387,21 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
       if (!item->isSeparator()) names.push_back(FromQString(item->objectName()));
     }
     EXPECT_EQ(names, expected[m].second) << expected[m].first;
+  }
+}
+
+TEST_F(Window, ShortcutsAreShownInTheMenusAndMenusKeepTheirLetters) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"DrawMapItem", "F5"},     {"ReDrawItem", "Ctrl+R"},  {"SaveToPNGItem", "Ctrl+E"},
+      {"EdDataItem", "Ctrl+D"},  {"ZoomInItem", "Ctrl++"},  {"ZoomOutItem", "Ctrl+-"},
+      {"ZoomFitItem", "Ctrl+0"}, {"Zoom100Item", "Ctrl+1"},
+  };
+  for (const auto& [name, key] : keys) {
+    EXPECT_EQ(Item(name)->shortcut().toString(QKeySequence::PortableText).toStdString(), key)
+        << name;
+  }
+  for (QAction* menu : window_->menuBar()->actions()) {
+    EXPECT_FALSE(QKeySequence::mnemonic(menu->text()).isEmpty()) << FromQString(menu->text());
   }
 }
 

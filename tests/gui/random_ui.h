@@ -24,6 +24,8 @@ class RandomUi : public UiServices {
 
   // Answers the next open dialogs get before any random one.
   std::deque<std::string> forced_open;
+  // When set, every question gets this answer instead of a random one.
+  std::optional<Answer> forced_answer;
   std::optional<std::string> clipboard_text;
 
   std::vector<std::string> messages;
@@ -81,6 +83,13 @@ class RandomUi : public UiServices {
     kinds.push_back(kind);
     messages.push_back(caption + ": " + text);
     events.push_back("message: " + messages.back());
+  }
+  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+    static const Answer kAnswers[] = {Answer::kYes, Answer::kNo, Answer::kCancel};
+    static const char* const kNames[] = {"yes", "no", "cancel"};
+    const unsigned i = forced_answer ? static_cast<unsigned>(*forced_answer) : Roll(3);
+    events.push_back("question '" + text + "': " + kNames[i]);
+    return kAnswers[i];
   }
   void SetBusy(bool busy) override { busy_depth += busy ? 1 : -1; }
   std::optional<std::string> ClipboardText() override { return clipboard_text; }

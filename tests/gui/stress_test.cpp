@@ -319,6 +319,7 @@ class WindowStress : public testing::Test {
   fs::path files_ = root_ / "files";
   fs::path out_ = root_ / "out";
   fs::path good_ini_ = root_ / "good" / "good.ini";
+  std::string good_ini_text_;
   std::string kept_config_home_;
   bool had_config_home_ = false;
 
@@ -388,8 +389,9 @@ class WindowStress : public testing::Test {
         "WEle=1000\nMapsType=3\nSheetSize=0\nGridSize=1\nMScale=2\nShowTitle=1\n"
         "[Legend]\nShowLegend=1\nLegendFrame=1\nLabX=25\nLabY=25\n"
         "[Font]\nFontName=IPAGothic\nFontSize=10\n";
-    WriteFile(good_ini_, "[DataFile]\nTitle=良図\nMapFile=" + (good / "good.mdt").string() +
-                             "\nGrdFile=" + (good / "good.grd").string() + ini_tail);
+    good_ini_text_ = "[DataFile]\nTitle=良図\nMapFile=" + (good / "good.mdt").string() +
+                     "\nGrdFile=" + (good / "good.grd").string() + ini_tail;
+    WriteFile(good_ini_, good_ini_text_);
 
     // The pool: copies of the good files, the bundled data, the readers'
     // sample inputs, files of random bytes under every extension.
@@ -1079,9 +1081,14 @@ class WindowStress : public testing::Test {
   bool KnownGoodDrawing() {
     const std::size_t messages = ui_->messages.size();
     bool ok = Step("known-good drawing", [this] {
+      // Closing by the title bar may have saved random settings into it.
+      WriteFile(good_ini_, good_ini_text_);
       ui_->forced_open.push_back(good_ini_.string());
+      // Edited data text left by earlier commands is given up for the good file.
+      ui_->forced_answer = Answer::kNo;
       TriggerItem("OpenIniFileItem");
       Click("DrawMapBtn");
+      ui_->forced_answer.reset();
     });
     const MainForm& form = window_->Form();
     if (ui_->messages.size() != messages || !ui_->forced_open.empty() ||

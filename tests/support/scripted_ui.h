@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,19 +18,24 @@ class ScriptedUi : public UiServices {
   std::optional<std::string> list_answer, folder_answer;
   std::vector<std::string> list_items;  // what the last list offered
   bool url_opens = true;
+  std::deque<Answer> answers;  // empty: cancel
+  // Called as each dialog opens, to look at the window behind it.
+  std::function<void()> on_dialog;
 
   std::vector<FileDialogRequest> open_requests, save_requests;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, questions;
   std::vector<MessageKind> kinds;
   std::vector<std::string> opened_urls;
   int busy_depth = 0;
   int busy_changes = 0;
 
   std::optional<std::string> ChooseOpenFile(const FileDialogRequest& r) override {
+    Opening();
     open_requests.push_back(r);
     return Next(open_answers);
   }
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& r) override {
+    Opening();
     save_requests.push_back(r);
     return Next(save_answers);
   }
@@ -42,8 +48,17 @@ class ScriptedUi : public UiServices {
   }
   std::optional<std::string> ChooseFolder(const std::string&) override { return folder_answer; }
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
+    Opening();
     kinds.push_back(kind);
     messages.push_back(caption + ": " + text);
+  }
+  Answer AskYesNoCancel(const std::string& text, const std::string&) override {
+    Opening();
+    questions.push_back(text);
+    if (answers.empty()) return Answer::kCancel;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
   }
   void SetBusy(bool busy) override {
     busy_depth += busy ? 1 : -1;
@@ -65,6 +80,10 @@ class ScriptedUi : public UiServices {
   std::string clipboard_svg;
 
  private:
+  void Opening() {
+    BeforeDialog();
+    if (on_dialog) on_dialog();
+  }
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();

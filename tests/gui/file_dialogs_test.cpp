@@ -1,0 +1,210 @@
+// The Qt file dialogs, message boxes and the about box as the user meets them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "gui/about_box.h"
+#include "gui/file_dialog_model.h"
+#include "gui/main_window.h"
+#include "gui/qt_convert.h"
+#include "gui/qt_ui_services.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `act` on the modal dialog the next call opens, once it is shown.
+void WhenModalOpens(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start(10);
+}
+
+class FileDialogs : public testing::Test {
+ protected:
+  fs::path dir_ = fs::temp_directory_path() / ("zelkov_dialogs_" + std::to_string(::getpid()));
+  QWidget owner_;
+  std::unique_ptr<QtUiServices> ui_;
+
+  void SetUp() override {
+    fs::create_directories(dir_ / "bin");
+    std::ofstream(dir_ / "notes.txt") << "text";
+    ui_ = std::make_unique<QtUiServices>(&owner_, ToQString((dir_ / "bin").string()));
+  }
+  void TearDown() override {
+    ui_.reset();
+    fs::remove_all(dir_);
+  }
+  QFileDialog* Dialog(const char* name) { return owner_.findChild<QFileDialog*>(name); }
+  static QLineEdit* NameBox(QWidget* dialog) {
+    return dialog->findChild<QLineEdit*>("fileNameEdit");
+  }
+  // Types `name` into the open dialog's name box and presses its OK button.
+  static void TypeAndAccept(QWidget* dialog, const QString& name) {
+    NameBox(dialog)->setText(name);
+    static_cast<QDialog*>(dialog)->accept();
+  }
+};
+
+TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
+  const struct {
+    const char* filter;
+    const char* suffix;
+  } filters[] = {
+      {"PNGファイル (*.png)", "png"},
+      {"EMFファイル (*.emf)", "emf"},
+      {"分布データ (*.grd)", "grd"},
+      {"その他 (*.*)", ""},
+  };
+  for (const auto& f : filters) {
+    EXPECT_EQ(DefaultSuffixOf(QString::fromUtf8(f.filter)), f.suffix) << f.filter;
+  }
+  const struct {
+    int entry;
+    const char* typed;
+    const char* saved;
+  } cases[] = {
+      {kSaveFilterPng, "sheet", "sheet.png"},
+      {kSaveFilterEmf, "sheet", "sheet.emf"},
+      {kSaveFilterPng, "sheet.PNG", "sheet.PNG"},
+      {kSaveFilterAll, "sheet", "sheet"},
+  };
+  for (const auto& c : cases) {
+    WhenModalOpens([&](QWidget* d) { TypeAndAccept(d, QString::fromUtf8(c.typed)); });
+    const auto saved = ui_->ChooseSaveFile({c.entry, dir_.string(), "proposed.png"});
+    ASSERT_TRUE(saved) << c.typed;
+    EXPECT_EQ(*saved, (dir_ / c.saved).string()) << c.typed;
+  }
+}
+
+TEST_F(FileDialogs, TheOpenDialogStartsInTheProgramsFolderAndKeepsItsNameBox) {
+  EXPECT_EQ(Dialog("OpenDialog1")->directory().absolutePath(), ToQString((dir_ / "bin").string()));
+  WhenModalOpens([&](QWidget* d) { TypeAndAccept(d, "notes.txt"); });
+  ASSERT_TRUE(ui_->ChooseOpenFile({kFilterAll, dir_.string(), ""}));
+  QString shown;
+  WhenModalOpens([&](QWidget* d) {
+    shown = NameBox(d)->text();
+    static_cast<QDialog*>(d)->reject();
+  });
+  EXPECT_FALSE(ui_->ChooseOpenFile({kFilterAll, dir_.string(), ""}));
+  EXPECT_EQ(shown, "notes.txt") << "an empty request keeps the last text";
+  WhenModalOpens([&](QWidget* d) {
+    shown = NameBox(d)->text();
+    static_cast<QDialog*>(d)->reject();
+  });
+  ui_->ChooseOpenFile({kFilterAll, "", "*.grd"});
+  EXPECT_EQ(shown, "*.grd") << "a proposed text replaces it";
+}
+
+TEST_F(FileDialogs, TheCompletionListGoesWithTheDialog) {
+  QWidget* popup = nullptr;
+  WhenModalOpens([&](QWidget* d) {
+    QCompleter* completer = NameBox(d)->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->complete();
+    popup = completer->popup();
+    static_cast<QDialog*>(d)->reject();
+  });
+  ui_->ChooseOpenFile({kFilterAll, dir_.string(), "no"});
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(FileDialogs, TheFileListIsJapaneseWithColumnsThatFit) {
+  QString type, date, header;
+  bool columns_fit = true;
+  WhenModalOpens([&](QWidget* d) {
+    auto* list = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* model = list->model();
+    ASSERT_NE(qobject_cast<JapaneseFileListModel*>(model), nullptr);
+    // The folder is read in the background: wait for the file to be listed.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QModelIndex root = list->rootIndex();
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() != "notes.txt") continue;
+        type = model->index(row, 2, root).data().toString();
+        date = model->index(row, 3, root).data().toString();
+      }
+      return !type.isEmpty();
+    }));
+    header = model->headerData(3, Qt::Horizontal).toString();
+    for (int column = 1; column < 4; ++column) {
+      columns_fit &= list->header()->sectionResizeMode(column) == QHeaderView::ResizeToContents;
+    }
+    static_cast<QDialog*>(d)->reject();
+  });
+  ui_->ChooseOpenFile({kFilterAll, dir_.string(), ""});
+  EXPECT_EQ(header, "更新日時");
+  EXPECT_TRUE(columns_fit);
+  EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}$)").match(date).hasMatch())
+      << FromQString(date);
+  // The type in the language of the shared MIME database's Japanese entries.
+  EXPECT_FALSE(type.isEmpty());
+  EXPECT_NE(type, "plain text document");
+}
+
+TEST(AboutBox, HasAToolWindowsBorder) {
+  AboutBox about;
+  const Qt::WindowFlags flags = about.windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the hints asked for";
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST(MessageBoxes, ErrorsShowTheErrorSignAndQuestionsAnswerAllThreeWays) {
+  QWidget owner;
+  QtUiServices ui(&owner);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenModalOpens([&](QWidget* d) {
+    icon = static_cast<QMessageBox*>(d)->icon();
+    static_cast<QMessageBox*>(d)->accept();
+  });
+  ui.ShowMessage("読めません", "Zelkov_M", MessageKind::kError);
+  EXPECT_EQ(icon, QMessageBox::Critical);
+
+  const struct {
+    QMessageBox::StandardButton button;
+    Answer answer;
+  } cases[] = {{QMessageBox::Yes, Answer::kYes},
+               {QMessageBox::No, Answer::kNo},
+               {QMessageBox::Cancel, Answer::kCancel}};
+  for (const auto& c : cases) {
+    QString yes_text;
+    WhenModalOpens([&](QWidget* d) {
+      auto* box = static_cast<QMessageBox*>(d);
+      yes_text = box->button(QMessageBox::Yes)->text();
+      box->button(c.button)->click();
+    });
+    EXPECT_EQ(ui.AskYesNoCancel("保存しますか？", "Zelkov_M"), c.answer);
+    EXPECT_EQ(yes_text, "はい(&Y)");
+  }
+}
+
+}  // namespace
+}  // namespace zelkov
