@@ -39,6 +39,14 @@ ProgramPaths CurrentProgramPaths() {
       break;
     }
   }
+  const fs::path doc_candidates[] = {dir / "../share/doc/zelkov_m",
+                                     fs::path(ZELKOV_BINARY_DOC_DIR)};
+  for (const auto& c : doc_candidates) {
+    if (IsDirectory(c)) {
+      paths.doc_dir = fs::weakly_canonical(c, ec).string();
+      break;
+    }
+  }
   return paths;
 }
 

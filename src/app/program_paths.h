@@ -12,10 +12,12 @@ namespace zelkov {
 struct ProgramPaths {
   std::string program;   // the executable's path
   std::string data_dir;  // bundled terrain and sample files; empty when none was found
+  std::string doc_dir;   // the user guide's folder; empty when none was found
 };
 
 // Paths of the running executable: /proc/self/exe, and for the data the
-// installed share folder beside it or, in a build tree, the source's data/.
+// installed share folder beside it or, in a build tree, the source's data/;
+// for the documentation share/doc/zelkov_m or the build tree's docs/.
 ProgramPaths CurrentProgramPaths();
 
 // The program's own settings file: its path with the extension replaced by

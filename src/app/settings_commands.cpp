@@ -1,6 +1,7 @@
 #include "app/settings_commands.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
@@ -23,6 +24,29 @@ class RestoreOnExit {
 
 bool IsWebAddress(const std::string& url) {
   return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+bool IsHtmlName(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".html" || ext == ".htm";
+}
+
+// The HTML page of the installed guide that an address names: "file://" and
+// an absolute path, or a path relative to the documentation folder. Nothing
+// when it is no such page, so that a settings file cannot have the help
+// command open any other kind of file.
+std::optional<std::string> GuidePage(std::string address, const std::string& doc_dir) {
+  namespace fs = std::filesystem;
+  if (address.rfind("file://", 0) == 0) address.erase(0, 7);
+  fs::path page(address);
+  if (page.is_relative()) {
+    if (doc_dir.empty() || address.empty()) return std::nullopt;
+    page = fs::path(doc_dir) / page;
+  }
+  std::error_code ec;
+  if (!IsHtmlName(page) || !fs::is_regular_file(page, ec)) return std::nullopt;
+  return fs::weakly_canonical(page, ec).string();
 }
 
 }  // namespace
@@ -56,9 +80,17 @@ void QuitBtnClick(MainForm& form, const std::string& program_ini) {
 }
 
 void WebHelpItemClick(const MainForm& form, UiServices& ui) {
-  if (!IsWebAddress(form.manual_url) || !ui.OpenUrl(form.manual_url)) {
-    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー", MessageKind::kError);
+  std::string url = form.manual_url;
+  if (!IsWebAddress(url)) {
+    const auto page = GuidePage(url, form.doc_dir);
+    if (!page) {
+      ui.ShowMessage("説明書が見つかりません: " + url, "エラー", MessageKind::kError);
+      return;
+    }
+    url = "file://" + *page;
   }
+  if (!ui.OpenUrl(url))
+    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー", MessageKind::kError);
 }
 
 }  // namespace zelkov

@@ -18,7 +18,8 @@ void SaveIniFileItemClick(MainForm& form, UiServices& ui);
 // written, and the window then stays open.
 void QuitBtnClick(MainForm& form, const std::string& program_ini);
 
-// "WEB 説明書": opens the manual's address (http and https only).
+// "WEB 説明書": opens the manual's address: a web address (http, https) as it
+// is, otherwise an HTML page of the installed guide as a file:// address.
 void WebHelpItemClick(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

@@ -15,6 +15,7 @@ void StartForm(MainForm& form, const std::string& data_dir, const std::string& i
 
 void FormCreate(MainForm& form, const ProgramPaths& paths, std::span<const std::string> args) {
   const auto given = IniFileFromArguments(args);
+  form.doc_dir = paths.doc_dir;
   StartForm(form, paths.data_dir, given ? *given : ProgramIniPath(paths.program));
 }
 

@@ -247,7 +247,12 @@ void QtUiServices::SetClipboardSheet(const Raster& picture, const std::string& s
 }
 
 bool QtUiServices::OpenUrl(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl(ToQString(url)));
+  const QString address = ToQString(url);
+  // A file's path may hold "#", "?" or blanks, which a URL must escape.
+  constexpr int kFileScheme = 7;  // "file://"
+  const QUrl target =
+      address.startsWith("file://") ? QUrl::fromLocalFile(address.mid(kFileScheme)) : QUrl(address);
+  return QDesktopServices::openUrl(target);
 }
 
 }  // namespace zelkov

@@ -13,7 +13,8 @@
 
 namespace zelkov {
 
-inline constexpr const char* kDefaultManualUrl = "https://zelkov-m.jp/zkdb/zkm-pgM1.html";
+// The user guide installed with the program, relative to its folder.
+inline constexpr const char* kDefaultManualUrl = "guide/index.html";
 
 // What the last plotting run left out, for the summary of a drawing.
 struct PlotSummary {
@@ -34,12 +35,15 @@ struct MainForm {
   // The face and size of the sheet's texts (axis labels, legend, title). It
   // outlives the layers: a fresh layer gets it back after every layout.
   Font sheet_font{"ＭＳ Ｐ明朝", 10};
-  // Address of the online manual.
+  // Address of the manual: a web address, or a page of the installed guide
+  // (relative to doc_dir unless absolute).
   std::string manual_url = kDefaultManualUrl;
   PlotSummary plot_summary;
   // Warnings of the command running now: the drawing went on and they are
   // shown after it. The command's caller shows and clears them.
   std::vector<std::string> warnings;
+  // Folder of the installed documentation; empty when none was found.
+  std::string doc_dir;
   // The settings as the settings file in use last held them, to tell a
   // changed board from a saved one.
   std::string saved_settings;

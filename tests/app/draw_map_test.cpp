@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "platform/error.h"
 #include "support/scripted_ui.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -185,20 +186,49 @@ TEST_F(Driver, SavingElsewhereKeepsTheFileInUseAndQuitWritesTheProgramsOwn) {
   EXPECT_EQ(back.board.EditTitle, "saved");
 }
 
-TEST(Help, OnlyWebAddressesAreOpened) {
+TEST(Help, TheManualIsTheInstalledGuideOrAWebAddress) {
+  TempDir docs;
+  fs::create_directories(docs.path() / "guide");
+  const std::string guide = docs.Write("guide/index.html", "<html></html>");
+  const std::string text = docs.Write("guide/notes.txt", "not a page");
+  const struct {
+    const char* address;  // empty: the default
+    bool with_docs;
+    std::string opened;  // empty: nothing opened, a message instead
+  } cases[] = {
+      {"", true, "file://" + guide},
+      {"", false, ""},
+      {"https://example.org/manual.html", false, "https://example.org/manual.html"},
+      {"file:///etc/passwd", true, ""},
+      {"guide/notes.txt", true, ""},
+      {"guide/missing.html", true, ""},
+      {"javascript:alert(1)", true, ""},
+  };
+  for (const auto& c : cases) {
+    MainForm form;
+    ScriptedUi ui;
+    if (*c.address) form.manual_url = c.address;
+    if (c.with_docs) form.doc_dir = docs.path().string();
+    WebHelpItemClick(form, ui);
+    if (c.opened.empty()) {
+      EXPECT_TRUE(ui.opened_urls.empty()) << c.address;
+      ASSERT_EQ(ui.messages.size(), 1u) << c.address;
+      EXPECT_EQ(ui.messages[0].rfind("エラー: 説明書が見つかりません: ", 0), 0u) << ui.messages[0];
+    } else {
+      EXPECT_EQ(ui.opened_urls, std::vector<std::string>{c.opened}) << c.address;
+      EXPECT_TRUE(ui.messages.empty()) << c.address;
+    }
+  }
   MainForm form;
   ScriptedUi ui;
-  WebHelpItemClick(form, ui);
-  ASSERT_EQ(ui.opened_urls.size(), 1u);
-  EXPECT_NE(ui.opened_urls[0].find("/zkdb/zkm-pgM1.html"), std::string::npos);
-  EXPECT_TRUE(ui.messages.empty());
-  form.manual_url = "file:///etc/passwd";
-  WebHelpItemClick(form, ui);
-  EXPECT_EQ(ui.opened_urls.size(), 1u);
   ui.url_opens = false;
   form.manual_url = "https://example.org/";
   WebHelpItemClick(form, ui);
   EXPECT_EQ(ui.messages.back(), "エラー: ブラウザの起動に失敗しました");
+  MainForm absolute;
+  absolute.manual_url = "file://" + guide;
+  WebHelpItemClick(absolute, ui);
+  EXPECT_EQ(ui.opened_urls.back(), "file://" + guide) << "an absolute page needs no folder";
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(AtlasCommand, AsksForTheTableTheColumnAndTheFolder) {
 
 TEST(AtlasCommand, TheFileMenuOffersIt) {
   TempDir dir;
-  MainWindow window(ProgramPaths{dir.Path("zelkov_m"), ""}, std::make_unique<ScriptedUi>());
+  MainWindow window(ProgramPaths{dir.Path("zelkov_m"), "", ""}, std::make_unique<ScriptedUi>());
   const QAction* item = window.findChild<QAction*>("AtlasItem");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text().toStdString(), "アトラス作成…");

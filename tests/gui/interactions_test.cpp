@@ -76,8 +76,8 @@ class Interactions : public testing::Test {
                                          "MScale=0\nShowTitle=0\n";
     auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
-    window_ = std::make_unique<MainWindow>(ProgramPaths{(dir_ / "bin" / "zelkov_m").string(), ""},
-                                           std::move(ui));
+    window_ = std::make_unique<MainWindow>(
+        ProgramPaths{(dir_ / "bin" / "zelkov_m").string(), "", ""}, std::move(ui));
     const std::vector<std::string> args = {(dir_ / "z.ini").string()};
     window_->Create(args);
     window_->show();

@@ -69,7 +69,7 @@ class Window : public testing::Test {
   void Start(const fs::path& program) {
     auto ui = std::make_unique<ScriptedUi>();
     ui_ = ui.get();
-    window_ = std::make_unique<MainWindow>(ProgramPaths{program.string(), ""}, std::move(ui));
+    window_ = std::make_unique<MainWindow>(ProgramPaths{program.string(), "", ""}, std::move(ui));
     const std::vector<std::string> args = {(dir_ / "z.ini").string()};
     window_->Create(args);
     window_->show();

@@ -529,7 +529,7 @@ class WindowStress : public testing::Test {
     ui_ = ui.get();
     messages_seen_ = 0;
     window_ = std::make_unique<MainWindow>(
-        ProgramPaths{(root_ / "bin" / "zelkov_m").string(), (root_ / "data").string()},
+        ProgramPaths{(root_ / "bin" / "zelkov_m").string(), (root_ / "data").string(), ""},
         std::move(ui));
     window_->SetAboutBox(&about_);
     window_->Create(args);
@@ -935,7 +935,8 @@ class WindowStress : public testing::Test {
     if (key == "Title") return gen_.Text();
     if (key == "ManualURL") {
       return gen_.Pick({"https://example.org/manual.html", "http://x", "file:///etc/passwd",
-                        "javascript:alert(1)", "https://a; rm -rf ~", "", "$(touch pwned)"});
+                        "javascript:alert(1)", "https://a; rm -rf ~", "", "$(touch pwned)",
+                        "guide/index.html", "../../../etc/hosts"});
     }
     if (key == "GY1") return gen_.Number(24, 40, 3);
     if (key == "GY2") return gen_.Number(36, 46, 3);
@@ -1062,9 +1063,13 @@ class WindowStress : public testing::Test {
       ok = false;
     }
     for (const std::string& e : ui_->events) {
+      const bool guide_page =
+          e.rfind("url: file://", 0) == 0 &&
+          (e.find(".html ") != std::string::npos || e.find(".htm ") != std::string::npos);
       if (e.rfind("url: ", 0) == 0 && e.rfind("url: https://", 0) != 0 &&
-          e.rfind("url: http://", 0) != 0) {
-        ADD_FAILURE() << "opened an address that is not http or https: " << e << "\n" << Trace();
+          e.rfind("url: http://", 0) != 0 && !guide_page) {
+        ADD_FAILURE() << "opened an address that is neither http(s) nor an HTML page: " << e << "\n"
+                      << Trace();
         ok = false;
       }
     }
