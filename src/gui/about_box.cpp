@@ -15,7 +15,7 @@ AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName("AboutBox");
-  setWindowTitle(" バージョン情報");
+  setWindowTitle(tr(" バージョン情報"));
   setFixedSize(303, 119);
   setModal(true);
 

@@ -14,16 +14,20 @@ namespace zelkov {
 
 std::vector<AtlasSheet> DrawAtlasWithProgress(QWidget* parent, MainForm& form, UiServices& ui,
                                               const AtlasJob& job) {
-  QProgressDialog dialog(QString::fromUtf8("分布図を描いています…"), QString::fromUtf8("取消"), 0,
-                         1, parent);
-  dialog.setWindowTitle(QString::fromUtf8("アトラス作成"));
+  QProgressDialog dialog(
+      QCoreApplication::translate("zelkov::AtlasCommand", "分布図を描いています…"),
+      QCoreApplication::translate("zelkov::AtlasCommand", "取消"), 0, 1, parent);
+  dialog.setWindowTitle(QCoreApplication::translate("zelkov::AtlasCommand", "アトラス作成"));
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(0);
   std::atomic<bool> cancel{false};
   const auto progress = [&](std::size_t done, std::size_t total) {
     dialog.setMaximum(static_cast<int>(total));
     dialog.setValue(static_cast<int>(done));
-    dialog.setLabelText(QString::fromUtf8("分布図を描いています… %1 / %2 枚").arg(done).arg(total));
+    dialog.setLabelText(
+        QCoreApplication::translate("zelkov::AtlasCommand", "分布図を描いています… %1 / %2 枚")
+            .arg(done)
+            .arg(total));
     QApplication::processEvents();
     if (dialog.wasCanceled()) cancel = true;
   };
@@ -35,10 +39,13 @@ std::vector<AtlasSheet> DrawAtlasWithProgress(QWidget* parent, MainForm& form, U
   std::size_t failed = 0;
   for (const AtlasSheet& s : sheets) failed += s.ok ? 0 : 1;
   if (failed) {
-    ui.ShowMessage(std::to_string(sheets.size() - failed) + " 枚を描きました。" +
-                       std::to_string(failed) + " 枚は描けませんでした (" + index.string() +
-                       " に理由があります)",
-                   "警告", MessageKind::kWarning);
+    const QString text = QCoreApplication::translate(
+                             "zelkov::AtlasCommand",
+                             "%1 枚を描きました。%2 枚は描けませんでした (%3 に理由があります)")
+                             .arg(sheets.size() - failed)
+                             .arg(failed)
+                             .arg(QString::fromStdString(index.string()));
+    ui.ShowMessage(text.toStdString(), "警告", MessageKind::kWarning);
   }
   return sheets;
 }
@@ -49,7 +56,9 @@ void AtlasItemClick(QWidget* parent, MainForm& form, UiServices& ui) {
   if (!table) return;
   const std::vector<std::string> headings = ReadTableHeadings(*table);
   if (headings.empty()) throw UserError(*table + " に見出しの行がありません");
-  const std::optional<std::string> column = ui.ChooseFromList("1 枚ごとに分ける列:", headings);
+  const std::optional<std::string> column = ui.ChooseFromList(
+      QCoreApplication::translate("zelkov::AtlasCommand", "1 枚ごとに分ける列:").toStdString(),
+      headings);
   if (!column) return;
   const std::optional<std::string> folder = ui.ChooseFolder(FolderPart(*table));
   if (!folder) return;

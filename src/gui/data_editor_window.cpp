@@ -61,7 +61,7 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
   bar->setMovable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   column->addWidget(bar);
-  auto add = [&](const char* name, const char* caption, const char* hint) {
+  auto add = [&](const char* name, const char* caption, const QString& hint) {
     QToolButton* b = AddButton(name, caption, hint);
     bar->addWidget(b);
     return b;
@@ -75,20 +75,21 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
   memo_->setFont(MinchoFont(13));
   memo_->setTabChangesFocus(false);
 
-  connect(add("BtnClear", "new", "白紙化する"), &QToolButton::clicked, memo_,
+  connect(add("BtnClear", "new", tr("白紙化する")), &QToolButton::clicked, memo_,
           &QPlainTextEdit::clear);
-  connect(add("BtnEdCut", "cut", "文字列削除"), &QToolButton::clicked, memo_, &QPlainTextEdit::cut);
-  connect(add("BtnEdCopy", "copy", "文字列複写"), &QToolButton::clicked, this, [this] {
+  connect(add("BtnEdCut", "cut", tr("文字列削除")), &QToolButton::clicked, memo_,
+          &QPlainTextEdit::cut);
+  connect(add("BtnEdCopy", "copy", tr("文字列複写")), &QToolButton::clicked, this, [this] {
     memo_->selectAll();
     memo_->copy();
   });
-  connect(add("BtnEdPaste", "paste", "文字列貼付"), &QToolButton::clicked, memo_,
+  connect(add("BtnEdPaste", "paste", tr("文字列貼付")), &QToolButton::clicked, memo_,
           &QPlainTextEdit::paste);
-  connect(add("BtnReDrawMap", "redraw", "再描画"), &QToolButton::clicked, this,
+  connect(add("BtnReDrawMap", "redraw", tr("再描画")), &QToolButton::clicked, this,
           &DataEditorWindow::redrawClicked);
-  connect(add("BtnEdSave", "save", "データを保存"), &QToolButton::clicked, this,
+  connect(add("BtnEdSave", "save", tr("データを保存")), &QToolButton::clicked, this,
           &DataEditorWindow::saveClicked);
-  connect(add("BtnEdExit", "exit", "エディタを閉じる"), &QToolButton::clicked, this, [this] {
+  connect(add("BtnEdExit", "exit", tr("エディタを閉じる")), &QToolButton::clicked, this, [this] {
     editor_.Visible = false;
     hide();
   });
@@ -122,11 +123,12 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
   connect(memo_, &QPlainTextEdit::selectionChanged, this, &DataEditorWindow::ShowCaret);
 }
 
-QToolButton* DataEditorWindow::AddButton(const char* name, const char* caption, const char* hint) {
+QToolButton* DataEditorWindow::AddButton(const char* name, const char* caption,
+                                         const QString& hint) {
   auto* b = new QToolButton(this);
   b->setObjectName(name);
   b->setText(QString::fromUtf8(caption));
-  b->setToolTip(QString::fromUtf8(hint));
+  b->setToolTip(hint);
   b->setFixedHeight(kButtonHeight);
   b->setAutoRaise(true);
   return b;

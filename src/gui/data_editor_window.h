@@ -41,7 +41,7 @@ class DataEditorWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QToolButton* AddButton(const char* name, const char* caption, const char* hint);
+  QToolButton* AddButton(const char* name, const char* caption, const QString& hint);
   void StoreText();
   void ShowCaret();
 

@@ -10,14 +10,9 @@ namespace {
 
 enum Column { kName, kSize, kType, kDate };
 
-const QLocale& Japanese() {
-  static const QLocale locale(QLocale::Japanese, QLocale::Japan);
-  return locale;
-}
-
 }  // namespace
 
-QString JapaneseFileListModel::TypeOf(const QString& file_name) const {
+QString FileListModel::TypeOf(const QString& file_name) const {
   const QString suffix = QFileInfo(file_name).suffix().toLower();
   auto it = type_by_suffix_.find(suffix);
   if (it == type_by_suffix_.end()) {
@@ -25,13 +20,13 @@ QString JapaneseFileListModel::TypeOf(const QString& file_name) const {
     // folders slow to list.
     const QMimeType type =
         QMimeDatabase().mimeTypeForFile(file_name, QMimeDatabase::MatchExtension);
-    const QString text = type.isDefault() ? QStringLiteral("ファイル") : type.comment();
+    const QString text = type.isDefault() ? tr("ファイル") : type.comment();
     it = type_by_suffix_.insert(suffix, text);
   }
   return *it;
 }
 
-QVariant JapaneseFileListModel::data(const QModelIndex& index, int role) const {
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
   const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
   if (!files || role != Qt::DisplayRole || index.column() == kName) {
     return QIdentityProxyModel::data(index, role);
@@ -39,28 +34,27 @@ QVariant JapaneseFileListModel::data(const QModelIndex& index, int role) const {
   const QFileInfo info = files->fileInfo(mapToSource(index));
   switch (index.column()) {
     case kSize:
-      return info.isDir() ? QString() : Japanese().formattedDataSize(info.size());
+      return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
     case kType:
-      return info.isDir() ? QStringLiteral("フォルダー") : TypeOf(info.fileName());
+      return info.isDir() ? tr("フォルダー") : TypeOf(info.fileName());
     case kDate:
-      return Japanese().toString(info.lastModified(), QStringLiteral("yyyy/MM/dd H:mm"));
+      return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
     default:
       return QIdentityProxyModel::data(index, role);
   }
 }
 
-QVariant JapaneseFileListModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const {
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
     switch (section) {
       case kName:
-        return QStringLiteral("名前");
+        return tr("名前");
       case kSize:
-        return QStringLiteral("サイズ");
+        return tr("サイズ");
       case kType:
-        return QStringLiteral("種類");
+        return tr("種類");
       case kDate:
-        return QStringLiteral("更新日時");
+        return tr("更新日時");
       default:
         break;
     }

@@ -4,10 +4,10 @@
 
 namespace zelkov {
 
-// The file list of the open and save dialogs in Japanese whatever the
-// locale the program was started in: column titles, file types and dates
-// ("2026/12/20 9:35").
-class JapaneseFileListModel : public QIdentityProxyModel {
+// The file list of the open and save dialogs in the program's language and
+// default locale, whatever the platform's dialogs would show: column titles,
+// file types and dates ("2026/12/20 9:35" in Japanese).
+class FileListModel : public QIdentityProxyModel {
   Q_OBJECT
  public:
   using QIdentityProxyModel::QIdentityProxyModel;

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "gui/board_widgets.h"
+#include "gui/core_texts.h"
 #include "gui/qt_convert.h"
 #include "gui/ui_fonts.h"
 #include "legend/legend_commands.h"
@@ -33,8 +34,8 @@ constexpr int kPaletteY = kBottomY + kRowStep;
 constexpr int kLabelXMax = 8;
 constexpr int kLabelYMax = 6;
 
-QLabel* Heading(const char* text, int x, int width, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* Heading(const QString& text, int x, int width, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
   label->setGeometry(x, kHeadingY, width, 18);
   label->setAlignment(Qt::AlignCenter);
   return label;
@@ -53,12 +54,12 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   setPalette(p);
   setFont(JapaneseUiFont(12));
 
-  Heading("形", kMarkX, kMarkW, this);
-  Heading("大きさ", kSizeX, kSizeW, this);
-  Heading("色", kSwatchX - 4, kSwatchW + 8, this);
-  Heading("縁取", kRimX - 4, kRimW, this);
-  Heading("凡例文字列", kTextX, 90, this);
-  show_legend_ = new QCheckBox("凡例表示", this);
+  Heading(tr("形"), kMarkX, kMarkW, this);
+  Heading(tr("大きさ"), kSizeX, kSizeW, this);
+  Heading(tr("色"), kSwatchX - 4, kSwatchW + 8, this);
+  Heading(tr("縁取"), kRimX - 4, kRimW, this);
+  Heading(tr("凡例文字列"), kTextX, 90, this);
+  show_legend_ = new QCheckBox(tr("凡例表示"), this);
   show_legend_->setObjectName("ShowLegend");
   show_legend_->setGeometry(kTextX + kTextW - 84, kHeadingY, 84, 18);
   connect(show_legend_, &QCheckBox::clicked, this,
@@ -66,7 +67,7 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
 
   for (int group = 1; group <= kRows; ++group) AddRow(group, kFirstRowY + (group - 1) * kRowStep);
 
-  auto* position = new QLabel("左上位置", this);
+  auto* position = new QLabel(tr("左上位置"), this);
   position->setObjectName("IsLegend");
   position->setGeometry(kMarkX, kBottomY, 60, kRowHeight);
   label_x_ = new BoardEdit(kLabelXMax, this);
@@ -79,27 +80,27 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   label_y_->setGeometry(134, kBottomY, 52, kRowHeight);
   connect(label_y_, &BoardEdit::userEdited, this,
           [this](const QString& t) { form_.legend.EditLabelY = FromQString(t); });
-  frame_ = new QCheckBox("枠表示", this);
+  frame_ = new QCheckBox(tr("枠表示"), this);
   frame_->setObjectName("LegendFrame");
   frame_->setGeometry(194, kBottomY, 72, kRowHeight);
   connect(frame_, &QCheckBox::clicked, this, [this](bool on) { form_.legend.LegendFrame = on; });
-  auto* cancel = new QPushButton("取消", this);
+  auto* cancel = new QPushButton(tr("取消"), this);
   cancel->setObjectName("BtnCancel");
   cancel->setGeometry(272, kBottomY - 1, 64, 24);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &LegendPanel::cancelClicked);
-  auto* redraw = new QPushButton("再描画", this);
+  auto* redraw = new QPushButton(tr("再描画"), this);
   redraw->setObjectName("BtnReDraw");
   redraw->setGeometry(342, kBottomY - 1, 68, 24);
   redraw->setAutoDefault(false);
   connect(redraw, &QPushButton::clicked, this, &LegendPanel::redrawClicked);
 
   // A palette sets the six swatches at once; "再描画" applies them.
-  auto* palette_label = new QLabel("配色", this);
+  auto* palette_label = new QLabel(tr("配色"), this);
   palette_label->setGeometry(kMarkX, kPaletteY, 60, kRowHeight);
   palette_ = new QComboBox(this);
   palette_->setObjectName("PaletteBox");
-  for (const Palette& palette : kPalettes) palette_->addItem(QString::fromUtf8(palette.caption));
+  for (const Palette& palette : kPalettes) palette_->addItem(CoreText(palette.caption));
   palette_->setGeometry(70, kPaletteY, 196, kRowHeight);
   connect(palette_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
@@ -139,11 +140,11 @@ void LegendPanel::AddRow(int group, int y) {
   row.swatch = new ColorCaptionButton(this);
   row.swatch->setObjectName("MrkColor" + n);
   row.swatch->setGeometry(kSwatchX, y, kSwatchW, kRowHeight);
-  row.swatch->setToolTip("クリックで色を選びます");
+  row.swatch->setToolTip(tr("クリックで色を選びます"));
   connect(row.swatch, &ColorCaptionButton::clicked, this,
           [this, group] { emit swatchClicked(group); });
 
-  row.rim = new QCheckBox("縁", this);
+  row.rim = new QCheckBox(tr("縁"), this);
   row.rim->setObjectName("MarkRim" + n);
   row.rim->setGeometry(kRimX, y, kRimW, kRowHeight);
   connect(row.rim, &QCheckBox::clicked, this,

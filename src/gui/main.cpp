@@ -5,17 +5,17 @@
 
 #include "app/program_paths.h"
 #include "gui/about_box.h"
-#include "gui/japanese_ui.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
 #include "gui/ui_fonts.h"
+#include "gui/ui_language.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("zelkov_m");
   QApplication::setWindowIcon(zelkov::ProgramIcon());
   QApplication::setFont(zelkov::JapaneseUiFont(12));
-  zelkov::UseJapanese();
+  zelkov::UseLanguage(zelkov::LanguageFor(QLocale::system()));
 
   // QApplication has taken its own options out of argv by now.
   std::vector<std::string> args;

@@ -30,6 +30,7 @@
 #include "export/picture_export.h"
 #include "gui/about_box.h"
 #include "gui/atlas_command.h"
+#include "gui/core_texts.h"
 #include "gui/data_editor_window.h"
 #include "gui/legend_panel.h"
 #include "gui/map_view.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   // A dialog opened in the middle of a command shows the window as the
   // command has left it so far (the board hidden by a drawing, say).
   ui_->SetBeforeDialog([this] { RefreshFromModel(); });
-  setWindowTitle(ToQString(kMainCaption));
+  setWindowTitle(CoreText(kMainCaption));
   setFont(JapaneseUiFont(12));
 
   auto* client = new QWidget(this);
@@ -128,7 +129,7 @@ bool MainWindow::RunCommand(const std::function<void()>& command) {
   } catch (const UserError& e) {
     error = e.what();
   } catch (const std::exception& e) {
-    error = std::string("内部エラー: ") + e.what();
+    error = FromQString(tr("内部エラー: ")) + e.what();
   }
   if (qt_ui_) qt_ui_->ResetBusy();
   RefreshFromModel();
@@ -186,7 +187,11 @@ void MainWindow::RefreshFromModel() {
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   }
   for (int i = 0; i < StatusBar::kPanels; ++i) {
-    panels_[i]->setText(ToQString(form_.status.Panels[i]));
+    const std::string& text = form_.status.Panels[i];
+    // The labels and the precision are the program's words; the rest are
+    // file names and numbers.
+    const bool own_words = i % 2 == 0 || i == static_cast<int>(StatusPanel::kPrecision);
+    panels_[i]->setText(own_words ? CoreText(text) : ToQString(text));
   }
 }
 
@@ -228,15 +233,15 @@ void MainWindow::BuildStatusBar(QWidget* parent) {
   static_cast<QVBoxLayout*>(parent->layout())->addWidget(bar);
 }
 
-QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
+QAction* MainWindow::AddItem(QMenu* menu, const char* name, const QString& caption,
                              std::function<void()> command) {
-  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  QAction* action = menu->addAction(caption);
   action->setObjectName(name);
   connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
   return action;
 }
 
-QAction* MainWindow::AddCheckItem(QMenu* menu, const char* name, const char* caption,
+QAction* MainWindow::AddCheckItem(QMenu* menu, const char* name, const QString& caption,
                                   bool Menus::*field, std::function<void()> command) {
   QAction* action = AddItem(menu, name, caption, std::move(command));
   action->setCheckable(true);
@@ -249,7 +254,7 @@ void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemL
   auto* group = new QActionGroup(this);
   for (const auto& [name, caption, value] : items) {
     const int v = value;
-    QAction* action = AddItem(menu, name, caption, [this, command, v] { Apply(command(v)); });
+    QAction* action = AddItem(menu, name, tr(caption), [this, command, v] { Apply(command(v)); });
     action->setCheckable(true);
     action->setData(v);
     group->addAction(action);
@@ -261,134 +266,136 @@ void MainWindow::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
 
-  QMenu* file = bar->addMenu("ファイル(&F)");
-  AddItem(file, "NewPlotItem", "分布データを読込む", [this] { NewPlotItemClick(form_, *ui_); });
-  AddItem(file, "EdDataItem", "分布データを編集", [this] {
+  QMenu* file = bar->addMenu(tr("ファイル(&F)"));
+  AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] { NewPlotItemClick(form_, *ui_); });
+  AddItem(file, "EdDataItem", tr("分布データを編集"), [this] {
     EdDataItemClick(form_);
     data_editor_->ShowAtTop();
   })->setShortcut(Qt::CTRL | Qt::Key_D);
   file->addSeparator();
-  AddItem(file, "OpenIniFileItem", "設定ファイルを読込",
+  AddItem(file, "OpenIniFileItem", tr("設定ファイルを読込"),
           [this] { OpenIniFileItemClick(form_, *ui_, FolderPart(paths_.program)); });
-  AddItem(file, "SaveIniFileItem", "設定ファイルを保存",
+  AddItem(file, "SaveIniFileItem", tr("設定ファイルを保存"),
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
-  AddItem(file, "SaveToEMFItem", "図をEMF形式で保存", [this] { GetEMF(form_, *ui_); });
-  AddItem(file, "SaveToPNGItem", "図をPNG形式で保存", [this] {
+  AddItem(file, "SaveToEMFItem", tr("図をEMF形式で保存"), [this] { GetEMF(form_, *ui_); });
+  AddItem(file, "SaveToPNGItem", tr("図をPNG形式で保存"), [this] {
     GetPNG(form_, *ui_, PictureTarget::kFile);
   })->setShortcut(Qt::CTRL | Qt::Key_E);
-  AddItem(file, "SaveToPDFItem", "PDFで保存", [this] { GetPDF(form_, *ui_); });
-  AddItem(file, "SaveToSVGItem", "SVGで保存", [this] { GetSVG(form_, *ui_); });
-  AddItem(file, "ExportPointsItem", "打点データを書き出す",
+  AddItem(file, "SaveToPDFItem", tr("PDFで保存"), [this] { GetPDF(form_, *ui_); });
+  AddItem(file, "SaveToSVGItem", tr("SVGで保存"), [this] { GetSVG(form_, *ui_); });
+  AddItem(file, "ExportPointsItem", tr("打点データを書き出す"),
           [this] { ExportPointsItemClick(form_, *ui_); });
-  AddItem(file, "AtlasItem", "アトラス作成…", [this] { AtlasItemClick(this, form_, *ui_); });
+  AddItem(file, "AtlasItem", tr("アトラス作成…"), [this] { AtlasItemClick(this, form_, *ui_); });
   file->addSeparator();
-  AddItem(file, "LoadBaseMapItem", "背景画像読み込み",
+  AddItem(file, "LoadBaseMapItem", tr("背景画像読み込み"),
           [this] { LoadBaseMapItemClick(form_, *ui_); });
   file->addSeparator();
-  QAction* quit = file->addAction("終  了");
+  QAction* quit = file->addAction(tr("終  了"));
   quit->setObjectName("MenuQuitItem");
   connect(quit, &QAction::triggered, this, &MainWindow::Quit);
 
-  QMenu* edit = bar->addMenu("描画編集(&E)");
-  AddItem(edit, "AllReSetItem", "描画設定一覧へ", [this] { Apply(AllReSetItemClick(form_)); });
-  AddItem(edit, "EditMarkItem", "凡例を編集", [this] { EditMarkItemClick(form_); });
-  AddItem(edit, "ClearPlotItem", "分布データをクリア", [this] { ClearAllPlot(form_); });
+  QMenu* edit = bar->addMenu(tr("描画編集(&E)"));
+  AddItem(edit, "AllReSetItem", tr("描画設定一覧へ"), [this] { Apply(AllReSetItemClick(form_)); });
+  AddItem(edit, "EditMarkItem", tr("凡例を編集"), [this] { EditMarkItemClick(form_); });
+  AddItem(edit, "ClearPlotItem", tr("分布データをクリア"), [this] { ClearAllPlot(form_); });
   edit->addSeparator();
-  AddItem(edit, "PlotClipBoard", "クリップボードから打点",
+  AddItem(edit, "PlotClipBoard", tr("クリップボードから打点"),
           [this] { PlotClipBoardClick(form_, *ui_); });
-  AddItem(edit, "CopyEMFItem", "分布図をクリップボードへ",
+  AddItem(edit, "CopyEMFItem", tr("分布図をクリップボードへ"),
           [this] { GetPNG(form_, *ui_, PictureTarget::kClipboard); });
   edit->addSeparator();
-  AddItem(edit, "SelectLegFont", "文字種・サイズ変更", [this] {
+  AddItem(edit, "SelectLegFont", tr("文字種・サイズ変更"), [this] {
     ScrollHome();
     SelectLegFontClick(form_, *ui_);
   });
   edit->addSeparator();
-  AddItem(edit, "DrawMapItem", "分布図作成(&D)", [this] {
+  AddItem(edit, "DrawMapItem", tr("分布図作成(&D)"), [this] {
     DrawSheet(true);
   })->setShortcut(Qt::Key_F5);
-  AddItem(edit, "ReDrawItem", "再描画(&R)", [this] {
+  AddItem(edit, "ReDrawItem", tr("再描画(&R)"), [this] {
     ScrollHome();
     ReplotDataFile(form_, *ui_);
   })->setShortcut(Qt::CTRL | Qt::Key_R);
 
-  QMenu* view = bar->addMenu("表示設定(&M)");
-  AddCheckItem(view, "ShowTitleItem", "標題を表示", &Menus::ShowTitleItem,
+  QMenu* view = bar->addMenu(tr("表示設定(&M)"));
+  AddCheckItem(view, "ShowTitleItem", tr("標題を表示"), &Menus::ShowTitleItem,
                [this] { Apply(ShowTitleItemClick(form_)); });
-  AddCheckItem(view, "ShowLegendItem", "凡例の表示", &Menus::ShowLegendItem, [this] {
+  AddCheckItem(view, "ShowLegendItem", tr("凡例の表示"), &Menus::ShowLegendItem, [this] {
     ScrollHome();
     ToggleLegendAndReplot(form_, *ui_);
   });
-  AddItem(view, "EditMarkItem2", "凡例を編集", [this] { EditMarkItemClick(form_); });
+  AddItem(view, "EditMarkItem2", tr("凡例を編集"), [this] { EditMarkItemClick(form_); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MapTypeItems,
-                {{"CombineMapItem", "三面分布図表示", 3},
-                 {"HorizonMapItem", "水平分布図表示", 1},
-                 {"ProfileMapItem", "垂直分布図表示", 2}},
+                {{"CombineMapItem", QT_TR_NOOP("三面分布図表示"), 3},
+                 {"HorizonMapItem", QT_TR_NOOP("水平分布図表示"), 1},
+                 {"ProfileMapItem", QT_TR_NOOP("垂直分布図表示"), 2}},
                 [this](int v) { return MapTypeItemClick(form_, v); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MScaleItems,
-                {{"MScale0Item", "区画線表示なし", 0},
-                 {"MScale4Item", "経度緯度線表示", 4},
-                 {"MScale1Item", "一次区画線表示", 1},
-                 {"MScale2Item", "二次区画線表示", 2},
-                 {"MScale3Item", "三次区画線表示", 3}},
+                {{"MScale0Item", QT_TR_NOOP("区画線表示なし"), 0},
+                 {"MScale4Item", QT_TR_NOOP("経度緯度線表示"), 4},
+                 {"MScale1Item", QT_TR_NOOP("一次区画線表示"), 1},
+                 {"MScale2Item", QT_TR_NOOP("二次区画線表示"), 2},
+                 {"MScale3Item", QT_TR_NOOP("三次区画線表示"), 3}},
                 [this](int v) { return MScaleItemClick(form_, v); });
   view->addSeparator();
-  AddCheckItem(view, "AdminLineItem", "行政界を表示", &Menus::AdminLineItem,
+  AddCheckItem(view, "AdminLineItem", tr("行政界を表示"), &Menus::AdminLineItem,
                [this] { Apply(AdminLineItemClick(form_)); });
   view->addSeparator();
   AddZoomItems(view);
 
-  QMenu* precision = bar->addMenu("打点精度(&P)");
+  QMenu* precision = bar->addMenu(tr("打点精度(&P)"));
   AddRadioItems(precision, &Menus::PlotSizeItems,
-                {{"PlotSize10Item", "２次(10km)メッシュ", 10},
-                 {"PlotSize5Item", "５倍(5km)メッシュ", 5},
-                 {"PlotSize2Item", "２倍(2km)メッシュ", 2},
-                 {"PlotSize1Item", "３次(1km)メッシュ", 1},
-                 {"PlotSize12Item", "1/2(500m)メッシュ", 12},
-                 {"PlotSize14Item", "1/4(250m)メッシュ", 14},
-                 {"PlotSize0Item", "経度・緯度による", 0}},
+                {{"PlotSize10Item", QT_TR_NOOP("２次(10km)メッシュ"), 10},
+                 {"PlotSize5Item", QT_TR_NOOP("５倍(5km)メッシュ"), 5},
+                 {"PlotSize2Item", QT_TR_NOOP("２倍(2km)メッシュ"), 2},
+                 {"PlotSize1Item", QT_TR_NOOP("３次(1km)メッシュ"), 1},
+                 {"PlotSize12Item", QT_TR_NOOP("1/2(500m)メッシュ"), 12},
+                 {"PlotSize14Item", QT_TR_NOOP("1/4(250m)メッシュ"), 14},
+                 {"PlotSize0Item", QT_TR_NOOP("経度・緯度による"), 0}},
                 [this](int v) { return PlotSizeItemClick(form_, v); });
   precision->addSeparator();
-  AddCheckItem(precision, "Jis2kmItem", "２倍(2km)コードは標準形", &Menus::Jis2kmItem,
+  AddCheckItem(precision, "Jis2kmItem", tr("２倍(2km)コードは標準形"), &Menus::Jis2kmItem,
                [this] { Apply(Jis2kmItemClick(form_)); });
-  AddCheckItem(precision, "SnapToCellItem", "緯度・経度の点を区画の中心へ寄せる",
+  AddCheckItem(precision, "SnapToCellItem", tr("緯度・経度の点を区画の中心へ寄せる"),
                &Menus::SnapToCellItem, [this] { Apply(SnapToCellItemClick(form_)); });
 
-  QMenu* size = bar->addMenu("地図サイズ(&S)");
+  QMenu* size = bar->addMenu(tr("地図サイズ(&S)"));
   AddRadioItems(size, &Menus::SheetSizeItems,
-                {{"ShowW4SizeItem", "幅 600 pix", 0},
-                 {"ShowW6SizeItem", "幅 800 pix", 1},
-                 {"ShowA6SizeItem", "Ａ６版相当", 2},
-                 {"ShowA5SizeItem", "Ａ５版相当", 3},
-                 {"ShowA4SizeItem", "Ａ４版相当", 4}},
+                {{"ShowW4SizeItem", QT_TR_NOOP("幅 600 pix"), 0},
+                 {"ShowW6SizeItem", QT_TR_NOOP("幅 800 pix"), 1},
+                 {"ShowA6SizeItem", QT_TR_NOOP("Ａ６版相当"), 2},
+                 {"ShowA5SizeItem", QT_TR_NOOP("Ａ５版相当"), 3},
+                 {"ShowA4SizeItem", QT_TR_NOOP("Ａ４版相当"), 4}},
                 [this](int v) { return SheetSizeItemClick(form_, v); });
 
-  QMenu* help = bar->addMenu("ヘルプ(&H)");
-  AddItem(help, "WebHelpItem", "WEB 説明書", [this] { WebHelpItemClick(form_, *ui_); });
-  QAction* version = help->addAction("バージョン情報");
+  QMenu* help = bar->addMenu(tr("ヘルプ(&H)"));
+  AddItem(help, "WebHelpItem", tr("WEB 説明書"), [this] { WebHelpItemClick(form_, *ui_); });
+  QAction* version = help->addAction(tr("バージョン情報"));
   version->setObjectName("HelpVersionItem");
   connect(version, &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
 void MainWindow::AddZoomItems(QMenu* menu) {
-  auto add = [&](const char* name, const char* caption, QList<QKeySequence> keys,
+  auto add = [&](const char* name, const QString& caption, QList<QKeySequence> keys,
                  std::function<void()> zoom) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     action->setShortcuts(keys);
     connect(action, &QAction::triggered, this, std::move(zoom));
   };
   // Ctrl + "=" zooms in too: it is "+" without shift on many keyboards.
-  add("ZoomInItem", "拡大(&I)",
+  add("ZoomInItem", tr("拡大(&I)"),
       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
       [this] { ZoomStep(true); });
-  add("ZoomOutItem", "縮小(&O)", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+  add("ZoomOutItem", tr("縮小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
       [this] { ZoomStep(false); });
-  add("ZoomFitItem", "全体表示(&W)", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomToFit(); });
-  add("Zoom100Item", "100%表示(&A)", {QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { ZoomTo(1.0); });
+  add("ZoomFitItem", tr("全体表示(&W)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+      [this] { ZoomToFit(); });
+  add("Zoom100Item", tr("100%表示(&A)"), {QKeySequence(Qt::CTRL | Qt::Key_1)},
+      [this] { ZoomTo(1.0); });
 }
 
 void MainWindow::ZoomTo(double zoom) {

@@ -107,10 +107,10 @@ class MainWindow : public QMainWindow {
   void ConnectBoard();
   void ConnectLegendPanel();
   void ConnectDataEditor();
-  QAction* AddItem(QMenu* menu, const char* name, const char* caption,
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> command);
   void AddZoomItems(QMenu* menu);
-  QAction* AddCheckItem(QMenu* menu, const char* name, const char* caption, bool Menus::*field,
+  QAction* AddCheckItem(QMenu* menu, const char* name, const QString& caption, bool Menus::*field,
                         std::function<void()> command);
   void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
                      std::function<zelkov::Redraw(int)> command);

@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "app/startup.h"
+#include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
 #include "gui/qt_convert.h"
 #include "platform/text_render.h"
@@ -31,7 +32,7 @@ QStringList QtNameFilters(const char* filter_list) {
   const QStringList parts = QString::fromUtf8(filter_list).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    filters << QStringLiteral("%1 (%2)").arg(CoreText(FromQString(parts[i])), parts[i + 1]);
   }
   return filters;
 }
@@ -49,17 +50,16 @@ constexpr int kDialogHeight = 500;
 
 QLineEdit* NameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
 
-// A file dialog of our own widgets, in Japanese whatever the user's locale:
-// its list shows names, sizes, types and dates in full columns.
+// A file dialog of our own widgets, in the program's language whatever the
+// platform offers: its list shows names, sizes, types and dates in full columns.
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* owner, const char* name,
                                             QFileDialog::AcceptMode mode) {
   auto dialog = std::make_unique<QFileDialog>(owner);
   dialog->setObjectName(name);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(mode);
-  dialog->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
   dialog->setViewMode(QFileDialog::Detail);
-  dialog->setProxyModel(new JapaneseFileListModel(dialog.get()));
+  dialog->setProxyModel(new FileListModel(dialog.get()));
   dialog->resize(kDialogWidth, kDialogHeight);
   if (auto* list = dialog->findChild<QTreeView*>("treeView")) {
     QHeaderView* header = list->header();
@@ -150,8 +150,8 @@ std::optional<std::string> QtUiServices::ChooseFromList(const std::string& promp
   QStringList list;
   for (const std::string& item : items) list << ToQString(item);
   bool ok = false;
-  const QString chosen = QInputDialog::getItem(owner_, ToQString(kMainCaption), ToQString(prompt),
-                                               list, 0, false, &ok);
+  const QString chosen =
+      QInputDialog::getItem(owner_, CoreText(kMainCaption), ToQString(prompt), list, 0, false, &ok);
   if (!ok) return std::nullopt;
   return chosen.toStdString();
 }
@@ -172,7 +172,7 @@ std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
   start.setBold(from.bold);
   start.setItalic(from.italic);
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, start, owner_, "文字種・サイズ変更");
+  const QFont chosen = QFontDialog::getFont(&ok, start, owner_, tr("文字種・サイズ変更"));
   if (!ok) return std::nullopt;
   Font font = from;
   font.name = FromQString(chosen.family());
@@ -189,18 +189,18 @@ void QtUiServices::ShowMessage(const std::string& text, const std::string& capti
   const auto icon = kind == MessageKind::kError     ? QMessageBox::Critical
                     : kind == MessageKind::kWarning ? QMessageBox::Warning
                                                     : QMessageBox::Information;
-  QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, owner_);
+  QMessageBox box(icon, CoreText(caption), CoreText(text), QMessageBox::Ok, owner_);
   box.exec();
 }
 
 Answer QtUiServices::AskYesNoCancel(const std::string& text, const std::string& caption) {
   BeforeDialog();
-  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text),
+  QMessageBox box(QMessageBox::Question, CoreText(caption), CoreText(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);
   box.setObjectName("QuestionBox");
-  box.button(QMessageBox::Yes)->setText("はい(&Y)");
-  box.button(QMessageBox::No)->setText("いいえ(&N)");
-  box.button(QMessageBox::Cancel)->setText("キャンセル");
+  box.button(QMessageBox::Yes)->setText(tr("はい(&Y)"));
+  box.button(QMessageBox::No)->setText(tr("いいえ(&N)"));
+  box.button(QMessageBox::Cancel)->setText(tr("キャンセル"));
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -41,6 +42,8 @@ QString DefaultSuffixOf(const QString& name_filter);
 // proposed name keeps what its name box last held. The open dialog first
 // shows `open_folder`.
 class QtUiServices : public UiServices {
+  Q_DECLARE_TR_FUNCTIONS(QtUiServices)
+
  public:
   explicit QtUiServices(QWidget* owner, const QString& open_folder = QString());
   ~QtUiServices() override;

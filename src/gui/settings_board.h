@@ -48,15 +48,15 @@ class SettingsBoard : public QFrame {
  private:
   BoardEdit* AddEdit(const char* name, std::string Board::*field, int x, int y, int width,
                      int max_length);
-  QPushButton* AddButton(const char* name, const char* caption, int x, int y, int width,
+  QPushButton* AddButton(const char* name, const QString& caption, int x, int y, int width,
                          int height);
-  QCheckBox* AddCheck(const char* name, const char* caption, bool Board::*field, int x, int y,
+  QCheckBox* AddCheck(const char* name, const QString& caption, bool Board::*field, int x, int y,
                       int width);
-  void AddLabel(const char* text, int x, int y, int width);
-  QButtonGroup* AddGroup(const char* title, int x, int width, RadioGroup<int> Board::*field,
+  void AddLabel(const QString& text, int x, int y, int width);
+  QButtonGroup* AddGroup(const QString& title, int x, int width, RadioGroup<int> Board::*field,
                          std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
   ColorCaptionButton* AddColorButton(const char* name, int x, int y);
-  ClickableLabel* AddToggle(const char* name, const char* caption, int x, int y);
+  ClickableLabel* AddToggle(const char* name, const QString& caption, int x, int y);
 
   MainForm& form_;
   std::map<BoardEdit*, std::string Board::*> edits_;

@@ -140,7 +140,7 @@ TEST_F(FileDialogs, TheFileListIsJapaneseWithColumnsThatFit) {
     auto* list = d->findChild<QTreeView*>("treeView");
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* model = list->model();
-    ASSERT_NE(qobject_cast<JapaneseFileListModel*>(model), nullptr);
+    ASSERT_NE(qobject_cast<FileListModel*>(model), nullptr);
     // The folder is read in the background: wait for the file to be listed.
     EXPECT_TRUE(QTest::qWaitFor([&] {
       const QModelIndex root = list->rootIndex();

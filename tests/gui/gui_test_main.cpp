@@ -4,12 +4,12 @@
 
 #include <QApplication>
 
-#include "gui/japanese_ui.h"
+#include "gui/ui_language.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  zelkov::UseJapanese();
+  zelkov::UseLanguage(zelkov::UiLanguage::kJapanese);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

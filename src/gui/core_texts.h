@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <string>
+
+namespace zelkov {
+
+// A fixed text of the core that the window shows (the caption, the status
+// bar's labels, file type names, questions, message captions, palette names)
+// in the window's language. Any other text, a file name or a message naming a
+// file and line, comes back as it is.
+QString CoreText(const char* text);
+QString CoreText(const std::string& text);
+
+}  // namespace zelkov
