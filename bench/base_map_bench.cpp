@@ -15,6 +15,8 @@
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
+#include "platform/image_io.h"
+#include "platform/png_encoder.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {
@@ -137,6 +139,28 @@ BENCHMARK(BM_SavePng)->Unit(benchmark::kMillisecond);
 
 void BM_SaveEmf(benchmark::State& state) { Export(state, SavePictureEmf, ".emf"); }
 BENCHMARK(BM_SaveEmf)->Unit(benchmark::kMillisecond);
+
+// The encoder alone with each row filter, on the merged layers of the sheet
+// above: the figures behind the filter the PNG writer uses.
+void BM_EncodePngFilter(benchmark::State& state) {
+  const TerrainFile& file = Terrain(500'000);
+  MainForm form;
+  LayOutA4(form, 1);
+  form.board.EditMapFile = file.path;
+  DrawBaseMap(form);
+  const Raster merged = MergeLayers(form.layers);
+  const auto filter = static_cast<PngFilter>(state.range(0));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    EncodePng(
+        merged.Width(), merged.Height(),
+        [&](int y, std::uint8_t* rgb) { ToRgb(merged.Row(y), merged.Width(), rgb); },
+        kPictureCompressionLevel, filter, [&](const std::uint8_t*, std::size_t n) { bytes += n; });
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePngFilter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Removes the generated terrain files when the program ends.
 struct Cleanup {

@@ -1,6 +1,8 @@
 #include "export/picture_export.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/ascii_text.h"
@@ -42,7 +44,19 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 }
 
 void SavePicturePng(const Layers& layers, const std::string& path) {
-  WritePng(MergeLayers(layers), path, kPictureCompressionLevel);
+  // Each row of the merge is made as the encoder asks for it, so the merged
+  // sheet never exists as a whole.
+  const Raster& base = layers.CanvasM.Pixels();
+  const Raster& plot = layers.CanvasP.Pixels();
+  const int overlap_width = std::min(base.Width(), plot.Width());
+  const int overlap_height = std::min(base.Height(), plot.Height());
+  const auto rows = [&](int y, std::uint8_t* rgb) {
+    const Color* b = base.Row(y);
+    if (y >= overlap_height) return ToRgb(b, base.Width(), rgb);
+    ToRgbAnd(b, plot.Row(y), overlap_width, rgb);
+    ToRgb(b + overlap_width, base.Width() - overlap_width, rgb + 3 * overlap_width);
+  };
+  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel);
 }
 
 void SavePictureEmf(const Layers& layers, const std::string& path) {

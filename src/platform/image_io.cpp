@@ -44,16 +44,6 @@ struct PngContext {
 
 void PngWarningHandler(png_structp, png_const_charp) {}
 
-void PngWriteData(png_structp png, png_bytep data, std::size_t length) {
-  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, context->file) != length) {
-    context->io_errno = errno ? errno : EIO;
-    png_error(png, "write failed");
-  }
-}
-
-void PngFlush(png_structp) {}
-
 void PngReadData(png_structp png, png_bytep data, std::size_t length) {
   auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
   if (std::fread(data, 1, length, context->file) != length) {
@@ -64,25 +54,6 @@ void PngReadData(png_structp png, png_bytep data, std::size_t length) {
     context->ended_early = true;
     png_error(png, "ファイルが途中で終わっています");
   }
-}
-
-bool EncodePng(png_structp png, png_infop info, const Raster* raster, png_bytep row, int level) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_compression_level(png, level);
-  png_set_IHDR(png, info, raster->Width(), raster->Height(), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < raster->Height(); ++y) {
-    const Color* pixel = raster->Row(y);
-    for (int x = 0; x < raster->Width(); ++x) {
-      row[3 * x] = static_cast<png_byte>(pixel[x] & 0xFF);
-      row[3 * x + 1] = static_cast<png_byte>((pixel[x] >> 8) & 0xFF);
-      row[3 * x + 2] = static_cast<png_byte>((pixel[x] >> 16) & 0xFF);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  return true;
 }
 
 // Reads the header up to the first pixel data. `row_bytes` is the size of
@@ -527,31 +498,45 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1
 
 }  // namespace
 
-void WritePng(const Raster& raster, const std::string& path, int compression_level) {
-  if (raster.Empty()) {
-    throw UserError(path + " に書き込めません: 画像に画素がありません（" +
-                    std::to_string(raster.Width()) + " × " + std::to_string(raster.Height()) +
-                    "）");
+// A row filter chosen by measurement on our sheets: on large areas of one
+// colour and thin lines, filtering gains deflate little and costs a pass.
+constexpr PngFilter kPngFilter = PngFilter::kNone;
+
+void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
+              int compression_level) {
+  if (width <= 0 || height <= 0) {
+    throw UserError(path + " に書き込めません: 画像に画素がありません（" + std::to_string(width) +
+                    " × " + std::to_string(height) + "）");
   }
   AtomicFile temp(path);
-  PngContext context;
-  context.file = temp.stream();
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &context, PngErrorHandler, PngWarningHandler);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  struct Guard {
-    png_structp* png;
-    png_infop* info;
-    ~Guard() { png_destroy_write_struct(png, info); }
-  } guard{&png, &info};
-  if (!info) temp.Fail("メモリが足りません");
-  png_set_write_fn(png, &context, PngWriteData, PngFlush);
-  std::vector<png_byte> row(static_cast<std::size_t>(raster.Width()) * 3);
-  if (!EncodePng(png, info, &raster, row.data(), std::clamp(compression_level, 0, 9))) {
-    if (context.io_errno != 0) temp.Fail(context.io_errno);
-    temp.Fail(context.message);
-  }
+  EncodePng(width, height, rows, compression_level, kPngFilter,
+            [&](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
   temp.Commit();
+}
+
+void WritePng(const Raster& raster, const std::string& path, int compression_level) {
+  WritePng(
+      raster.Width(), raster.Height(),
+      [&](int y, std::uint8_t* rgb) { ToRgb(raster.Row(y), raster.Width(), rgb); }, path,
+      compression_level);
+}
+
+void ToRgb(const Color* pixels, int count, std::uint8_t* rgb) {
+  for (int x = 0; x < count; ++x, rgb += 3) {
+    const Color c = pixels[x];
+    rgb[0] = static_cast<std::uint8_t>(c);
+    rgb[1] = static_cast<std::uint8_t>(c >> 8);
+    rgb[2] = static_cast<std::uint8_t>(c >> 16);
+  }
+}
+
+void ToRgbAnd(const Color* pixels, const Color* mask, int count, std::uint8_t* rgb) {
+  for (int x = 0; x < count; ++x, rgb += 3) {
+    const Color c = pixels[x] & mask[x];
+    rgb[0] = static_cast<std::uint8_t>(c);
+    rgb[1] = static_cast<std::uint8_t>(c >> 8);
+    rgb[2] = static_cast<std::uint8_t>(c >> 16);
+  }
 }
 
 Raster ReadImage(const std::string& path) {

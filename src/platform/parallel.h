@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+
+namespace zelkov {
+
+// Threads that parallel work may use: the machine's hardware threads, at
+// least 1 and at most kMaxWorkers.
+inline constexpr int kMaxWorkers = 32;
+int WorkerCount();
+
+// Runs task(0) .. task(count - 1), each exactly once, on up to WorkerCount()
+// threads; the calling thread takes part. Tasks are handed out in order as
+// threads become free. When tasks throw, the remaining ones are skipped and
+// the first exception is rethrown once every thread has stopped.
+void RunParallel(int count, const std::function<void(int)>& task);
+
+}  // namespace zelkov
