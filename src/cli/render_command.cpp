@@ -21,6 +21,11 @@
 namespace zelkov {
 namespace {
 
+// The sheet of the last render stays until the process ends: the system
+// takes its memory back whole at exit, where freeing the layers first would
+// only cost time. A later render in the same process frees the one before.
+MainForm* last_form = nullptr;
+
 void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   if (!options.ini.empty() && !std::filesystem::exists(options.ini)) {
     throw UserError("設定ファイルが見つかりません: " + options.ini);
@@ -87,7 +92,9 @@ int RunRender(std::span<const std::string> args) {
     return 0;
   }
   CliUi ui;
-  MainForm form;
+  delete last_form;
+  last_form = new MainForm;
+  MainForm& form = *last_form;
   bool completed = true;
   try {
     Render(options, ui, form);

@@ -236,7 +236,7 @@ Span EllipseRow(i64 x1, i64 w, i64 y1, i64 h, i64 y) {
 Canvas::Canvas(int width, int height) { Reset(width, height); }
 
 void Canvas::Reset(int width, int height) {
-  raster_ = Raster(width, height, kWhite);
+  raster_.Reset(width, height, kWhite);
   ResetState();
   dot_phase_ = 0;
   fill_seen_.clear();

@@ -1,5 +1,6 @@
 #include "platform/emf_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 namespace {
@@ -27,6 +29,9 @@ constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
 constexpr std::uint32_t kEofSize = 20;
 constexpr std::uint32_t kDibRgbColors = 0;
 constexpr std::uint32_t kBiRgb = 0;
+
+// Rows one thread converts or scans at a time.
+constexpr int kRowsPerTask = 64;
 
 class Bytes {
  public:
@@ -83,15 +88,42 @@ class Palette {
   std::vector<Color> colors_;
 };
 
-std::optional<Palette> FewColours(const Raster& r) {
+// Colours of rows [first, end) in the order they first turn up, or nothing
+// when there are more than 256.
+std::optional<std::vector<Color>> ColoursOfRows(const Raster& r, int first, int end) {
   Palette palette;
   Color last = 0;
   bool any = false;
-  for (Color c : r.Pixels()) {
-    if (any && c == last) continue;
-    if (!palette.Add(c)) return std::nullopt;
-    last = c;
-    any = true;
+  for (int y = first; y < end; ++y) {
+    const Color* row = r.Row(y);
+    for (int x = 0; x < r.Width(); ++x) {
+      const Color c = row[x];
+      if (any && c == last) continue;
+      if (!palette.Add(c)) return std::nullopt;
+      last = c;
+      any = true;
+    }
+  }
+  return palette.colors();
+}
+
+// The layer's palette in the order its colours first turn up, when it has
+// at most 256. Bands of rows are scanned on all cores; joined in band order,
+// their first appearances are the first appearances in the whole layer.
+std::optional<Palette> FewColours(const Raster& r) {
+  const int bands = std::max(1, std::min(4 * WorkerCount(), r.Height() / kRowsPerTask));
+  std::vector<std::optional<std::vector<Color>>> found(static_cast<std::size_t>(bands));
+  RunParallel(bands, [&](int i) {
+    const int first = static_cast<int>(static_cast<long long>(r.Height()) * i / bands);
+    const int end = static_cast<int>(static_cast<long long>(r.Height()) * (i + 1) / bands);
+    found[static_cast<std::size_t>(i)] = ColoursOfRows(r, first, end);
+  });
+  Palette palette;
+  for (const auto& colours : found) {
+    if (!colours) return std::nullopt;
+    for (const Color c : *colours) {
+      if (!palette.Add(c)) return std::nullopt;
+    }
   }
   return palette;
 }
@@ -207,31 +239,48 @@ Bytes StretchDiBitsHead(const Raster& r, const DibPlan& plan) {
   return b;
 }
 
+void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out) {
+  if (plan.palette) {
+    Color last = px[0];
+    std::uint8_t index = plan.palette->IndexOf(last);
+    for (int x = 0; x < width; ++x) {
+      if (px[x] != last) {
+        last = px[x];
+        index = plan.palette->IndexOf(last);
+      }
+      out[x] = index;
+    }
+  } else {
+    for (int x = 0; x < width; ++x) {
+      const Color c = px[x];
+      *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
+      *out++ = static_cast<std::uint8_t>(c >> 8);
+      *out++ = static_cast<std::uint8_t>(c);
+    }
+  }
+}
+
+// The rows go bottom-up. Groups of them are converted on all cores, a few
+// groups at a time, and handed on in order, so the memory used stays small.
 void WriteBits(const Raster& r, const DibPlan& plan,
                const std::function<void(const std::uint8_t*, std::size_t)>& write) {
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(plan.stride), 0);
-  for (int y = r.Height() - 1; y >= 0; --y) {
-    const Color* px = r.Row(y);
-    if (plan.palette) {
-      Color last = px[0];
-      std::uint8_t index = plan.palette->IndexOf(last);
-      for (int x = 0; x < r.Width(); ++x) {
-        if (px[x] != last) {
-          last = px[x];
-          index = plan.palette->IndexOf(last);
-        }
-        row[static_cast<std::size_t>(x)] = index;
+  const std::size_t stride = static_cast<std::size_t>(plan.stride);
+  const int tasks_at_once = 2 * WorkerCount();
+  std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(tasks_at_once));
+  for (int done = 0; done < r.Height();) {
+    const int rows = std::min(r.Height() - done, tasks_at_once * kRowsPerTask);
+    const int tasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
+    RunParallel(tasks, [&](int t) {
+      std::vector<std::uint8_t>& piece = pieces[static_cast<std::size_t>(t)];
+      const int first = done + t * kRowsPerTask;
+      const int count = std::min(kRowsPerTask, done + rows - first);
+      piece.assign(stride * static_cast<std::size_t>(count), 0);
+      for (int i = 0; i < count; ++i) {
+        StoreRow(r.Row(r.Height() - 1 - (first + i)), r.Width(), plan, piece.data() + i * stride);
       }
-    } else {
-      std::uint8_t* out = row.data();
-      for (int x = 0; x < r.Width(); ++x) {
-        const Color c = px[x];
-        *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
-        *out++ = static_cast<std::uint8_t>(c >> 8);
-        *out++ = static_cast<std::uint8_t>(c);
-      }
-    }
-    write(row.data(), row.size());
+    });
+    for (int t = 0; t < tasks; ++t) write(pieces[t].data(), pieces[t].size());
+    done += rows;
   }
 }
 

@@ -12,6 +12,11 @@ class Raster {
   Raster() = default;
   Raster(int width, int height, Color fill = kWhite);
 
+  // A fresh picture of every pixel `fill`. The memory of the old one is
+  // reused when it is large enough and not more than twice what is needed,
+  // so a window drawing sheet after sheet allocates once.
+  void Reset(int width, int height, Color fill = kWhite);
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
