@@ -156,6 +156,35 @@ TEST(EmfWriter, UpToTwoHundredFiftySixColoursFitAPalette) {
   EXPECT_EQ(emf_test::ReadBlit(b2, emf_test::Records(b2)[1]).bit_count, 24);
 }
 
+// Tall layers are scanned and stored in bands of rows on several threads:
+// the palette still lists colours in the order they first turn up from the
+// top, and 257 colours spread over the bands still mean 24 bits.
+TEST(EmfWriter, PalettesOfTallLayersKeepTheOrderColoursFirstTurnUp) {
+  Raster r(5, 3000);
+  r.SetPixel(4, 2900, 0x0000FF);  // first seen last
+  r.SetPixel(0, 10, 0x00FF00);
+  r.SetPixel(2, 1500, 0xFF0000);
+  r.SetPixel(3, 2999, 0x00FF00);  // seen before
+  const std::array<const Raster*, 1> one = {&r};
+  const auto b = Emf(one);
+  const emf_test::Record record = emf_test::Records(b)[1];
+  const emf_test::Blit blit = emf_test::ReadBlit(b, record);
+  ASSERT_EQ(blit.bit_count, 8);
+  ASSERT_EQ(blit.colours_used, 4u);
+  const std::size_t table = record.offset + blit.off_bmi + 40;
+  const std::uint32_t expected[] = {0xFFFFFF, 0x00FF00, 0x0000FF, 0xFF0000};  // B, G, R, 0
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(U32(b, table + 4 * i), expected[i]) << "entry " << i;
+  EXPECT_TRUE(Same(blit.picture, r));
+
+  Raster many(4, 3000);
+  for (int i = 0; i < 256; ++i) many.SetPixel(i % 4, i * 11, static_cast<Color>(i + 1));
+  const std::array<const Raster*, 1> other = {&many};
+  const auto b2 = Emf(other);
+  const emf_test::Blit wide = emf_test::ReadBlit(b2, emf_test::Records(b2)[1]);
+  EXPECT_EQ(wide.bit_count, 24) << "white and 256 more colours";
+  EXPECT_TRUE(Same(wide.picture, many));
+}
+
 TEST(EmfWriter, RefusesLayersItCannotHold) {
   const Raster a(4, 4), b(4, 5), empty;
   const auto nothing = [](const std::uint8_t*, std::size_t) {};
