@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/mesh_command.h"
 #include "mesh/mesh_code.h"
 
 namespace {
@@ -54,5 +56,43 @@ void BM_LatLonToMesh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
 }
 BENCHMARK(BM_LatLonToMesh);
+
+// Counts what is written and keeps nothing.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t bytes = 0;
+
+ protected:
+  int overflow(int c) override {
+    ++bytes;
+    return c;
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    bytes += static_cast<std::size_t>(n);
+    return n;
+  }
+};
+
+// `zelkov mesh` from standard input to standard output, input in memory:
+// the reading, the conversion and the text, on all cores.
+void BM_MeshCommand(benchmark::State& state) {
+  std::string input;
+  for (int copy = 0; copy < 10; ++copy) {
+    for (const std::string& code : Codes()) input += code + ".12\n";
+  }
+  const std::vector<std::string> args = {"-p", std::to_string(state.range(0))};
+  std::size_t out_bytes = 0;
+  for (auto _ : state) {
+    std::istringstream in(input);
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    std::ostringstream err;
+    zelkov::RunMesh(args, in, out, err);
+    out_bytes = sink.bytes;
+  }
+  state.SetItemsProcessed(state.iterations() * 10 * static_cast<int64_t>(Codes().size()));
+  state.counters["out_bytes"] = static_cast<double>(out_bytes);
+}
+BENCHMARK(BM_MeshCommand)->Arg(1)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

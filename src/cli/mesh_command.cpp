@@ -1,8 +1,8 @@
 #include "cli/mesh_command.h"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -107,28 +108,144 @@ double ReadDegrees(const std::string& text) {
   throw UsageError("'" + text + "' is not a number");
 }
 
-// Appends the line of one code to `out`, or with `cells` its cell to
-// `cells`; the error message when the code cannot be read.
-std::optional<std::string> ConvertCode(const std::string& code, int precision, DoubleCodeForm form,
-                                       std::string& out, PlottedPoints* cells) {
-  double lon = 0, lat = 0, elevation = 0;
-  try {
-    const bool reached = MeshToLatLon(code, precision, lon, lat, elevation, form);
-    if (cells) {
-      if (reached) {
-        cells->points.push_back(
-            {1, code, lon, lat, elevation, CellOfPlottedPoint(lon, lat, precision)});
-      }
-    } else if (reached) {
-      fmt::format_to(std::back_inserter(out), "{}\t{:.6f}\t{:.6f}\t{:.0f}\n", code, lon, lat,
-                     elevation);
-    } else {
-      fmt::format_to(std::back_inserter(out), "{}\t-\n", code);
+// The output of a run of codes, and the messages of those that could not be
+// read with where in the output each stands.
+struct Conversion {
+  int precision = 1;
+  DoubleCodeForm form = DoubleCodeForm::kPlain;
+  bool cells = false;  // collect the codes' cells instead of writing lines
+};
+
+class Converted {
+ public:
+  // Appends the line of one code, or its cell.
+  void Add(std::string_view code, const Conversion& how) {
+    double lon = 0, lat = 0, elevation = 0;
+    bool reached = false;
+    try {
+      reached = MeshToLatLon(code, how.precision, lon, lat, elevation, how.form);
+    } catch (const UserError& e) {
+      errors_.push_back({text_.size(), e.what()});
+      return;
     }
-    return std::nullopt;
-  } catch (const UserError& e) {
-    return std::string(e.what());
+    if (how.cells) {
+      if (reached) {
+        cells_.points.push_back({1, std::string(code), lon, lat, elevation,
+                                 CellOfPlottedPoint(lon, lat, how.precision)});
+      }
+      return;
+    }
+    text_.append(code);
+    char numbers[3 * kFixedRoom + 4];
+    char* out = numbers;
+    *out++ = '\t';
+    if (reached) {
+      out += WriteFixed6(lon, out);
+      *out++ = '\t';
+      out += WriteFixed6(lat, out);
+      *out++ = '\t';
+      out += WriteFixed0(elevation, out);
+    } else {
+      *out++ = '-';
+    }
+    *out++ = '\n';
+    text_.append(numbers, static_cast<std::size_t>(out - numbers));
   }
+
+  // Writes the lines to `out` with each message to `err` where it stands;
+  // false when there was a message.
+  bool WriteTo(std::ostream& out, std::ostream& err) const {
+    std::size_t written = 0;
+    for (const auto& [at, message] : errors_) {
+      out.write(text_.data() + written, static_cast<std::streamsize>(at - written));
+      written = at;
+      out.flush();
+      err << "zelkov mesh: " << message << '\n';
+    }
+    out.write(text_.data() + written, static_cast<std::streamsize>(text_.size() - written));
+    return errors_.empty();
+  }
+
+  // Moves the cells collected so far to the end of `all`.
+  void TakeCells(PlottedPoints& all) {
+    std::move(cells_.points.begin(), cells_.points.end(), std::back_inserter(all.points));
+    cells_.points.clear();
+  }
+
+  void Clear() {
+    text_.clear();
+    errors_.clear();
+    cells_.points.clear();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::pair<std::size_t, std::string>> errors_;
+  PlottedPoints cells_;
+};
+
+// Converts each line of `text`, which ends after a line end or at the end of
+// the input: a CR before the LF is dropped, empty lines are skipped.
+void ConvertLines(std::string_view text, const Conversion& how, Converted& out) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) out.Add(line, how);
+  }
+}
+
+// Bytes of standard input read at a time, and the least a thread converts.
+constexpr std::size_t kReadBytes = std::size_t{4} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+// Converts the lines of `text` on all cores, in pieces cut at line ends, and
+// writes them in order. False when a code could not be read.
+bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector<Converted>& pieces,
+                       PlottedPoints& cells, std::ostream& out, std::ostream& err) {
+  std::vector<std::string_view> parts;
+  const std::size_t want = std::max(kPieceBytes, text.size() / WorkerCount() + 1);
+  while (!text.empty()) {
+    std::size_t cut = std::min(want, text.size());
+    const std::size_t line_end = text.find('\n', cut - 1);
+    cut = line_end == std::string_view::npos ? text.size() : line_end + 1;
+    parts.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  if (pieces.size() < parts.size()) pieces.resize(parts.size());
+  RunParallel(static_cast<int>(parts.size()), [&](int i) {
+    pieces[i].Clear();
+    ConvertLines(parts[i], how, pieces[i]);
+  });
+  bool all_read = true;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    all_read &= pieces[i].WriteTo(out, err);
+    pieces[i].TakeCells(cells);
+  }
+  return all_read;
+}
+
+// Standard input in blocks; each block's whole lines are converted while the
+// rest waits for the next block.
+bool ConvertInput(std::istream& in, const Conversion& how, PlottedPoints& cells, std::ostream& out,
+                  std::ostream& err) {
+  std::string block;
+  std::vector<Converted> pieces;
+  std::size_t kept = 0;  // bytes of an unfinished last line, at the start
+  bool all_read = true;
+  while (in) {
+    block.resize(kept + kReadBytes);
+    in.read(block.data() + kept, static_cast<std::streamsize>(kReadBytes));
+    const std::size_t size = kept + static_cast<std::size_t>(in.gcount());
+    const std::size_t last_end = std::string_view(block.data(), size).rfind('\n');
+    const std::size_t whole = !in ? size : last_end == std::string_view::npos ? 0 : last_end + 1;
+    all_read &=
+        ConvertInParallel(std::string_view(block.data(), whole), how, pieces, cells, out, err);
+    kept = size - whole;
+    std::memmove(block.data(), block.data() + whole, kept);
+  }
+  return all_read;
 }
 
 }  // namespace
@@ -146,34 +263,19 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
     out << MeshHelp();
     return 0;
   }
-  // Output is collected and written in blocks, and before every message, so
-  // that the messages stand in order between the lines.
+  const Conversion how{options.precision,
+                       options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
+                       options.geojson};
   bool all_read = true;
-  std::string buffer;
   PlottedPoints cells;
-  const auto convert = [&](const std::string& code) {
-    const std::optional<std::string> error = ConvertCode(
-        code, options.precision, options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
-        buffer, options.geojson ? &cells : nullptr);
-    if (!error && buffer.size() < (1 << 16)) return;
-    out << buffer;
-    buffer.clear();
-    if (error) {
-      out.flush();
-      err << "zelkov mesh: " << *error << '\n';
-      all_read = false;
-    }
-  };
   if (!options.codes.empty()) {
-    for (const std::string& code : options.codes) convert(code);
+    Converted converted;
+    for (const std::string& code : options.codes) converted.Add(code, how);
+    all_read = converted.WriteTo(out, err);
+    converted.TakeCells(cells);
   } else {
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) convert(line);
-    }
+    all_read = ConvertInput(in, how, cells, out, err);
   }
-  out << buffer;
   if (options.geojson) out << PointsGeoJson(cells, false);
   out.flush();
   return all_read ? 0 : 1;

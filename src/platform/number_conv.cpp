@@ -1,7 +1,11 @@
 #include "platform/number_conv.h"
 
+#include <fmt/format.h>
+
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -168,6 +172,87 @@ int RoundHalfEven(double value) {
   if (value >= kMax) return std::numeric_limits<int>::max();
   if (value <= kMin) return std::numeric_limits<int>::min();
   return static_cast<int>(std::nearbyint(value));  // default rounding mode: to nearest even
+}
+
+}  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+// Two decimal digits per step, "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+std::size_t WriteUnsigned(std::uint64_t v, char* out) {
+  char digits[20];
+  std::size_t n = 0;
+  while (v >= 100) {
+    const std::size_t pair = 2 * (v % 100);
+    v /= 100;
+    digits[n++] = kDigitPairs[pair + 1];
+    digits[n++] = kDigitPairs[pair];
+  }
+  if (v >= 10) {
+    digits[n++] = kDigitPairs[2 * v + 1];
+    digits[n++] = kDigitPairs[2 * v];
+  } else {
+    digits[n++] = static_cast<char>('0' + v);
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+  return n;
+}
+
+std::size_t WriteWithFmt(double value, int decimals, char* out) {
+  return fmt::format_to_n(out, kFixedRoom, "{:.{}f}", value, decimals).out - out;
+}
+
+}  // namespace
+
+std::size_t WriteFixed6(double value, char* out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e9)) return WriteWithFmt(value, 6, out);
+  // magnitude = mantissa * 2^-shift exactly; times 1e6 that is an integer
+  // of at most 73 bits shifted right, so the rounding is decided exactly.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction_bits = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa =
+      biased == 0 ? fraction_bits : fraction_bits | std::uint64_t{1} << 52;
+  const int shift = biased == 0 ? 1074 : 1075 - biased;  // at least 23 below 1e9
+  std::uint64_t units = 0;
+  if (shift < 100) {  // smaller values round to 0
+    using u128 = unsigned __int128;
+    const u128 product = static_cast<u128>(mantissa) * 1000000u;
+    const u128 half = u128{1} << (shift - 1);
+    const u128 rest = product & ((half << 1) - 1);
+    units = static_cast<std::uint64_t>(product >> shift);
+    if (rest == half) return WriteWithFmt(value, 6, out);  // exactly halfway
+    if (rest > half) ++units;
+  }
+  std::size_t n = 0;
+  if (std::signbit(value)) out[n++] = '-';
+  n += WriteUnsigned(units / 1000000, out + n);
+  out[n++] = '.';
+  std::uint64_t fraction = units % 1000000;
+  for (int i = 5; i >= 0; i -= 2) {
+    const std::size_t pair = 2 * (fraction % 100);
+    fraction /= 100;
+    out[n + i - 1] = kDigitPairs[pair];
+    out[n + i] = kDigitPairs[pair + 1];
+  }
+  return n + 6;
+}
+
+std::size_t WriteFixed0(double value, char* out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15) || magnitude != std::floor(magnitude)) {
+    return WriteWithFmt(value, 0, out);
+  }
+  std::size_t n = 0;
+  if (std::signbit(value)) out[n++] = '-';
+  return n + WriteUnsigned(static_cast<std::uint64_t>(magnitude), out + n);
 }
 
 }  // namespace zelkov

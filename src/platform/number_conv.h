@@ -36,6 +36,18 @@ std::string NotAnIntegerMessage(std::string_view text);
 // Shortest general form with up to 15 significant digits: 1.2 -> "1.2".
 std::string FloatToStr(double value);
 
+// Writes `value` with six decimals, the text fmt's "{:.6f}" gives (the
+// exact binary value correctly rounded), into `out`, which must hold
+// kFixedRoom characters (the largest double has 309 digits); returns how
+// many it wrote. Made for long columns of coordinates: below 1e9 it
+// rounds the exact value with integer steps.
+inline constexpr std::size_t kFixedRoom = 320;
+std::size_t WriteFixed6(double value, char* out);
+
+// The same for no decimals ("{:.0f}"): integral values of less than 1e15 are
+// written as integers directly.
+std::size_t WriteFixed0(double value, char* out);
+
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // Values beyond the int range clamp to it rather than overflow.
 int RoundHalfEven(double value);

@@ -1,8 +1,12 @@
 #include "platform/number_conv.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "platform/error.h"
 #include "support/expect_throw.h"
@@ -98,6 +102,63 @@ TEST(NumberConv, ShortestRealFormAndHalfEvenRounding) {
                                            {10.5, 10},        {11.5, 12}, {0.49999999999999994, 0},
                                            {1e300, INT32_MAX}};
   for (const auto& [v, r] : rounds) EXPECT_EQ(RoundHalfEven(v), r) << v;
+}
+
+std::string Fixed6(double v) {
+  char out[kFixedRoom];
+  return std::string(out, WriteFixed6(v, out));
+}
+
+std::string Fixed0(double v) {
+  char out[kFixedRoom];
+  return std::string(out, WriteFixed0(v, out));
+}
+
+TEST(NumberConv, FixedDecimalsAreTheTextFmtGives) {
+  const struct {
+    double value;
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {139.76875, "139.768750", "a third-order centre"},
+      {35.679166666666667, "35.679167", "a repeating fraction rounds up"},
+      {0.0078125, "0.007812", "exactly halfway: fmt's rounding decides"},
+      {0.0234375, "0.023438", "exactly halfway the other way"},
+      {1e9, "1000000000.000000", "beyond the fast path"},
+      {-0.0, "-0.000000", "negative zero keeps its sign"},
+      {-1e-9, "-0.000000", "a tiny negative value"},
+      {5e-324, "0.000000", "the smallest subnormal"},
+      {-122.5, "-122.500000", "negative"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Fixed6(c.value), c.text) << c.why;
+  for (const double v : {999999999.9999994, 999999999.9999996, 1e300}) {
+    EXPECT_EQ(Fixed6(v), fmt::format("{:.6f}", v)) << "at and past the end of the fast path";
+  }
+  EXPECT_EQ(Fixed6(std::nan("")), fmt::format("{:.6f}", std::nan("")));
+
+  // Every cell centre of every precision has a small denominator; so have
+  // the sums that make them, whose rounding may fall either side of a half.
+  std::mt19937_64 random(17);
+  for (const int denominator : {80, 160, 320, 640, 120, 240, 480, 960, 48, 32}) {
+    for (int i = 0; i < 2000; ++i) {
+      const int whole = static_cast<int>(random() % 200);
+      const int k = static_cast<int>(random() % (4 * denominator));
+      const double v = whole + k / static_cast<double>(denominator) + 1.0 / (2 * denominator);
+      ASSERT_EQ(Fixed6(v), fmt::format("{:.6f}", v)) << whole << " + " << k << "/" << denominator;
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::bit_cast<double>(random());
+    if (!std::isfinite(v)) continue;
+    ASSERT_EQ(Fixed6(v), fmt::format("{:.6f}", v)) << v;
+  }
+}
+
+TEST(NumberConv, FixedNoDecimalsAreTheTextFmtGives) {
+  for (const double v : {8888.0, 1250.0, -450.0, 0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 1e15, 1e300,
+                         123456789012345.0, 99.99}) {
+    EXPECT_EQ(Fixed0(v), fmt::format("{:.0f}", v)) << v;
+  }
 }
 
 }  // namespace
