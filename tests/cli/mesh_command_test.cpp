@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -84,6 +85,31 @@ TEST(MeshCommand, AnUnreadableCodeIsNamedAndTheOthersAreStillConverted) {
     EXPECT_NE(r.err.find("5339 611"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("53394611."), std::string::npos) << r.err;
   }
+}
+
+// Standard input is read in blocks of megabytes and converted in pieces on
+// several threads: across block and piece boundaries, every line and every
+// message still stands where the line stood.
+TEST(MeshCommand, LongInputKeepsLinesAndMessagesInOrder) {
+  std::vector<std::string> codes;
+  std::string input;
+  for (int i = 0; i < 400000; ++i) {
+    const bool bad = i == 5 || i == 150001 || i == 399999;
+    codes.push_back(bad ? "5339 611"
+                        : std::to_string(53394611 + (i % 7) * 100) + ".0" + std::to_string(i % 10));
+    input += codes.back() + (i % 3 == 0 ? "\r\n" : i % 1000 == 0 ? "\n\n" : "\n");
+  }
+  input.pop_back();  // the last line has no end
+  std::istringstream in(input);
+  std::ostringstream from_input, from_args;
+  EXPECT_EQ(RunMesh({}, in, from_input, from_input), 1);
+  std::vector<std::string> args = {"--"};
+  args.insert(args.end(), codes.begin(), codes.end());
+  std::istringstream none;
+  EXPECT_EQ(RunMesh(args, none, from_args, from_args), 1);
+  const std::string text = from_input.str();
+  EXPECT_TRUE(text == from_args.str()) << "the outputs differ";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 400000);
 }
 
 TEST(MeshCommand, ABadCommandLineExitsWithTwo) {
