@@ -73,14 +73,15 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   MapState& s = form.state;
   if (is_new && !LayOutNewSheet(form, ui, true)) return false;
   const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
+  ProgressMeter meter(ui);
   if (form.editor.HoldsText) {
     // The file's text replaces what the editor holds; edits were asked about.
     LoadDataFile(form.editor, data_path);
     ClearAllPlot(form);
-    ReadAndPlot(form, s.GrdFileName);
+    ReadAndPlot(form, s.GrdFileName, &meter);
   } else {
     ClearAllPlot(form);
-    StreamAndPlot(form, data_path, s.GrdFileName);
+    StreamAndPlot(form, data_path, s.GrdFileName, &meter);
   }
   WritePrecisionText(form);
   return true;

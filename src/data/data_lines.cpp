@@ -1,5 +1,8 @@
 #include "data/data_lines.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,11 @@ class FileBytes : public ByteSource {
     const std::size_t got = std::fread(out, 1, size, file_.get());
     if (std::ferror(file_.get())) Fail();
     return got;
+  }
+  std::uint64_t Size() const override {
+    struct stat st {};
+    if (fstat(fileno(file_.get()), &st) != 0 || st.st_size <= 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
   }
 
  private:
@@ -51,6 +59,8 @@ DataFileLines::DataFileLines(std::unique_ptr<ByteSource> source, const std::stri
   // Without a mark each line decides its own encoding.
   if (encoding_ == TextEncoding::kCp932) encoding_ = TextEncoding::kUtf8;
   pending_.assign(start.substr(ByteOrderMark(encoding_).size()));
+  total_bytes_ = source_->Size();
+  bytes_read_ = got;
 }
 
 // Reads until `size` bytes are in or the source ends.
@@ -74,6 +84,7 @@ bool DataFileLines::ReadBlock() {
   pending_.resize(old + block_bytes_);
   const std::size_t got = source_->Read(pending_.data() + old, block_bytes_);
   pending_.resize(old + got);
+  bytes_read_ += got;
   if (got == 0) eof_ = true;
   return true;
 }
@@ -102,6 +113,11 @@ std::size_t DataFileLines::LastLineEnd(std::size_t known) const {
     if (p[i - 1] == '\r' && i < p.size()) return i;
   }
   return 0;
+}
+
+double DataFileLines::Fraction() const {
+  if (total_bytes_ == 0) return eof_ ? 1.0 : 0.0;
+  return std::min(1.0, static_cast<double>(bytes_read_) / static_cast<double>(total_bytes_));
 }
 
 bool DataFileLines::Next(std::string_view& line) {

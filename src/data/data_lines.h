@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class LineSource {
   // how many lines were handed out before it; a source that hands out part
   // of a text names the lines' own places.
   virtual std::size_t SourceIndex(std::size_t read) const { return read; }
+  // Roughly how much of the text has been handed out, from 0 to 1; 0 from a
+  // source that cannot tell.
+  virtual double Fraction() const { return 0.0; }
 };
 
 // The lines the data editor holds.
@@ -31,6 +35,9 @@ class EditorLines : public LineSource {
     if (next_ >= lines_.size()) return false;
     line = lines_[next_++];
     return true;
+  }
+  double Fraction() const override {
+    return lines_.empty() ? 1.0 : static_cast<double>(next_) / static_cast<double>(lines_.size());
   }
 
  private:
@@ -47,6 +54,8 @@ class ByteSource {
   // Reads up to `size` bytes into `out` and returns how many it read; fewer
   // than asked for is fine, 0 means the end. Throws UserError on a read error.
   virtual std::size_t Read(char* out, std::size_t size) = 0;
+  // How many bytes the source holds in all, or 0 when it cannot tell.
+  virtual std::uint64_t Size() const { return 0; }
 };
 
 // The lines of a data file read straight from the disk in blocks, decoded
@@ -66,6 +75,8 @@ class DataFileLines : public LineSource {
   DataFileLines& operator=(const DataFileLines&) = delete;
 
   bool Next(std::string_view& line) override;
+  // By the bytes read from the file, a block ahead of the lines handed out.
+  double Fraction() const override;
   // The byte-order mark's encoding; kUtf8 for a file without one, whose
   // lines are decoded one by one.
   TextEncoding Encoding() const { return encoding_; }
@@ -79,6 +90,8 @@ class DataFileLines : public LineSource {
   std::string path_;
   std::unique_ptr<ByteSource> source_;
   std::size_t block_bytes_;
+  std::uint64_t total_bytes_ = 0;  // 0 when the source cannot tell
+  std::uint64_t bytes_read_ = 0;
   TextEncoding encoding_ = TextEncoding::kUtf8;
   std::string pending_;             // bytes read and not yet decoded
   std::vector<std::string> lines_;  // the decoded lines of the last chunk

@@ -119,12 +119,15 @@ struct Overflow {
   std::string text;
 };
 
+// Events between two looks at the clock of the progress meter.
+constexpr std::size_t kLinesPerProgress = 4096;
+
 // The steps of the run up to the legend and title.
 // Messages name the text `fname`; group 1 is named `first_group` until a
 // header names it.
 std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
                                   const std::string& first_group, LineSource& lines,
-                                  const DataReading& reading) {
+                                  const DataReading& reading, ProgressMeter* meter) {
   MapState& s = form.state;
   s.GroupNo = 1;
   form.legend.Row(1).LegString = first_group;
@@ -133,7 +136,8 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   DataReader reader(lines, fname, reading);
   DataEvent event;
   try {
-    while (reader.Next(event)) {
+    for (std::size_t n = 0; reader.Next(event); ++n) {
+      if (meter && n % kLinesPerProgress == 0 && !meter->Update(lines.Fraction())) break;
       switch (event.kind) {
         case DataEvent::Kind::kGroup:
           s.GroupNo = event.group;
@@ -159,8 +163,9 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
 }
 
 void PlotAndLabel(MainForm& form, const std::string& fname, const std::string& first_group,
-                  LineSource& lines, const DataReading& reading) {
-  const std::optional<Overflow> overflow = PlotLines(form, fname, first_group, lines, reading);
+                  LineSource& lines, const DataReading& reading, ProgressMeter* meter) {
+  const std::optional<Overflow> overflow =
+      PlotLines(form, fname, first_group, lines, reading, meter);
   Surface& plot = form.layers.CanvasP;
   if (form.legend.ShowLegend) {
     SurfaceGroup group(plot, "legend");
@@ -180,9 +185,9 @@ void PlotAndLabel(MainForm& form, const std::string& fname, const std::string& f
 }
 
 void RunAndWriteStatus(MainForm& form, const std::string& fname, const std::string& first_group,
-                       LineSource& lines, const DataReading& reading) {
+                       LineSource& lines, const DataReading& reading, ProgressMeter* meter) {
   try {
-    PlotAndLabel(form, fname, first_group, lines, reading);
+    PlotAndLabel(form, fname, first_group, lines, reading, meter);
   } catch (...) {
     WriteRunStatus(form);
     throw;
@@ -198,25 +203,29 @@ void ClearAllPlot(MainForm& form) {
   FillImage(form.layers.CanvasP, kWhite);
 }
 
-void ReadAndPlot(MainForm& form, const std::string& fname) {
+void ReadAndPlot(MainForm& form, const std::string& fname, ProgressMeter* meter) {
   // The editor holds the text of the data file, or what the user typed over
   // it: the file's name says how to read it.
   EditorLines lines(form.editor.Lines);
-  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, form.state.GrdFileName));
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, form.state.GrdFileName),
+                    meter);
 }
 
-void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname) {
+void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname,
+                   ProgressMeter* meter) {
   DataFileLines lines(path);
-  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, path));
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, path), meter);
 }
 
 void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
-                    const std::string& first_group, const DataReading& reading) {
-  RunAndWriteStatus(form, fname, first_group, lines, reading);
+                    const std::string& first_group, const DataReading& reading,
+                    ProgressMeter* meter) {
+  RunAndWriteStatus(form, fname, first_group, lines, reading, meter);
 }
 
-void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname) {
-  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, fname));
+void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname,
+                   ProgressMeter* meter) {
+  RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, fname), meter);
 }
 
 void ReplotEditorTextAsMemo(MainForm& form) {

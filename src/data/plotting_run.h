@@ -5,6 +5,7 @@
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "model/main_form.h"
+#include "platform/progress.h"
 
 namespace zelkov {
 
@@ -31,21 +32,28 @@ void ClearAllPlot(MainForm& form);
 // line and says that at most six groups can be drawn. A data line that cannot be read
 // ends the run at once (markers drawn stay, no legend or title) with a
 // UserError naming the line number and its text.
-void ReadAndPlot(MainForm& form, const std::string& fname);
+//
+// With a `meter`, the run reports its progress every few thousand lines;
+// when the user asks it to stop, it stops reading there and ends as at the
+// end of the text: what was drawn stays, with the legend and the title.
+void ReadAndPlot(MainForm& form, const std::string& fname, ProgressMeter* meter = nullptr);
 
 // The same run over the lines of the data file at `path`, read straight from
 // the disk in blocks instead of through the editor: memory stays the same
 // whatever the file's size. For callers without an editor window.
-void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname);
+void StreamAndPlot(MainForm& form, const std::string& path, const std::string& fname,
+                   ProgressMeter* meter = nullptr);
 // The same over lines already opened, from a file or any other source; the
 // format follows `fname` as ReadingFor says.
-void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname);
+void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fname,
+                   ProgressMeter* meter = nullptr);
 
 // The same run over lines that the caller hands out, read as `reading` says;
 // messages name the text `fname` and group 1 is named `first_group` until a
 // header or group column names it.
 void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
-                    const std::string& first_group, const DataReading& reading);
+                    const std::string& first_group, const DataReading& reading,
+                    ProgressMeter* meter = nullptr);
 
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd". A run that ends with

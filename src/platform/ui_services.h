@@ -79,6 +79,13 @@ class UiServices {
   // False when no browser could be started.
   virtual bool OpenUrl(const std::string& url) = 0;
 
+  // How far a long drawing has got, from 0 to 1; ProgressMeter calls it only
+  // once the drawing has run a while, and then now and then. A negative
+  // value ends the display.
+  virtual void ShowProgress(double fraction) { (void)fraction; }
+  // Whether the user asked the drawing under way to stop.
+  virtual bool StopRequested() { return false; }
+
   // Called before every dialog, question and message opens, so that the
   // window can show the state the command has reached (a board the drawing
   // has hidden, say) behind it.

@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "support/expect_throw.h"
+#include "support/scripted_ui.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
 
@@ -282,6 +283,27 @@ TEST(ReadAndPlot, ProfileMarkersStandAtTheirElevation) {
   const Raster& p = form.layers.CanvasP.Pixels();
   EXPECT_EQ(p.Pixel(RoundHalfEven(LonToX(s, lon)), s.WEBase - height), kGroupColors[1]);
   EXPECT_EQ(p.Pixel(s.SNBase - height, RoundHalfEven(LatToY(s, lat))), kGroupColors[1]);
+}
+
+// The meter is asked every 4096 lines; a stop asked at its second look ends
+// the run there as at the end of the text: the legend is still drawn.
+TEST(ReadAndPlot, AStopEndsTheRunWithWhatWasDrawnAndTheLegend) {
+  for (const bool stop : {false, true}) {
+    MainForm form = SmallSheet();
+    form.legend.ShowLegend = true;
+    form.editor.Lines.assign(10000, "53394611");
+    ScriptedUi ui;
+    ui.stop_after = stop ? 1 : -1;
+    ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    ReadAndPlot(form, "many.grd", &meter);
+    EXPECT_EQ(form.state.PlotCount, stop ? 4096 : 10000) << stop;
+    EXPECT_EQ(form.status.Panels[3], stop ? "4096" : "10000");
+    EXPECT_EQ(meter.Stopped(), stop);
+    EXPECT_EQ(ui.progress.size(), stop ? 2u : 3u) << "lines 0, 4096 and 8192";
+    const Raster& p = form.layers.CanvasP.Pixels();
+    const auto black = std::count(p.Pixels().begin(), p.Pixels().end(), kBlack);
+    EXPECT_GT(black, 0) << "the legend's frame and text";
+  }
 }
 
 TEST(ClearAllPlot, BlanksThePlotLayerAndTheCountersButNotTheStatusBar) {

@@ -75,6 +75,14 @@ class ScriptedUi : public UiServices {
     return url_opens;
   }
 
+  // Progress shown, and the number of looks at StopRequested after which
+  // it answers yes (negative: never).
+  void ShowProgress(double fraction) override { progress.push_back(fraction); }
+  bool StopRequested() override { return stop_after >= 0 && stop_checks++ >= stop_after; }
+  std::vector<double> progress;
+  int stop_after = -1;
+  int stop_checks = 0;
+
   std::optional<std::string> clipboard_text;
   Raster clipboard_picture;
   std::string clipboard_svg;
