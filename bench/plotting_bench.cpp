@@ -72,6 +72,25 @@ void BM_ReadAndPlot(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndPlot)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// 100,000 points with markers of the given size: time should follow the
+// markers' area, with no step where stamps would stop.
+void BM_ReadAndPlotMarkerSize(benchmark::State& state) {
+  zelkov::MainForm form = A4Sheet();
+  const int size = static_cast<int>(state.range(0));
+  for (int g = 1; g <= 6; ++g) form.state.MarkStyles[static_cast<std::size_t>(g)].Size = size;
+  form.editor.Lines = DataLines(100000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    zelkov::ClearAllPlot(form);
+    state.ResumeTiming();
+    zelkov::ReadAndPlot(form, "bench.grd");
+  }
+  state.counters["time_per_box_px"] = benchmark::Counter(
+      3.0 * 100000 * (2.0 * size + 1) * (2.0 * size + 1),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadAndPlotMarkerSize)->Arg(32)->Arg(33)->Arg(64)->Unit(benchmark::kMillisecond);
+
 void BM_ClearAllPlot(benchmark::State& state) {
   zelkov::MainForm form = A4Sheet();
   for (auto _ : state) {

@@ -9,9 +9,11 @@
 namespace zelkov {
 namespace {
 
-// Stamps are made for the marker sizes the legend lists offer and a little
-// more.
-constexpr std::int64_t kMaxStampReach = 42;
+// Stamps are made for every marker up to this reach, so the cost of a
+// marker follows its area without a step. Beyond it a marker covers most of
+// a sheet, and drawing it directly costs its visible area too; the two
+// patches a stamp is made on stay at a few megabytes.
+constexpr std::int64_t kMaxStampReach = 512;
 
 // Every pixel of the figure lies within this distance of its centre: its
 // points bound it, 2 px strokes reach one pixel further.

@@ -332,6 +332,32 @@ TEST(FigureStamps, DrawExactlyAsTheCanvasDrawsTheFigure) {
   }
 }
 
+TEST(FigureStamps, LargeMarkersAreStampedExactlyAsTheCanvasDrawsThem) {
+  // Sizes about the legend's largest and well beyond, inside a raster large
+  // enough to stamp them, piled on each other so that fills meet rims.
+  std::mt19937 random(11);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const Color colors[] = {kBlack, kRed, kGreen};
+  for (const int size : {32, 33, 64, 150}) {
+    Canvas slow(420, 420), fast(420, 420);
+    FigureStamps stamps;
+    for (int i = 0; i < 12; ++i) {
+      const TMarkStyle style{FromCode<MarkShape>(pick(1, 8)), size, colors[pick(0, 2)],
+                             colors[pick(0, 2)]};
+      const std::optional<Figure> figure = MarkFigure(style);
+      ASSERT_TRUE(figure.has_value());
+      const int cx = pick(190, 230), cy = pick(190, 230);
+      slow.DrawFigureDirect(*figure, cx, cy, true);
+      stamps.Draw(fast, *figure, cx, cy);
+      ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels())
+          << "size " << size << " marker " << i << ": shape " << CodeOf(style.Shape);
+      ASSERT_EQ(fast.PenPos(), slow.PenPos()) << size << " " << i;
+    }
+  }
+}
+
 TEST(FigureStamps, CentresFarOffTheRasterDrawNothing) {
   // A centre beyond int rounds to its end; the stamp must not be copied
   // there, since the test of whether it fits would wrap around.
