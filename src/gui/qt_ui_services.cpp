@@ -11,6 +11,8 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -222,6 +224,68 @@ void QtUiServices::SetBusy(bool busy) {
     --busy_depth_;
   }
 }
+
+namespace {
+
+// Keeps user input away from the window while a drawing runs between event
+// loop turns: only Esc gets through, as a request to stop.
+class DrawingInputGuard : public QObject {
+ public:
+  explicit DrawingInputGuard(bool& stop_requested) : stop_requested_(stop_requested) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stop_requested_ = true;
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Drop:
+      case QEvent::Close:
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+
+ private:
+  bool& stop_requested_;
+};
+
+}  // namespace
+
+void QtUiServices::ShowProgress(double fraction) {
+  if (fraction < 0) {
+    input_guard_.reset();
+    if (progress_label_) progress_label_->hide();
+    stop_requested_ = false;
+    return;
+  }
+  if (!input_guard_) {
+    input_guard_ = std::make_unique<DrawingInputGuard>(stop_requested_);
+    qApp->installEventFilter(input_guard_.get());
+  }
+  QWidget* bar = owner_ ? owner_->findChild<QWidget*>("StatusBar1") : nullptr;
+  if (bar && !progress_label_) {
+    progress_label_ = new QLabel(bar);
+    progress_label_->setAutoFillBackground(true);
+  }
+  if (progress_label_) {
+    progress_label_->setGeometry(progress_label_->parentWidget()->rect());
+    progress_label_->setText(
+        QStringLiteral(" 描画中… %1%   Esc で中止").arg(static_cast<int>(fraction * 100)));
+    progress_label_->show();
+    progress_label_->raise();
+  }
+  QCoreApplication::processEvents();
+}
+
+bool QtUiServices::StopRequested() { return stop_requested_; }
 
 void QtUiServices::ResetBusy() {
   while (busy_depth_ > 0) SetBusy(false);

@@ -9,6 +9,7 @@
 #include "platform/ui_services.h"
 
 class QFileDialog;
+class QLabel;
 
 namespace zelkov {
 
@@ -62,6 +63,10 @@ class QtUiServices : public UiServices {
   void SetClipboardPicture(const Raster& picture) override;
   void SetClipboardSheet(const Raster& picture, const std::string& svg) override;
   bool OpenUrl(const std::string& url) override;
+  // Shown over the status bar; while it shows, the window takes no input
+  // but Esc, which asks the drawing to stop.
+  void ShowProgress(double fraction) override;
+  bool StopRequested() override;
 
   // Drops every busy cursor still shown.
   void ResetBusy();
@@ -76,6 +81,9 @@ class QtUiServices : public UiServices {
   std::optional<Color> last_color_;
   std::optional<Font> last_font_;
   int busy_depth_ = 0;
+  std::unique_ptr<QObject> input_guard_;  // set while progress shows
+  QPointer<QLabel> progress_label_;
+  bool stop_requested_ = false;
 };
 
 }  // namespace zelkov
