@@ -38,7 +38,8 @@ void EdDataItemClick(MainForm& form) { form.editor.Visible = true; }
 void BtnReDrawMapClick(MainForm& form, UiServices& ui) {
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
-  ReplotEditorTextAsMemo(form);
+  ProgressMeter meter(ui);
+  ReplotEditorTextAsMemo(form, &meter);
 }
 
 bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
@@ -61,7 +62,8 @@ void NewPlotItemClick(MainForm& form, UiServices& ui) {
   BusyCursor busy(ui);
   LoadDataFile(form.editor, DataFilePath(form));
   ClearAllPlot(form);
-  ReadAndPlot(form, form.state.GrdFileName);
+  ProgressMeter meter(ui);
+  ReadAndPlot(form, form.state.GrdFileName, &meter);
 }
 
 bool IsDataFileName(const std::string& path) {
@@ -82,7 +84,8 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
   form.editor.Lines.clear();
   LoadDataFile(form.editor, path);
   ClearAllPlot(form);
-  if (!form.editor.Lines.empty()) ReadAndPlot(form, path);
+  ProgressMeter meter(ui);
+  if (!form.editor.Lines.empty()) ReadAndPlot(form, path, &meter);
   return true;
 }
 

@@ -228,10 +228,10 @@ void StreamAndPlot(MainForm& form, DataFileLines& lines, const std::string& fnam
   RunAndWriteStatus(form, fname, BaseName(fname), lines, ReadingFor(form, fname), meter);
 }
 
-void ReplotEditorTextAsMemo(MainForm& form) {
+void ReplotEditorTextAsMemo(MainForm& form, ProgressMeter* meter) {
   ClearAllPlot(form);
   // A run that fails leaves panel 1 naming the data file it showed.
-  ReadAndPlot(form, kMemoName);
+  ReadAndPlot(form, kMemoName, meter);
   form.status.Panel(StatusPanel::kDataFile) = kMemoName;
 }
 

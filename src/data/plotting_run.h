@@ -58,7 +58,7 @@ void PlotFromSource(MainForm& form, LineSource& lines, const std::string& fname,
 // The editor's "redraw": clears the plot layer and plots the editor's text
 // as "memo.grd"; status panel 1 then reads "memo.grd". A run that ends with
 // an error leaves panel 1 as it was, naming the data file.
-void ReplotEditorTextAsMemo(MainForm& form);
+void ReplotEditorTextAsMemo(MainForm& form, ProgressMeter* meter = nullptr);
 
 // Plots pasted text on top of what the plot layer holds: every line starting
 // with an ASCII digit (after the comment cut) is a mesh code drawn with

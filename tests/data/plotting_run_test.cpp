@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_lines.h"
 #include "data/markers.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
@@ -285,24 +286,46 @@ TEST(ReadAndPlot, ProfileMarkersStandAtTheirElevation) {
   EXPECT_EQ(p.Pixel(s.SNBase - height, RoundHalfEven(LatToY(s, lat))), kGroupColors[1]);
 }
 
-// The meter is asked every 4096 lines; a stop asked at its second look ends
-// the run there as at the end of the text: the legend is still drawn.
-TEST(ReadAndPlot, AStopEndsTheRunWithWhatWasDrawnAndTheLegend) {
-  for (const bool stop : {false, true}) {
-    MainForm form = SmallSheet();
-    form.legend.ShowLegend = true;
-    form.editor.Lines.assign(10000, "53394611");
-    ScriptedUi ui;
-    ui.stop_after = stop ? 1 : -1;
-    ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
-    ReadAndPlot(form, "many.grd", &meter);
-    EXPECT_EQ(form.state.PlotCount, stop ? 4096 : 10000) << stop;
-    EXPECT_EQ(form.status.Panels[3], stop ? "4096" : "10000");
-    EXPECT_EQ(meter.Stopped(), stop);
-    EXPECT_EQ(ui.progress.size(), stop ? 2u : 3u) << "lines 0, 4096 and 8192";
-    const Raster& p = form.layers.CanvasP.Pixels();
-    const auto black = std::count(p.Pixels().begin(), p.Pixels().end(), kBlack);
-    EXPECT_GT(black, 0) << "the legend's frame and text";
+// The meter is asked every 4096 points; a stop asked at its second look ends
+// the run there as at the end of the text: the legend is still drawn. The
+// same for the editor's lines, a streamed data file and a streamed table.
+TEST(PlottingRun, AStopEndsTheRunWithWhatWasDrawnAndTheLegend) {
+  TempDir dir;
+  std::string grd, table = "KEY_CODE,T000847001\r\n";
+  for (int i = 0; i < 10000; ++i) {
+    grd += "53394611\r\n";
+    table += "53394611,1\r\n";
+  }
+  const std::string grd_path = dir.Write("many.grd", grd);
+  const std::string table_path = dir.Write("many.csv", table);
+  enum class Source { kEditor, kGrdFile, kTable };
+  for (const Source source : {Source::kEditor, Source::kGrdFile, Source::kTable}) {
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source) << " stop " << stop);
+      MainForm form = SmallSheet();
+      form.legend.ShowLegend = true;
+      ScriptedUi ui;
+      ui.stop_after = stop ? 1 : -1;
+      ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+      if (source == Source::kEditor) {
+        form.editor.Lines.assign(10000, "53394611");
+        ReadAndPlot(form, "many.grd", &meter);
+      } else {
+        const std::string& path = source == Source::kGrdFile ? grd_path : table_path;
+        DataFileLines lines(path, 4096);  // small blocks, so the fraction moves
+        StreamAndPlot(form, lines, path, &meter);
+      }
+      EXPECT_EQ(form.state.PlotCount, stop ? 4096 : 10000);
+      EXPECT_EQ(form.status.Panels[3], stop ? "4096" : "10000");
+      EXPECT_EQ(meter.Stopped(), stop);
+      ASSERT_EQ(ui.progress.size(), stop ? 2u : 3u) << "points 0, 4096 and 8192";
+      EXPECT_TRUE(std::is_sorted(ui.progress.begin(), ui.progress.end()));
+      EXPECT_GT(ui.progress[1], 0.3);
+      EXPECT_LT(ui.progress[1], 0.5);
+      const Raster& p = form.layers.CanvasP.Pixels();
+      const auto black = std::count(p.Pixels().begin(), p.Pixels().end(), kBlack);
+      EXPECT_GT(black, 0) << "the legend's frame and text";
+    }
   }
 }
 
