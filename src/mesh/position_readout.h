@@ -9,11 +9,11 @@ namespace zelkov {
 // third-order mesh code under the point, with stars for the coordinate a
 // profile does not have, and in a profile the elevation suffix. Empty in a
 // margin, outside every view of the map type, and before a sheet is laid out.
-//   MapType::kPlan: the plan map.
-//   MapType::kProfiles: above WEBase the west-east profile, below it the south-north
-//               profile with latitude along x (any x).
-//   MapType::kThreeView: the plan map, the west-east profile above it, the south-north
-//               profile left of it (elevation along x).
+//   kPlan: the plan map.
+//   kProfiles: above WEBase the west-east profile, below it the south-north
+//              profile with latitude along x (any x).
+//   kThreeView: the plan map, the west-east profile above it, the
+//               south-north profile left of it (elevation along x).
 std::string PositionReadout(const MapState& s, int x, int y);
 
 // The elevation as the data file writes it: "." and the whole hundreds of

@@ -238,7 +238,7 @@ TEST_F(PlotCommands, EachSwatchSetsOnlyItsOwnGroup) {
   EXPECT_EQ(form_.legend.Row(3), third);
 }
 
-TEST_F(PlotCommands, LegendRedrawAppliesRowsUpToTheGroupCount) {
+TEST_F(PlotCommands, LegendPanelRedrawAppliesRowsUpToTheGroupCount) {
   ASSERT_TRUE(DrawMap(form_, ui_, true));
   ASSERT_EQ(form_.state.GroupNo, 1);
   const TMarkStyle second = form_.state.MarkStyles[2];

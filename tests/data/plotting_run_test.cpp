@@ -346,7 +346,7 @@ TEST(ClearAllPlot, BlanksThePlotLayerAndTheCountersButNotTheStatusBar) {
   EXPECT_EQ(pen.mode, PenMode::kCopy);
 }
 
-TEST(ReplotEditorTextAsMemo, PlotsTheEditorTextAsMemo) {
+TEST(ReplotEditorTextAsMemo, ClearsThenPlotsTheTextAsMemoAlsoNamedAfterAnError) {
   MainForm form = SmallSheet();
   form.legend.ShowLegend = true;
   form.layers.CanvasP.Pixels().SetPixel(300, 300, kBlack);
