@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "gui/board_widgets.h"
 #include "gui/core_texts.h"
@@ -19,24 +22,16 @@ namespace {
 
 const QColor kCream(255, 251, 240);
 
-// Columns of the rows and their headings.
-constexpr int kMarkX = 8, kMarkW = 56;
-constexpr int kSizeX = 70, kSizeW = 60;
-constexpr int kSwatchX = 138, kSwatchW = 22;
-constexpr int kRimX = 168, kRimW = 40;
-constexpr int kTextX = 212, kTextW = 198;
-constexpr int kHeadingY = 4;
-constexpr int kFirstRowY = 24;
-constexpr int kRowStep = 24;
+// Widths of the columns: shape, size, colour, rim, legend text.
+constexpr int kMarkW = 56, kSizeW = 60, kSwatchW = 22, kRimW = 40, kTextW = 198;
+constexpr int kHeadingHeight = 18;
 constexpr int kRowHeight = 22;
-constexpr int kBottomY = kFirstRowY + LegendPanel::kRows * kRowStep + 10;
-constexpr int kPaletteY = kBottomY + kRowStep;
 constexpr int kLabelXMax = 8;
 constexpr int kLabelYMax = 6;
 
-QLabel* Heading(const QString& text, int x, int width, QWidget* parent) {
+QLabel* Heading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setGeometry(x, kHeadingY, width, 18);
+  label->setFixedHeight(kHeadingHeight);
   label->setAlignment(Qt::AlignCenter);
   return label;
 }
@@ -54,64 +49,96 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   setPalette(p);
   setFont(JapaneseUiFont(12));
 
-  Heading(tr("形"), kMarkX, kMarkW, this);
-  Heading(tr("大きさ"), kSizeX, kSizeW, this);
-  Heading(tr("色"), kSwatchX - 4, kSwatchW + 8, this);
-  Heading(tr("縁取"), kRimX - 4, kRimW, this);
-  Heading(tr("凡例文字列"), kTextX, 90, this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(7, 3, 8, 3);
+  column->setSpacing(0);
+
+  // The headings and the six group rows, in columns.
+  rows_grid_ = new QGridLayout;
+  rows_grid_->setHorizontalSpacing(6);
+  rows_grid_->setVerticalSpacing(2);
+  rows_grid_->addWidget(Heading(tr("形"), this), 0, 0);
+  rows_grid_->addWidget(Heading(tr("大きさ"), this), 0, 1);
+  rows_grid_->addWidget(Heading(tr("色"), this), 0, 2);
+  rows_grid_->addWidget(Heading(tr("縁取"), this), 0, 3);
+  auto* text_heading = new QHBoxLayout;
+  text_heading->addWidget(Heading(tr("凡例文字列"), this));
   show_legend_ = new QCheckBox(tr("凡例表示"), this);
   show_legend_->setObjectName("ShowLegend");
-  show_legend_->setGeometry(kTextX + kTextW - 84, kHeadingY, 84, 18);
+  show_legend_->setFixedHeight(kHeadingHeight);
   connect(show_legend_, &QCheckBox::clicked, this,
           [this](bool on) { form_.legend.ShowLegend = on; });
+  text_heading->addStretch(1);
+  text_heading->addWidget(show_legend_);
+  rows_grid_->addLayout(text_heading, 0, 4);
+  for (int group = 1; group <= kRows; ++group) AddRow(group);
+  rows_grid_->setColumnStretch(5, 1);
+  column->addLayout(rows_grid_);
+  column->addSpacing(10);
 
-  for (int group = 1; group <= kRows; ++group) AddRow(group, kFirstRowY + (group - 1) * kRowStep);
-
+  // The legend's position, its frame and the two buttons.
+  auto* bottom = new QHBoxLayout;
+  bottom->setSpacing(6);
   auto* position = new QLabel(tr("左上位置"), this);
   position->setObjectName("IsLegend");
-  position->setGeometry(kMarkX, kBottomY, 60, kRowHeight);
+  position->setFixedSize(56, kRowHeight);
   label_x_ = new BoardEdit(kLabelXMax, this);
   label_x_->setObjectName("EditLabelX");
-  label_x_->setGeometry(70, kBottomY, 60, kRowHeight);
+  label_x_->setFixedSize(60, kRowHeight);
   connect(label_x_, &BoardEdit::userEdited, this,
           [this](const QString& t) { form_.legend.EditLabelX = FromQString(t); });
   label_y_ = new BoardEdit(kLabelYMax, this);
   label_y_->setObjectName("EditLabelY");
-  label_y_->setGeometry(134, kBottomY, 52, kRowHeight);
+  label_y_->setFixedSize(52, kRowHeight);
   connect(label_y_, &BoardEdit::userEdited, this,
           [this](const QString& t) { form_.legend.EditLabelY = FromQString(t); });
   frame_ = new QCheckBox(tr("枠表示"), this);
   frame_->setObjectName("LegendFrame");
-  frame_->setGeometry(194, kBottomY, 72, kRowHeight);
+  frame_->setFixedSize(72, kRowHeight);
   connect(frame_, &QCheckBox::clicked, this, [this](bool on) { form_.legend.LegendFrame = on; });
   auto* cancel = new QPushButton(tr("取消"), this);
   cancel->setObjectName("BtnCancel");
-  cancel->setGeometry(272, kBottomY - 1, 64, 24);
+  cancel->setFixedSize(64, 24);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &LegendPanel::cancelClicked);
   auto* redraw = new QPushButton(tr("再描画"), this);
   redraw->setObjectName("BtnReDraw");
-  redraw->setGeometry(342, kBottomY - 1, 68, 24);
+  redraw->setFixedSize(68, 24);
   redraw->setAutoDefault(false);
   connect(redraw, &QPushButton::clicked, this, &LegendPanel::redrawClicked);
+  for (QWidget* w : {static_cast<QWidget*>(position), static_cast<QWidget*>(label_x_),
+                     static_cast<QWidget*>(label_y_), static_cast<QWidget*>(frame_),
+                     static_cast<QWidget*>(cancel), static_cast<QWidget*>(redraw)}) {
+    bottom->addWidget(w);
+  }
+  bottom->addStretch(1);
+  column->addLayout(bottom);
+  column->addSpacing(2);
 
   // A palette sets the six swatches at once; "再描画" applies them.
+  auto* palette_row = new QHBoxLayout;
+  palette_row->setSpacing(6);
   auto* palette_label = new QLabel(tr("配色"), this);
-  palette_label->setGeometry(kMarkX, kPaletteY, 60, kRowHeight);
+  palette_label->setFixedSize(56, kRowHeight);
   palette_ = new QComboBox(this);
   palette_->setObjectName("PaletteBox");
   for (const Palette& palette : kPalettes) palette_->addItem(CoreText(palette.caption));
-  palette_->setGeometry(70, kPaletteY, 196, kRowHeight);
+  palette_->setFixedSize(196, kRowHeight);
   connect(palette_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
     ApplyPalette(form_.legend, kPalettes[static_cast<std::size_t>(index)]);
     Refresh();
   });
+  palette_row->addWidget(palette_label);
+  palette_row->addWidget(palette_);
+  palette_row->addStretch(1);
+  column->addLayout(palette_row);
+  column->addStretch(1);
 
   Refresh();
 }
 
-void LegendPanel::AddRow(int group, int y) {
+void LegendPanel::AddRow(int group) {
   Row& row = rows_[static_cast<std::size_t>(group - 1)];
   const QString n = QString::number(group);
 
@@ -120,7 +147,8 @@ void LegendPanel::AddRow(int group, int y) {
   row.mark->setEditable(true);
   row.mark->setInsertPolicy(QComboBox::NoInsert);
   for (const char* item : kMarkerItems) row.mark->addItem(QString::fromUtf8(item));
-  row.mark->setGeometry(kMarkX, y, kMarkW, kRowHeight);
+  row.mark->setFixedSize(kMarkW, kRowHeight);
+  rows_grid_->addWidget(row.mark, group, 0);
   // The shape is the index of the item the text names; a typed text that
   // names none gives -1.
   connect(row.mark, &QComboBox::editTextChanged, this, [this, group](const QString& text) {
@@ -132,27 +160,31 @@ void LegendPanel::AddRow(int group, int y) {
   row.size->setEditable(true);
   row.size->setInsertPolicy(QComboBox::NoInsert);
   for (const char* item : kSizeItems) row.size->addItem(QString::fromUtf8(item));
-  row.size->setGeometry(kSizeX, y, kSizeW, kRowHeight);
+  row.size->setFixedSize(kSizeW, kRowHeight);
+  rows_grid_->addWidget(row.size, group, 1);
   connect(row.size, &QComboBox::editTextChanged, this, [this, group](const QString& text) {
     form_.legend.Row(group).SizeText = FromQString(text);
   });
 
   row.swatch = new ColorCaptionButton(this);
   row.swatch->setObjectName("MrkColor" + n);
-  row.swatch->setGeometry(kSwatchX, y, kSwatchW, kRowHeight);
+  row.swatch->setFixedSize(kSwatchW, kRowHeight);
+  rows_grid_->addWidget(row.swatch, group, 2, Qt::AlignHCenter);
   row.swatch->setToolTip(tr("クリックで色を選びます"));
   connect(row.swatch, &ColorCaptionButton::clicked, this,
           [this, group] { emit swatchClicked(group); });
 
   row.rim = new QCheckBox(tr("縁"), this);
   row.rim->setObjectName("MarkRim" + n);
-  row.rim->setGeometry(kRimX, y, kRimW, kRowHeight);
+  row.rim->setFixedSize(kRimW, kRowHeight);
+  rows_grid_->addWidget(row.rim, group, 3);
   connect(row.rim, &QCheckBox::clicked, this,
           [this, group](bool on) { form_.legend.Row(group).Rim = on; });
 
   row.text = new BoardEdit(0, this);
   row.text->setObjectName("LegString" + n);
-  row.text->setGeometry(kTextX, y, kTextW, kRowHeight);
+  row.text->setFixedSize(kTextW, kRowHeight);
+  rows_grid_->addWidget(row.text, group, 4);
   connect(row.text, &BoardEdit::userEdited, this, [this, group](const QString& text) {
     form_.legend.Row(group).LegString = FromQString(text);
   });

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QPushButton;
 
 namespace zelkov {
@@ -41,9 +42,11 @@ class LegendPanel : public QFrame {
     QCheckBox* rim = nullptr;
     BoardEdit* text = nullptr;
   };
-  void AddRow(int group, int y);
+  // The row of group `group` in the grid, below the headings.
+  void AddRow(int group);
 
   MainForm& form_;
+  QGridLayout* rows_grid_ = nullptr;
   std::array<Row, kRows> rows_{};
   QCheckBox* show_legend_ = nullptr;
   QCheckBox* frame_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,8 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
@@ -66,12 +65,7 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   setWindowTitle(CoreText(kMainCaption));
   setFont(JapaneseUiFont(12));
 
-  auto* client = new QWidget(this);
-  auto* column = new QVBoxLayout(client);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  scroll_ = new QScrollArea(client);
+  scroll_ = new QScrollArea(this);
   scroll_->setObjectName("ScrollBox1");
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
@@ -92,11 +86,10 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   board_ = new SettingsBoard(form_, scroll_->viewport());
   legend_panel_ = new LegendPanel(form_, scroll_->viewport());
   legend_panel_->hide();
-  column->addWidget(scroll_, 1);
+  setCentralWidget(scroll_);
 
-  BuildStatusBar(client);
+  BuildStatusBar();
   zoom_label_->setText("100%");
-  setCentralWidget(client);
   BuildMenus();
   ConnectBoard();
   ConnectLegendPanel();
@@ -195,19 +188,19 @@ void MainWindow::RefreshFromModel() {
   }
 }
 
-void MainWindow::BuildStatusBar(QWidget* parent) {
-  auto* bar = new QFrame(parent);
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar1");
+  bar->setSizeGripEnabled(false);
   bar->setFixedHeight(kStatusBarHeight);
+  // The panels draw their own bevels; the bar adds no frame of its own.
+  bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
   bar->setAutoFillBackground(true);
   QPalette p = bar->palette();
   p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
   p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
   bar->setPalette(p);
   bar->setFont(JapaneseUiFont(13));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 1, 0, 1);
-  row->setSpacing(2);
   for (int i = 0; i < StatusBar::kPanels; ++i) {
     auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -222,15 +215,13 @@ void MainWindow::BuildStatusBar(QWidget* parent) {
       panel->setFrameStyle(QFrame::Panel | (i == 6 ? QFrame::Raised : QFrame::Sunken));
     }
     panels_[i] = panel;
-    row->addWidget(panel);
+    bar->addWidget(panel);
   }
-  row->addStretch(1);
   zoom_label_ = new QLabel(bar);
   zoom_label_->setObjectName("ZoomLabel");
   zoom_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   zoom_label_->setIndent(6);
-  row->addWidget(zoom_label_);
-  static_cast<QVBoxLayout*>(parent->layout())->addWidget(bar);
+  bar->addPermanentWidget(zoom_label_);
 }
 
 QAction* MainWindow::AddItem(QMenu* menu, const char* name, const QString& caption,

@@ -103,7 +103,7 @@ class MainWindow : public QMainWindow {
   void OnMapReleased(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at);
 
   void BuildMenus();
-  void BuildStatusBar(QWidget* parent);
+  void BuildStatusBar();
   void ConnectBoard();
   void ConnectLegendPanel();
   void ConnectDataEditor();

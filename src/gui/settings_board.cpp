@@ -2,12 +2,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "gui/board_widgets.h"
 #include "gui/qt_convert.h"
@@ -17,25 +20,21 @@
 namespace zelkov {
 namespace {
 
-// Board geometry: rows of edits, then the four radio groups, the line row,
-// the bounds and the buttons.
-constexpr int kRowStep = 22;
+// Heights and widths of the board's controls; the layouts place them.
 constexpr int kEditHeight = 20;
-constexpr int kFileRowsTop = 6;
-constexpr int kEditLeft = 100;
+constexpr int kRowHeight = 22;  // a file row: a 20 px edit beside a 22 px button
+constexpr int kLabelWidth = 88;
 constexpr int kEditWidth = 330;
-constexpr int kGroupsTop = 118;
-constexpr int kGroupsHeight = 146;
-constexpr int kRadioStep = 17;
-constexpr int kLineRowTop = 268;
-constexpr int kBoundsTop = 294;
-constexpr int kButtonsTop = 360;
+constexpr int kGroupHeight = 146;
+constexpr int kRadioHeight = 17;
+constexpr int kBoundLabelWidth = 122;
+constexpr int kBoundWidth = 80;
+constexpr int kTickLabelWidth = 84;
+constexpr int kTickWidth = 60;
 
 const QColor kCream(255, 251, 240);
 const QColor kCaptionBlue(0, 0, 255);
 const QColor kCaptionRed(255, 0, 0);
-
-int RowTop(int row) { return kFileRowsTop + row * kRowStep; }
 
 void SetTextColor(QWidget* w, const QColor& color) {
   QPalette p = w->palette();
@@ -68,128 +67,184 @@ SettingsBoard::SettingsBoard(MainForm& form, QWidget* parent) : QFrame(parent), 
   setPalette(p);
   setFont(JapaneseUiFont(12));
 
-  // Rows 1 to 5: titles and files.
-  AddLabel(tr("基 本 標 題"), 10, RowTop(0), 88);
-  AddEdit("EditTitle", &Board::EditTitle, kEditLeft, RowTop(0), kEditWidth, BoardMaxLength::kTitle);
-  AddLabel(tr("　図中"), 10, RowTop(1), 88);
-  AddEdit("EditMapTitle", &Board::EditMapTitle, kEditLeft, RowTop(1), kEditWidth,
-          BoardMaxLength::kMapTitle);
-  AddCheck("ShowTitle", tr("表示"), &Board::ShowTitle, kEditLeft + kEditWidth + 10, RowTop(1), 60);
-  AddLabel(tr("設 定  ファイル"), 10, RowTop(2), 88);
-  AddEdit("EditIniFile", &Board::EditIniFile, kEditLeft, RowTop(2), kEditWidth,
-          BoardMaxLength::kIniFile);
-  connect(
-      AddButton("BtnGetIniFile", tr("参照"), kEditLeft + kEditWidth + 10, RowTop(2) - 1, 56, 22),
-      &QPushButton::clicked, this, &SettingsBoard::getIniFileClicked);
-  AddLabel(tr("地形図ファイル"), 10, RowTop(3), 88);
-  AddEdit("EditMapFile", &Board::EditMapFile, kEditLeft, RowTop(3), kEditWidth,
-          BoardMaxLength::kMapFile);
-  connect(
-      AddButton("BtnGetMapFile", tr("参照"), kEditLeft + kEditWidth + 10, RowTop(3) - 1, 56, 22),
-      &QPushButton::clicked, this, &SettingsBoard::getMapFileClicked);
-  AddLabel(tr("データ ファイル"), 10, RowTop(4), 88);
-  AddEdit("EditGrdFile", &Board::EditGrdFile, kEditLeft, RowTop(4), kEditWidth, 0);
-  connect(
-      AddButton("BtnGetDataFile", tr("参照"), kEditLeft + kEditWidth + 10, RowTop(4) - 1, 56, 22),
-      &QPushButton::clicked, this, &SettingsBoard::getDataFileClicked);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 3, 8, 4);
+  column->setSpacing(0);
+
+  // Rows 1 to 5: titles and files, a label, an edit and a button or check.
+  auto* files = new QGridLayout;
+  files->setHorizontalSpacing(2);
+  files->setVerticalSpacing(0);
+  files->setColumnMinimumWidth(2, 6);
+  const auto file_row = [&](int row, const QString& label, BoardEdit* edit, QWidget* control) {
+    files->setRowMinimumHeight(row, kRowHeight);
+    files->addWidget(AddLabel(label, kLabelWidth), row, 0);
+    files->addWidget(edit, row, 1);
+    if (control) files->addWidget(control, row, 3);
+  };
+  const auto browse = [&](const char* name, void (SettingsBoard::*clicked)()) {
+    QPushButton* button = AddButton(name, tr("参照"), 56, kRowHeight);
+    connect(button, &QPushButton::clicked, this, clicked);
+    return button;
+  };
+  file_row(0, tr("基 本 標 題"),
+           AddEdit("EditTitle", &Board::EditTitle, kEditWidth, BoardMaxLength::kTitle), nullptr);
+  file_row(1, tr("　図中"),
+           AddEdit("EditMapTitle", &Board::EditMapTitle, kEditWidth, BoardMaxLength::kMapTitle),
+           AddCheck("ShowTitle", tr("表示"), &Board::ShowTitle, 60));
+  file_row(2, tr("設 定  ファイル"),
+           AddEdit("EditIniFile", &Board::EditIniFile, kEditWidth, BoardMaxLength::kIniFile),
+           browse("BtnGetIniFile", &SettingsBoard::getIniFileClicked));
+  file_row(3, tr("地形図ファイル"),
+           AddEdit("EditMapFile", &Board::EditMapFile, kEditWidth, BoardMaxLength::kMapFile),
+           browse("BtnGetMapFile", &SettingsBoard::getMapFileClicked));
+  file_row(4, tr("データ ファイル"), AddEdit("EditGrdFile", &Board::EditGrdFile, kEditWidth, 0),
+           browse("BtnGetDataFile", &SettingsBoard::getDataFileClicked));
+  column->addLayout(files);
+  column->addSpacing(3);
 
   // Row 6: the four radio groups side by side.
-  AddGroup(tr("作成分布図"), 8, 96, &Board::MapType,
-           {{"CombineMap", QT_TR_NOOP("三面分布図"), 3},
-            {"HorizonMap", QT_TR_NOOP("水平分布図"), 1},
-            {"ProfileMap", QT_TR_NOOP("垂直分布図"), 2}});
+  auto* groups = new QHBoxLayout;
+  groups->setSpacing(4);
+  groups->addWidget(AddGroup(tr("作成分布図"), 96, &Board::MapType,
+                             {{"CombineMap", QT_TR_NOOP("三面分布図"), 3},
+                              {"HorizonMap", QT_TR_NOOP("水平分布図"), 1},
+                              {"ProfileMap", QT_TR_NOOP("垂直分布図"), 2}}));
   for (const char* name : {"CombineMap", "HorizonMap", "ProfileMap"}) {
     SetTextColor(findChild<QRadioButton*>(name),
                  QString(name) == "CombineMap" ? kCaptionRed : kCaptionBlue);
   }
-  QButtonGroup* mscale = AddGroup(tr("　補助線"), 108, 104, &Board::MScale,
-                                  {{"MScale0", QT_TR_NOOP("区画線なし"), 0},
-                                   {"MScale4", QT_TR_NOOP("経度緯度線"), 4},
-                                   {"MScale1", QT_TR_NOOP("１次区画線"), 1},
-                                   {"MScale2", QT_TR_NOOP("２次区画線"), 2},
-                                   {"MScale3", QT_TR_NOOP("３次区画線"), 3}});
+  QGroupBox* mscale = AddGroup(tr("　補助線"), 104, &Board::MScale,
+                               {{"MScale0", QT_TR_NOOP("区画線なし"), 0},
+                                {"MScale4", QT_TR_NOOP("経度緯度線"), 4},
+                                {"MScale1", QT_TR_NOOP("１次区画線"), 1},
+                                {"MScale2", QT_TR_NOOP("２次区画線"), 2},
+                                {"MScale3", QT_TR_NOOP("３次区画線"), 3}});
   {
-    auto* box = qobject_cast<QWidget*>(mscale->buttons().front()->parent());
-    auto* admin = new QCheckBox(tr("行政界"), box);
+    auto* admin = new QCheckBox(tr("行政界"), mscale);
     admin->setObjectName("WithAdmin");
-    admin->setGeometry(8, 18 + 5 * kRadioStep + 2, 92, kRadioStep);
+    admin->setFixedHeight(kRadioHeight);
     checks_[admin] = &Board::WithAdmin;
     connect(admin, &QCheckBox::clicked, this,
             [this, admin](bool on) { form_.board.*checks_.at(admin) = on; });
+    auto* radios = static_cast<QVBoxLayout*>(mscale->layout());
+    radios->insertSpacing(radios->count() - 1, 2);
+    radios->insertWidget(radios->count() - 1, admin);
   }
-  AddGroup(tr("打点精度"), 216, 140, &Board::GScale,
-           {{"GScale10", QT_TR_NOOP("２次(10km)区画"), 10},
-            {"GScale5", QT_TR_NOOP("５倍(5km)区画"), 5},
-            {"GScale2", QT_TR_NOOP("２倍(2km)区画"), 2},
-            {"GScale1", QT_TR_NOOP("３次(1km)区画"), 1},
-            {"GScale12", QT_TR_NOOP("1/2(500m)区画"), 12},
-            {"GScale14", QT_TR_NOOP("1/4(250m)区画"), 14},
-            {"GScale0", QT_TR_NOOP("経度・緯度"), 0}});
-  AddGroup(tr("仕上がり幅"), 360, 140, &Board::SheetSize,
-           {{"SheetSizeW6", QT_TR_NOOP("幅 600 px"), 0},
-            {"SheetSizeW8", QT_TR_NOOP("幅 800 px"), 1},
-            {"SheetSizeA6", QT_TR_NOOP("Ａ６版相当"), 2},
-            {"SheetSizeA5", QT_TR_NOOP("Ａ５版相当"), 3},
-            {"SheetSizeA4", QT_TR_NOOP("Ａ４版相当"), 4}});
+  groups->addWidget(AddGroup(tr("打点精度"), 140, &Board::GScale,
+                             {{"GScale10", QT_TR_NOOP("２次(10km)区画"), 10},
+                              {"GScale5", QT_TR_NOOP("５倍(5km)区画"), 5},
+                              {"GScale2", QT_TR_NOOP("２倍(2km)区画"), 2},
+                              {"GScale1", QT_TR_NOOP("３次(1km)区画"), 1},
+                              {"GScale12", QT_TR_NOOP("1/2(500m)区画"), 12},
+                              {"GScale14", QT_TR_NOOP("1/4(250m)区画"), 14},
+                              {"GScale0", QT_TR_NOOP("経度・緯度"), 0}}));
+  groups->insertWidget(1, mscale);
+  groups->addWidget(AddGroup(tr("仕上がり幅"), 140, &Board::SheetSize,
+                             {{"SheetSizeW6", QT_TR_NOOP("幅 600 px"), 0},
+                              {"SheetSizeW8", QT_TR_NOOP("幅 800 px"), 1},
+                              {"SheetSizeA6", QT_TR_NOOP("Ａ６版相当"), 2},
+                              {"SheetSizeA5", QT_TR_NOOP("Ａ５版相当"), 3},
+                              {"SheetSizeA4", QT_TR_NOOP("Ａ４版相当"), 4}}));
+  groups->addStretch(1);
+  column->addLayout(groups);
+  column->addSpacing(4);
 
-  // Row 7: line colours and widths.
-  map_color_ = AddColorButton("MapColorBtn", 10, kLineRowTop);
-  connect(map_color_, &ColorCaptionButton::clicked, this, &SettingsBoard::mapColorClicked);
-  connect(AddToggle("WCoastLine", tr("海岸線"), 66, kLineRowTop), &ClickableLabel::clicked, this,
-          &SettingsBoard::coastWidthClicked);
-  sub_color_ = AddColorButton("SubColorBtn", 120, kLineRowTop);
-  connect(sub_color_, &ColorCaptionButton::clicked, this, &SettingsBoard::subColorClicked);
-  connect(AddToggle("WAdminLine", tr("行政界"), 176, kLineRowTop), &ClickableLabel::clicked, this,
-          &SettingsBoard::adminWidthClicked);
-  msh_color_ = AddColorButton("MshColorBtn", 230, kLineRowTop);
-  connect(msh_color_, &ColorCaptionButton::clicked, this, &SettingsBoard::mshColorClicked);
-  connect(AddToggle("WMeshLine", tr("区画線"), 286, kLineRowTop), &ClickableLabel::clicked, this,
-          &SettingsBoard::meshWidthClicked);
-  AddCheck("IsMapFrame", tr("分布図外枠"), &Board::IsMapFrame, 360, kLineRowTop, 120);
+  // Row 7: each line's colour button with its width toggle, then the frame.
+  auto* lines = new QHBoxLayout;
+  lines->setSpacing(4);
+  const auto line = [&](ColorCaptionButton*& button, const char* name,
+                        void (SettingsBoard::*colour)(), const char* toggle, const QString& caption,
+                        void (SettingsBoard::*toggled)()) {
+    button = AddColorButton(name);
+    connect(button, &ColorCaptionButton::clicked, this, colour);
+    ClickableLabel* label = AddToggle(toggle, caption);
+    connect(label, &ClickableLabel::clicked, this, toggled);
+    lines->addWidget(button);
+    lines->addWidget(label);
+    lines->addSpacing(2);
+  };
+  line(map_color_, "MapColorBtn", &SettingsBoard::mapColorClicked, "WCoastLine", tr("海岸線"),
+       &SettingsBoard::coastWidthClicked);
+  line(sub_color_, "SubColorBtn", &SettingsBoard::subColorClicked, "WAdminLine", tr("行政界"),
+       &SettingsBoard::adminWidthClicked);
+  line(msh_color_, "MshColorBtn", &SettingsBoard::mshColorClicked, "WMeshLine", tr("区画線"),
+       &SettingsBoard::meshWidthClicked);
+  lines->addSpacing(18);
+  lines->addWidget(AddCheck("IsMapFrame", tr("分布図外枠"), &Board::IsMapFrame, 120));
+  lines->addStretch(1);
+  column->addLayout(lines);
+  column->addSpacing(6);
 
   // Rows 8 to 10: bounds and tick intervals.
-  const int y8 = kBoundsTop, y9 = kBoundsTop + kRowStep, y10 = kBoundsTop + 2 * kRowStep;
-  AddLabel(tr("緯度範囲 (dd.dddd)"), 10, y8, 122);
-  AddEdit("EditGY1", &Board::EditGY1, 134, y8, 80, BoardMaxLength::kBound);
-  AddLabel(tr("～"), 218, y8, 16);
-  AddEdit("EditGY2", &Board::EditGY2, 236, y8, 80, BoardMaxLength::kBound);
-  AddLabel(tr("目盛幅 (分)"), 330, y8, 84);
-  AddEdit("EditWLat", &Board::EditWLat, 416, y8, 60, BoardMaxLength::kTick);
-  AddLabel(tr("経度範囲 (dd.dddd)"), 10, y9, 122);
-  AddEdit("EditGX1", &Board::EditGX1, 134, y9, 80, BoardMaxLength::kBound);
-  AddLabel(tr("～"), 218, y9, 16);
-  AddEdit("EditGX2", &Board::EditGX2, 236, y9, 80, BoardMaxLength::kBound);
-  AddLabel(tr("目盛幅 (分)"), 330, y9, 84);
-  AddEdit("EditWLon", &Board::EditWLon, 416, y9, 60, BoardMaxLength::kTick);
-  AddLabel(tr("最大標高（m）"), 10, y10, 122);
-  AddEdit("EditGH2", &Board::EditGH2, 134, y10, 80, BoardMaxLength::kElevation);
-  AddLabel(tr("目盛幅（m）"), 330, y10, 84);
-  AddEdit("EditWEle", &Board::EditWEle, 416, y10, 60, BoardMaxLength::kTick);
+  auto* bounds = new QGridLayout;
+  bounds->setHorizontalSpacing(2);
+  bounds->setVerticalSpacing(2);
+  bounds->setColumnMinimumWidth(5, 10);
+  const auto bound_row = [&](int row, const QString& label, BoardEdit* from, BoardEdit* to,
+                             const QString& tick_label, BoardEdit* tick) {
+    bounds->addWidget(AddLabel(label, kBoundLabelWidth), row, 0);
+    bounds->addWidget(from, row, 1);
+    if (to) {
+      QLabel* tilde = AddLabel(tr("～"), 18);
+      tilde->setAlignment(Qt::AlignCenter);
+      bounds->addWidget(tilde, row, 2);
+      bounds->addWidget(to, row, 3);
+    }
+    bounds->addWidget(AddLabel(tick_label, kTickLabelWidth), row, 6);
+    bounds->addWidget(tick, row, 7);
+  };
+  bound_row(0, tr("緯度範囲 (dd.dddd)"),
+            AddEdit("EditGY1", &Board::EditGY1, kBoundWidth, BoardMaxLength::kBound),
+            AddEdit("EditGY2", &Board::EditGY2, kBoundWidth, BoardMaxLength::kBound),
+            tr("目盛幅 (分)"),
+            AddEdit("EditWLat", &Board::EditWLat, kTickWidth, BoardMaxLength::kTick));
+  bound_row(1, tr("経度範囲 (dd.dddd)"),
+            AddEdit("EditGX1", &Board::EditGX1, kBoundWidth, BoardMaxLength::kBound),
+            AddEdit("EditGX2", &Board::EditGX2, kBoundWidth, BoardMaxLength::kBound),
+            tr("目盛幅 (分)"),
+            AddEdit("EditWLon", &Board::EditWLon, kTickWidth, BoardMaxLength::kTick));
+  bound_row(2, tr("最大標高（m）"),
+            AddEdit("EditGH2", &Board::EditGH2, kBoundWidth, BoardMaxLength::kElevation), nullptr,
+            tr("目盛幅（m）"),
+            AddEdit("EditWEle", &Board::EditWEle, kTickWidth, BoardMaxLength::kTick));
+  bounds->setColumnStretch(8, 1);
+  column->addLayout(bounds);
+  column->addSpacing(2);
 
-  // Row 11: buttons.
-  QPushButton* quit = AddButton("QuitBtn", tr("全終了"), 10, kButtonsTop, 90, 24);
+  // Row 11: buttons, "分布図作成" at the right.
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(10);
+  QPushButton* quit = AddButton("QuitBtn", tr("全終了"), 90, 24);
   SetTextColor(quit, kCaptionBlue);
   connect(quit, &QPushButton::clicked, this, &SettingsBoard::quitClicked);
-  QPushButton* cancel = AddButton("BtnSettingCancel", tr("変更中止"), 290, kButtonsTop, 90, 24);
+  QPushButton* cancel = AddButton("BtnSettingCancel", tr("変更中止"), 90, 24);
   SetTextColor(cancel, kCaptionBlue);
   connect(cancel, &QPushButton::clicked, this, &SettingsBoard::cancelClicked);
-  QPushButton* draw = AddButton("DrawMapBtn", tr("分布図作成"), 390, kButtonsTop, 108, 24);
+  QPushButton* draw = AddButton("DrawMapBtn", tr("分布図作成"), 108, 24);
   connect(draw, &QPushButton::clicked, this, &SettingsBoard::drawMapClicked);
+  buttons->addWidget(quit);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(draw);
+  column->addLayout(buttons);
+  column->addStretch(1);
 
   Refresh();
 }
 
-void SettingsBoard::AddLabel(const QString& text, int x, int y, int width) {
+QLabel* SettingsBoard::AddLabel(const QString& text, int width) {
   auto* label = new QLabel(text, this);
-  label->setGeometry(x, y, width, kEditHeight);
+  label->setFixedSize(width, kEditHeight);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
 }
 
-BoardEdit* SettingsBoard::AddEdit(const char* name, std::string Board::*field, int x, int y,
-                                  int width, int max_length) {
+BoardEdit* SettingsBoard::AddEdit(const char* name, std::string Board::*field, int width,
+                                  int max_length) {
   auto* edit = new BoardEdit(max_length, this);
   edit->setObjectName(name);
-  edit->setGeometry(x, y, width, kEditHeight);
+  edit->setFixedSize(width, kEditHeight);
   edits_[edit] = field;
   const bool renews_title = field == &Board::EditTitle || field == &Board::EditGrdFile;
   // Enter in any field draws the sheet, as "分布図作成" does.
@@ -205,58 +260,61 @@ BoardEdit* SettingsBoard::AddEdit(const char* name, std::string Board::*field, i
   return edit;
 }
 
-QPushButton* SettingsBoard::AddButton(const char* name, const QString& caption, int x, int y,
-                                      int width, int height) {
+QPushButton* SettingsBoard::AddButton(const char* name, const QString& caption, int width,
+                                      int height) {
   auto* button = new QPushButton(caption, this);
   button->setObjectName(name);
-  button->setGeometry(x, y, width, height);
+  button->setFixedSize(width, height);
   button->setAutoDefault(false);
   return button;
 }
 
 QCheckBox* SettingsBoard::AddCheck(const char* name, const QString& caption, bool Board::*field,
-                                   int x, int y, int width) {
+                                   int width) {
   auto* check = new QCheckBox(caption, this);
   check->setObjectName(name);
-  check->setGeometry(x, y, width, kEditHeight);
+  check->setFixedSize(width, kEditHeight);
   checks_[check] = field;
   connect(check, &QCheckBox::clicked, this,
           [this, check](bool on) { form_.board.*checks_.at(check) = on; });
   return check;
 }
 
-QButtonGroup* SettingsBoard::AddGroup(
-    const QString& title, int x, int width, RadioGroup<int> Board::*field,
+QGroupBox* SettingsBoard::AddGroup(
+    const QString& title, int width, RadioGroup<int> Board::*field,
     std::initializer_list<std::tuple<const char*, const char*, int>> buttons) {
   auto* box = new QGroupBox(title, this);
-  box->setGeometry(x, kGroupsTop, width, kGroupsHeight);
+  box->setFixedSize(width, kGroupHeight);
+  auto* radios = new QVBoxLayout(box);
+  radios->setContentsMargins(6, 1, 2, 0);
+  radios->setSpacing(0);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  int row = 0;
   for (const auto& [name, caption, value] : buttons) {
     auto* radio = new QRadioButton(tr(caption), box);
     radio->setObjectName(name);
-    radio->setGeometry(8, 18 + row * kRadioStep, width - 12, kRadioStep);
+    radio->setFixedHeight(kRadioHeight);
+    radios->addWidget(radio);
     group->addButton(radio, value);
-    ++row;
   }
+  radios->addStretch(1);
   groups_[group] = field;
   connect(group, &QButtonGroup::idClicked, this,
           [this, group](int id) { (form_.board.*groups_.at(group)).Check(id); });
-  return group;
+  return box;
 }
 
-ColorCaptionButton* SettingsBoard::AddColorButton(const char* name, int x, int y) {
+ColorCaptionButton* SettingsBoard::AddColorButton(const char* name) {
   auto* button = new ColorCaptionButton(this);
   button->setObjectName(name);
-  button->setGeometry(x, y, 52, kEditHeight);
+  button->setFixedSize(52, kEditHeight);
   return button;
 }
 
-ClickableLabel* SettingsBoard::AddToggle(const char* name, const QString& caption, int x, int y) {
+ClickableLabel* SettingsBoard::AddToggle(const char* name, const QString& caption) {
   auto* label = new ClickableLabel(caption, this);
   label->setObjectName(name);
-  label->setGeometry(x, y, 48, kEditHeight);
+  label->setFixedSize(48, kEditHeight);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setCursor(Qt::PointingHandCursor);
   return label;

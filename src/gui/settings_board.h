@@ -7,6 +7,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace zelkov {
@@ -46,17 +48,14 @@ class SettingsBoard : public QFrame {
   void mapTitleChanged();
 
  private:
-  BoardEdit* AddEdit(const char* name, std::string Board::*field, int x, int y, int width,
-                     int max_length);
-  QPushButton* AddButton(const char* name, const QString& caption, int x, int y, int width,
-                         int height);
-  QCheckBox* AddCheck(const char* name, const QString& caption, bool Board::*field, int x, int y,
-                      int width);
-  void AddLabel(const QString& text, int x, int y, int width);
-  QButtonGroup* AddGroup(const QString& title, int x, int width, RadioGroup<int> Board::*field,
-                         std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
-  ColorCaptionButton* AddColorButton(const char* name, int x, int y);
-  ClickableLabel* AddToggle(const char* name, const QString& caption, int x, int y);
+  BoardEdit* AddEdit(const char* name, std::string Board::*field, int width, int max_length);
+  QPushButton* AddButton(const char* name, const QString& caption, int width, int height);
+  QCheckBox* AddCheck(const char* name, const QString& caption, bool Board::*field, int width);
+  QLabel* AddLabel(const QString& text, int width);
+  QGroupBox* AddGroup(const QString& title, int width, RadioGroup<int> Board::*field,
+                      std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
+  ColorCaptionButton* AddColorButton(const char* name);
+  ClickableLabel* AddToggle(const char* name, const QString& caption);
 
   MainForm& form_;
   std::map<BoardEdit*, std::string Board::*> edits_;
