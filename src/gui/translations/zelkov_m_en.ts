@@ -4,7 +4,7 @@
 <context>
     <name>CoreText</name>
     <message>
-        <source>　三面分布図作成（Mercator projection）Zelkov_M Version 1.23</source>
+        <source>&#x3000;三面分布図作成（Mercator projection）Zelkov_M Version 1.23</source>
         <translation>Three-view distribution map (Mercator projection) Zelkov_M Version 1.23</translation>
     </message>
     <message>
@@ -520,7 +520,7 @@ Save them to the settings file?</translation>
         <translation>Base title</translation>
     </message>
     <message>
-        <source>　図中</source>
+        <source>&#x3000;図中</source>
         <translation>On sheet</translation>
     </message>
     <message>
@@ -560,7 +560,7 @@ Save them to the settings file?</translation>
         <translation>Profiles</translation>
     </message>
     <message>
-        <source>　補助線</source>
+        <source>&#x3000;補助線</source>
         <translation>Lines</translation>
     </message>
     <message>
