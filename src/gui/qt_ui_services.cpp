@@ -277,8 +277,7 @@ void QtUiServices::ShowProgress(double fraction) {
   }
   if (progress_label_) {
     progress_label_->setGeometry(progress_label_->parentWidget()->rect());
-    progress_label_->setText(
-        QStringLiteral(" 描画中… %1%   Esc で中止").arg(static_cast<int>(fraction * 100)));
+    progress_label_->setText(tr(" 描画中… %1%   Esc で中止").arg(static_cast<int>(fraction * 100)));
     progress_label_->show();
     progress_label_->raise();
   }

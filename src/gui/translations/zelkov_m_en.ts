@@ -130,6 +130,10 @@ Save them to the settings file?</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source> 描画中… %1%   Esc で中止</source>
+        <translation> Drawing... %1%   Esc stops</translation>
+    </message>
 </context>
 <context>
     <name>zelkov::AboutBox</name>
