@@ -332,9 +332,14 @@ bool DataReader::StartTable(std::string_view header) {
 
 bool DataReader::NextRow(std::string_view first, DataEvent& event) {
   row_.assign(first);
+  // The next line may take the place `first` points into: the message quotes
+  // the row's own copy.
+  const std::size_t first_length = first.size();
   while (!SplitRow(row_, delimiter_, fields_)) {
     std::string_view more;
-    if (!NextLine(more)) FailLine(first, "「\"」で始めた欄が閉じていません");
+    if (!NextLine(more)) {
+      FailLine(std::string_view(row_).substr(0, first_length), "「\"」で始めた欄が閉じていません");
+    }
     row_ += '\n';
     row_ += more;
   }
