@@ -34,20 +34,37 @@ class IconvHandle {
   iconv_t cd_;
 };
 
+// Opening a conversion costs far more than converting a line, and callers
+// convert line by line: each thread opens each direction once and keeps it.
+const IconvHandle& Cp932ToUtf8() {
+  thread_local const IconvHandle cd("UTF-8", "CP932");
+  return cd;
+}
+const IconvHandle& WcharToCp932() {
+  thread_local const IconvHandle cd("CP932", "WCHAR_T");
+  return cd;
+}
+
 // Runs iconv over the whole input, appending to `out`. At a sequence it
 // cannot convert it asks `on_error(rest)` how many input bytes to skip and
-// what to write in their place, then goes on from there.
+// what to write in their place, then goes on from there. The output goes
+// straight into `out`, in room for the rest of the input at up to four bytes
+// a byte (at most 64 KiB a step).
 template <typename OnError>
 void ConvertWithIconv(const IconvHandle& cd, std::string_view in, std::string& out,
                       OnError on_error) {
-  char buffer[1 << 16];
+  // A kept descriptor starts each input in the initial state.
+  iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   char* in_ptr = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
   while (in_left > 0) {
-    char* out_ptr = buffer;
-    std::size_t out_left = sizeof buffer;
+    const std::size_t old = out.size();
+    const std::size_t room = std::min<std::size_t>(in_left * 4 + 16, std::size_t{1} << 16);
+    out.resize(old + room);
+    char* out_ptr = out.data() + old;
+    std::size_t out_left = room;
     const std::size_t result = iconv(cd.get(), &in_ptr, &in_left, &out_ptr, &out_left);
-    out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+    out.resize(old + room - out_left);
     if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // EILSEQ, or EINVAL for a sequence cut off at the end of the input.
     const auto [skip, replacement] = on_error(std::string_view(in_ptr, in_left));
@@ -61,7 +78,7 @@ bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE
 bool IsCp932Trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 std::string DecodeCp932(std::string_view bytes) {
-  const IconvHandle cd("UTF-8", "CP932");
+  const IconvHandle& cd = Cp932ToUtf8();
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   ConvertWithIconv(cd, bytes, out, [](std::string_view rest) {
@@ -82,12 +99,12 @@ std::string DecodeCp932(std::string_view bytes) {
 // up to every failing character, which is quadratic.
 std::string EncodeCp932(std::string_view utf8, bool* lossless = nullptr) {
   static_assert(sizeof(wchar_t) == 4, "wchar_t must hold UCS-4");
-  const IconvHandle cd("CP932", "WCHAR_T");
+  const IconvHandle& cd = WcharToCp932();
   std::string out;
   out.reserve(utf8.size());
   constexpr std::size_t kBlock = 1 << 14;
   std::vector<wchar_t> block;
-  block.reserve(kBlock);
+  block.reserve(std::min(kBlock, utf8.size()));
   std::size_t i = 0;
   while (i < utf8.size()) {
     block.clear();
