@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -103,16 +104,15 @@ void IniFile::Parse(std::string_view bytes) {
     } else {
       lines_.push_back(MakeLine(std::string(piece), std::move(end)));
     }
+    if (lines_.back().kind == Kind::kSection) sections_.push_back(lines_.size() - 1);
     start = next;
   }
 }
 
 std::optional<IniFile::Range> IniFile::FindSection(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind != Kind::kSection || !EqualsIgnoringCase(lines_[i].name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && lines_[end].kind != Kind::kSection) ++end;
-    return Range{i, end};
+  for (std::size_t s = 0; s < sections_.size(); ++s) {
+    if (!EqualsIgnoringCase(lines_[sections_[s]].name, section)) continue;
+    return Range{sections_[s], s + 1 < sections_.size() ? sections_[s + 1] : lines_.size()};
   }
   return std::nullopt;
 }
@@ -166,8 +166,11 @@ bool IniFile::SectionExists(std::string_view section) const {
 void IniFile::Insert(std::size_t index, std::string text) {
   // A last line without an end gets one before anything follows it.
   if (index > 0 && lines_[index - 1].end.empty()) lines_[index - 1].end = line_end_;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
-                MakeLine(std::move(text), line_end_));
+  const auto at = lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
+                                MakeLine(std::move(text), line_end_));
+  auto later = std::lower_bound(sections_.begin(), sections_.end(), index);
+  for (auto s = later; s != sections_.end(); ++s) ++*s;
+  if (at->kind == Kind::kSection) sections_.insert(later, index);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

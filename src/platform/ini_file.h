@@ -90,6 +90,9 @@ class IniFile {
   TextEncoding encoding_ = TextEncoding::kUtf8;
   std::string line_end_ = "\r\n";  // for lines this class adds
   std::vector<Line> lines_;
+  // Indices of the section lines in `lines_`, in order, so that a lookup
+  // passes over the sections instead of every line.
+  std::vector<std::size_t> sections_;
 };
 
 }  // namespace zelkov
