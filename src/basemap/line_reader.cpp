@@ -1,6 +1,9 @@
 #include "basemap/line_reader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/error.h"
@@ -11,8 +14,16 @@ namespace zelkov {
 LineReader::LineReader(const std::string& path)
     : path_(path), file_(std::fopen(path.c_str(), "rb")) {
   if (!file_) throw UserError(path + ": " + std::strerror(errno));
-  // Only the bytes read are ever looked at, so the buffer is not cleared first.
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  // A regular file smaller than the buffer gets room for its bytes and one
+  // more (to see its end), so that a small file costs no megabyte; the
+  // buffer grows if the file does. Only the bytes read are ever looked at, so
+  // the buffer is not cleared first.
+  struct stat st {};
+  if (::fstat(::fileno(file_.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::uintmax_t>(st.st_size) < kBufferSize) {
+    capacity_ = static_cast<std::size_t>(st.st_size) + 1;
+  }
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   Fill();
   const std::string_view head(buffer_.get(), end_);
   if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
@@ -34,7 +45,13 @@ bool LineReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_.get());
+  if (end_ == capacity_ && capacity_ < kBufferSize) {
+    auto larger = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = kBufferSize;
+  }
+  const std::size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_.get());
   if (got == 0) {
     if (std::ferror(file_.get())) throw UserError(path_ + ": " + std::strerror(errno));
     at_eof_ = true;

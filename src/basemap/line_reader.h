@@ -47,8 +47,9 @@ class LineReader {
   std::string path_;
   std::unique_ptr<std::FILE, Closer> file_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // first unread byte
-  std::size_t end_ = 0;    // one past the last byte read from the file
+  std::size_t capacity_ = kBufferSize;  // of buffer_
+  std::size_t begin_ = 0;               // first unread byte
+  std::size_t end_ = 0;                 // one past the last byte read from the file
   bool at_eof_ = false;
   long long line_number_ = 0;
   std::size_t lf_at_ = 0;  // the next LF at or after the last search, or end_ for none

@@ -328,5 +328,22 @@ TEST(LineReader, LinesUpToTheLimitAcrossBlockBoundariesReadWhole) {
   EXPECT_FALSE(reader.Next(line));
 }
 
+TEST(LineReader, AFileLongerThanItsStatedSizeIsReadToItsEnd) {
+  // The buffer is sized to a small file as it is opened; a file that holds
+  // more (one that grew meanwhile, or one of /proc, stated as empty) is read
+  // whole all the same.
+  std::ifstream in("/proc/self/status");
+  if (!in) GTEST_SKIP() << "no /proc";
+  std::vector<std::string> expected;
+  for (std::string text; std::getline(in, text);) expected.push_back(text);
+  LineReader reader("/proc/self/status");
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  ASSERT_GT(expected.size(), 5u);
+  ASSERT_EQ(lines.size(), expected.size());
+  EXPECT_EQ(lines.front(), expected.front());
+}
+
 }  // namespace
 }  // namespace zelkov
