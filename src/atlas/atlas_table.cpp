@@ -97,7 +97,8 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
       continue;
     }
     row.assign(line);
-    while (!SplitRow(row, delimiter, fields)) {
+    bool complete = SplitRow(row, delimiter, fields);
+    while (!complete) {
       if (!lines.Next(line)) {
         throw UserError(fmt::format("{}「{}」を読めません: 「\"」で始めた欄が閉じていません",
                                     LinePlace(where, static_cast<long long>(first + 1)),
@@ -106,6 +107,7 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
       ++index;
       row += '\n';
       row += line;
+      complete = ContinueRow(line, delimiter, fields);
     }
     if (AllBlank(fields)) continue;
     if (second_row) {

@@ -331,17 +331,14 @@ bool DataReader::StartTable(std::string_view header) {
 }
 
 bool DataReader::NextRow(std::string_view first, DataEvent& event) {
-  row_.assign(first);
-  // The next line may take the place `first` points into: the message quotes
+  // The next line may take the place `first` points into: a message quotes
   // the row's own copy.
-  const std::size_t first_length = first.size();
-  while (!SplitRow(row_, delimiter_, fields_)) {
+  row_.assign(first);
+  bool complete = SplitRow(row_, delimiter_, fields_);
+  while (!complete) {
     std::string_view more;
-    if (!NextLine(more)) {
-      FailLine(std::string_view(row_).substr(0, first_length), "「\"」で始めた欄が閉じていません");
-    }
-    row_ += '\n';
-    row_ += more;
+    if (!NextLine(more)) FailLine(row_, "「\"」で始めた欄が閉じていません");
+    complete = ContinueRow(more, delimiter_, fields_);
   }
   const bool second_header = second_header_possible_;
   second_header_possible_ = false;

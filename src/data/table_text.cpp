@@ -20,10 +20,13 @@ char DetectDelimiter(std::string_view header) {
   return kCandidates[best];
 }
 
-bool SplitRow(std::string_view row, char delimiter, std::vector<std::string>& fields) {
-  fields.clear();
-  fields.emplace_back();
-  bool quoted = false;
+namespace {
+
+// Splits `row` onto the end of `fields`, the first of its characters going
+// into the last field, which is inside quotes when `quoted`. Returns whether
+// a quote is still open at the end.
+bool SplitOnto(std::string_view row, char delimiter, std::vector<std::string>& fields,
+               bool quoted) {
   for (std::size_t i = 0; i < row.size(); ++i) {
     const char c = row[i];
     std::string& field = fields.back();
@@ -46,7 +49,22 @@ bool SplitRow(std::string_view row, char delimiter, std::vector<std::string>& fi
       field += c;
     }
   }
-  return !quoted;
+  return quoted;
+}
+
+}  // namespace
+
+bool SplitRow(std::string_view row, char delimiter, std::vector<std::string>& fields) {
+  fields.clear();
+  fields.emplace_back();
+  return !SplitOnto(row, delimiter, fields, false);
+}
+
+bool ContinueRow(std::string_view more, char delimiter, std::vector<std::string>& fields) {
+  // The line end between the lines is part of the quoted field; it can hold
+  // no quote, so the lines split apart as they would together.
+  fields.back() += '\n';
+  return !SplitOnto(more, delimiter, fields, true);
 }
 
 std::string CsvField(std::string_view text) {

@@ -40,6 +40,32 @@ TEST(SplitRow, QuotedFieldsAsSpreadsheetsWriteThem) {
   }
 }
 
+TEST(ContinueRow, LinesOfAnOpenRowSplitAsTheyWouldJoined) {
+  // Each row's lines are fed one at a time; the fields and the end are those
+  // of the joined text, quotes doubled or closed at a line's start or end
+  // included.
+  const std::vector<Fields> rows = {
+      {"\"a", "b\",c"},
+      {"x,\"", "\"\"", "y\""},
+      {"\"one", "", "two", "three\"\"\",z"},
+      {"\"a\"\"", "\"\"b\",\"c", "d\",e"},
+      {"\"still", "open,here"},
+  };
+  for (const Fields& lines : rows) {
+    std::string joined = lines[0];
+    Fields got;
+    bool complete = SplitRow(lines[0], ',', got);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      ASSERT_FALSE(complete) << lines[i];
+      joined += "\n" + lines[i];
+      complete = ContinueRow(lines[i], ',', got);
+    }
+    Fields want;
+    EXPECT_EQ(complete, SplitRow(joined, ',', want)) << joined;
+    EXPECT_EQ(got, want) << joined;
+  }
+}
+
 TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
