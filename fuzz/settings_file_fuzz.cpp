@@ -2,7 +2,8 @@
 // memory: the file's parsing and the model's reading and writing are those of
 // the program, only the disk is left out. Oracle: writing the settings read,
 // reading that back and writing again gives the same bytes, both over the
-// fuzzed file (which keeps its other lines) and into a new file.
+// fuzzed file (which keeps its other lines) and, for every fourth input, into
+// a new file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MainForm second = Read(written);
   if (Write(second, written) != written) Fail("write, read, write changed the file");
 
+  // Into a new file the same values go as over the fuzzed one, only with no
+  // other lines around them: checked on every fourth input, as it costs as
+  // much as the check above.
+  if (size % 4 != 0) return 0;
   const std::string fresh = Write(second, "");
   MainForm third = Read(fresh);
   if (Write(third, "") != fresh) Fail("a new file did not read back the same");

@@ -53,6 +53,11 @@ MainForm LaidOutSheet(int maps_type, const std::string& path) {
   b.WithAdmin = true;
   b.IsMapFrame = true;
   b.EditMapFile = path;
+  // Ticks a few degrees and metres apart: the frame and its scales do not
+  // depend on the file, and a dozen labels would cost more than the file.
+  b.EditWLat = "600";
+  b.EditWLon = "600";
+  b.EditWEle = "2000";
   b.MapColorBtn.FontColor = 0x0000FF;
   b.SubColorBtn.FontColor = 0x00FF00;
   zelkov::SetParameter(form);
