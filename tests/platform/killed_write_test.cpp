@@ -125,7 +125,11 @@ TEST(KilledWrite, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
     std::uniform_int_distribution<long long> delay_ns(0, (whole * 2).count());
     for (int kill = 0; kill < kKillsEach; ++kill) {
       dir.Write(picture.file_name, old_bytes);
-      const Clock::duration delay(delay_ns(random));
+      // The first kill lands at once and the last long after a whole save, so
+      // both outcomes occur however the machine's load stretches the sleeps.
+      const Clock::duration delay = kill == 0                ? Clock::duration::zero()
+                                    : kill == kKillsEach - 1 ? whole * 10
+                                                             : Clock::duration(delay_ns(random));
       SaveAndKill([&] { picture.save(sheet, target); }, delay);
       const std::string at =
           "kill " + std::to_string(kill) + " after " + std::to_string(delay.count() / 1000) + " µs";
