@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "basemap/line_reader.h"
+#include "basemap/terrain_lines.h"
 #include "basemap/terrain_reader.h"
 #include "geometry/drawing.h"
 #include "geometry/projection.h"
@@ -300,7 +300,7 @@ void DrawBaseMap(MainForm& form) {
   CheckAxisScales(s);
   const std::string path = UserFilePath(b.EditMapFile, s.IniFileName, form.data_dir);
   // Opened once, before anything is drawn: a pipe gives its lines only once.
-  LineReader lines(path);
+  TerrainLines lines(path);
   {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);

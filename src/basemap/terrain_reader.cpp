@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "basemap/line_reader.h"
+#include "basemap/terrain_lines.h"
 #include "platform/error.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
@@ -98,7 +98,7 @@ class TerrainFileReader {
 }  // namespace
 
 bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
-  LineReader lines(path);
+  TerrainLines lines(path);
   return ReadTerrainFile(lines, wanted);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "basemap/line_reader.h"
+#include "platform/line_reader.h"
 
 namespace zelkov {
 

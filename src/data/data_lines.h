@@ -1,12 +1,11 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/line_reader.h"
 #include "platform/text_codec.h"
 
 namespace zelkov {
@@ -45,19 +44,6 @@ class EditorLines : public LineSource {
   std::size_t next_ = 0;
 };
 
-// Where a DataFileLines gets its bytes from: a file, or any source that hands
-// them out in pieces. It is read once, from the start to the end, so a pipe
-// serves as well as a file.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads up to `size` bytes into `out` and returns how many it read; fewer
-  // than asked for is fine, 0 means the end. Throws UserError on a read error.
-  virtual std::size_t Read(char* out, std::size_t size) = 0;
-  // How many bytes the source holds in all, or 0 when it cannot tell.
-  virtual std::uint64_t Size() const { return 0; }
-};
-
 // The lines of a data file read straight from the disk in blocks, decoded
 // with the loading rules of the editor (a byte-order mark, else each line
 // valid UTF-8 or CP932), in one pass and in memory that does not grow with
@@ -71,33 +57,16 @@ class DataFileLines : public LineSource {
   // The same over any source of bytes; `name` stands for the file in messages.
   DataFileLines(std::unique_ptr<ByteSource> source, const std::string& name,
                 std::size_t block_bytes);
-  DataFileLines(const DataFileLines&) = delete;
-  DataFileLines& operator=(const DataFileLines&) = delete;
 
   bool Next(std::string_view& line) override;
-  // By the bytes read from the file, a block ahead of the lines handed out.
-  double Fraction() const override;
+  double Fraction() const override { return lines_.Fraction(); }
   // The byte-order mark's encoding; kUtf8 for a file without one, whose
   // lines are decoded one by one.
-  TextEncoding Encoding() const { return encoding_; }
+  TextEncoding Encoding() const { return lines_.Encoding(); }
 
  private:
-  bool ReadBlock();
-  std::size_t LastLineEnd(std::size_t known) const;
-  std::size_t ReadFull(char* out, std::size_t size);
-  [[noreturn]] void Fail(const std::string& reason) const;
-
-  std::string path_;
-  std::unique_ptr<ByteSource> source_;
-  std::size_t block_bytes_;
-  std::uint64_t total_bytes_ = 0;  // 0 when the source cannot tell
-  std::uint64_t bytes_read_ = 0;
-  TextEncoding encoding_ = TextEncoding::kUtf8;
-  std::string pending_;             // bytes read and not yet decoded
-  std::vector<std::string> lines_;  // the decoded lines of the last chunk
-  std::size_t next_ = 0;
-  std::size_t lines_before_ = 0;  // lines handed out from earlier chunks
-  bool eof_ = false;
+  LineReader lines_;
+  std::string decoded_;  // the last line, when it had to be decoded
 };
 
 }  // namespace zelkov

@@ -129,6 +129,14 @@ std::size_t CompleteUtf8Prefix(std::string_view bytes) {
   return n;
 }
 
+std::size_t CompleteUtf16Prefix(std::string_view bytes, bool big_endian) {
+  const std::size_t whole = bytes.size() & ~std::size_t{1};
+  if (whole == 0) return 0;
+  const auto high_byte = static_cast<unsigned char>(bytes[whole - (big_endian ? 2 : 1)]);
+  const bool high_surrogate = high_byte >= 0xD8 && high_byte <= 0xDB;
+  return high_surrogate ? whole - 2 : whole;
+}
+
 std::string EncodeUtf16(std::string_view utf8, bool big_endian) {
   const std::u16string units =
       IsValidUtf8(utf8) ? utf8::utf8to16(utf8) : utf8::utf8to16(SanitizeUtf8(utf8));

@@ -43,6 +43,10 @@ std::string_view CutAtCharBoundary(std::string_view utf8, std::size_t max_bytes)
 // a character the block has not completed: where a stream may cut a block.
 std::size_t CompleteUtf8Prefix(std::string_view bytes);
 
+// The length of the longest prefix of a block of UTF-16 that splits neither
+// a unit nor a surrogate pair: where a stream may cut a block.
+std::size_t CompleteUtf16Prefix(std::string_view bytes, bool big_endian);
+
 // UTF-16 in either byte order, without a mark. Encoding replaces invalid
 // UTF-8 as SanitizeUtf8 does; decoding gives U+FFFD for an unpaired
 // surrogate and for half a unit at the end.

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "basemap/line_reader.h"
+#include "basemap/terrain_lines.h"
 #include "platform/error.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
@@ -118,7 +118,7 @@ bool IsGmtText(const std::string& path) {
 }
 
 void ReadGmtText(const std::string& path, const PolylineConsumer& consumer) {
-  LineReader lines(path);
+  TerrainLines lines(path);
   std::vector<GeoPoint> segment;
   auto flush = [&] {
     if (!segment.empty()) consumer(segment);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "basemap/line_reader.h"
+#include "basemap/terrain_lines.h"
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
 #include "platform/message_text.h"
@@ -64,7 +64,7 @@ DemProfiles ProfilesFromDem(const std::string& path, const std::optional<GeoBoun
 }
 
 Profile ReadProfileTable(const std::string& path, int per_degree, double lo, double hi) {
-  LineReader lines(path);
+  TerrainLines lines(path);
   std::vector<double> edges, elevations;
   std::string_view line;
   auto fail = [&](const std::string& what) {

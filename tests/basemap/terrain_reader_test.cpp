@@ -1,13 +1,11 @@
 #include "basemap/terrain_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "basemap/line_reader.h"
+#include "basemap/terrain_lines.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "support/expect_throw.h"
@@ -245,7 +243,7 @@ TEST(TerrainReader, MissingFileNamesThePathAndTheReason) {
 
 TEST(TerrainReader, ALineLongerThanTheLimitIsRefusedWithFileAndLine) {
   TempDir dir;
-  std::string text = "*H-MAP\n1,2\n" + std::string(LineReader::kMaxLineLength + 1, '9') + ",1\n";
+  std::string text = "*H-MAP\n1,2\n" + std::string(TerrainLines::kMaxLineLength + 1, '9') + ",1\n";
   const std::string path = dir.Write("long.mdt", text);
   EXPECT_THROW_MSG(Read(path, kAll), UserError,
                    testing::Eq(path + " の 3 行目: 行が 1048576 バイトを超えています"));
@@ -283,66 +281,17 @@ TEST(TerrainReader, AUtf16FileIsRefusedNamingIt) {
   }
 }
 
-TEST(LineReader, ACrAtTheEndOfABlockWaitsForTheBytesAfterIt) {
+// The longest line with the longest end needs the buffer's last bytes.
+TEST(TerrainLines, ALineOfTheLongestLengthEndedByCrCrLfReadsWhole) {
   TempDir dir;
-  const std::size_t max = LineReader::kMaxLineLength;
-  // The first block ends just after the first CR of the second line's end.
-  for (const std::string end : {"\r\r\n", "\r\n", "\r", "\rx"}) {
-    const std::string text = "a\n" + std::string(max, 'b') + end + "c";
-    LineReader reader(dir.Write("cr.txt", text));
-    std::vector<std::string> lines;
-    std::string_view line;
-    while (reader.Next(line)) lines.emplace_back(line);
-    const std::vector<std::string> rest =
-        end == "\rx" ? std::vector<std::string>{"xc"} : std::vector<std::string>{"c"};
-    ASSERT_EQ(lines.size(), 2 + rest.size()) << end.size();
-    EXPECT_EQ(lines[1], std::string(max, 'b'));
-    EXPECT_EQ(lines[2], rest[0]);
-  }
-}
-
-TEST(LineReader, LinesUpToTheLimitAcrossBlockBoundariesReadWhole) {
-  TempDir dir;
-  // Lines of every length near the block size, with both line ends, so that
-  // some straddle the buffer's refills.
-  const std::size_t max = LineReader::kMaxLineLength;
-  std::vector<std::string> lines = {"a",
-                                    std::string(max - 3, 'b'),
-                                    "",
-                                    std::string(max, 'c'),
-                                    std::string(max / 2, 'd'),
-                                    std::string(max, 'e'),
-                                    "tail\r"};
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i % 2 ? "\r\n" : "\n");
-  text.pop_back();  // the last line ends without LF, its CR is dropped
-  lines.back() = "tail";
-  LineReader reader(dir.Write("lines.txt", text));
+  const std::size_t max = TerrainLines::kMaxLineLength;
+  TerrainLines lines(dir.Write("long.mdt", "a\n" + std::string(max, 'b') + "\r\r\nc"));
+  std::vector<std::string> read;
   std::string_view line;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_TRUE(reader.Next(line)) << i;
-    EXPECT_EQ(line.size(), lines[i].size()) << i;
-    EXPECT_EQ(line, lines[i]) << i;
-    EXPECT_EQ(reader.LineNumber(), static_cast<long long>(i + 1));
-  }
-  EXPECT_FALSE(reader.Next(line));
-}
-
-TEST(LineReader, AFileLongerThanItsStatedSizeIsReadToItsEnd) {
-  // The buffer is sized to a small file as it is opened; a file that holds
-  // more (one that grew meanwhile, or one of /proc, stated as empty) is read
-  // whole all the same.
-  std::ifstream in("/proc/self/status");
-  if (!in) GTEST_SKIP() << "no /proc";
-  std::vector<std::string> expected;
-  for (std::string text; std::getline(in, text);) expected.push_back(text);
-  LineReader reader("/proc/self/status");
-  std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
-  ASSERT_GT(expected.size(), 5u);
-  ASSERT_EQ(lines.size(), expected.size());
-  EXPECT_EQ(lines.front(), expected.front());
+  while (lines.Next(line)) read.emplace_back(line);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1], std::string(max, 'b'));
+  EXPECT_EQ(read[2], "c");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "geometry/page_layout.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
+#include "support/piece_source.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
 
@@ -62,23 +63,6 @@ TEST(DataFileLines, GiveTheEditorsLinesForEveryEncodingAndBlockSize) {
   }
 }
 
-// Bytes handed out in pieces of every size up to `longest`, as a pipe may.
-class Trickle : public ByteSource {
- public:
-  Trickle(std::string bytes, std::size_t longest) : bytes_(std::move(bytes)), longest_(longest) {}
-  std::size_t Read(char* out, std::size_t size) override {
-    const std::size_t n = std::min({size, 1 + step_++ % longest_, bytes_.size() - at_});
-    bytes_.copy(out, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t longest_;
-  std::size_t at_ = 0, step_ = 0;
-};
-
 TEST(DataFileLines, ShortReadsGiveTheSameLines) {
   const std::string text = "見本\r\n53394611\r" + std::string(100, 'x') + "\n最後の𠮷\r\n";
   for (TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kCp932, TextEncoding::kUtf16Le,
@@ -88,7 +72,7 @@ TEST(DataFileLines, ShortReadsGiveTheSameLines) {
     DataEditor editor;
     LoadDataText(editor, bytes);
     for (std::size_t longest : {1, 2, 3, 7, 64}) {
-      DataFileLines source(std::make_unique<Trickle>(bytes, longest), "pipe", 16);
+      DataFileLines source(std::make_unique<PieceSource>(bytes, longest), "pipe", 16);
       std::vector<std::string> lines;
       std::string_view line;
       while (source.Next(line)) lines.emplace_back(line);

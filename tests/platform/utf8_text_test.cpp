@@ -89,6 +89,27 @@ TEST(Utf8Text, ABlockIsCutBeforeACharacterItHasNotCompleted) {
   for (const auto& c : cases) EXPECT_EQ(CompleteUtf8Prefix(c.block), c.keep) << c.block.size();
 }
 
+TEST(Utf8Text, AUtf16BlockIsCutBeforeAUnitOrPairItHasNotCompleted) {
+  const struct {
+    std::string le;  // the block in little-endian order; also tried big-endian
+    std::size_t keep;
+  } cases[] = {
+      {std::string("a\0\x09\x4E", 4), 4},
+      {std::string("a\0\x09", 3), 2},           // half a unit
+      {std::string("a\0\x3D\xD8", 4), 2},       // a high surrogate waits for its pair
+      {std::string("a\0\x3D\xD8\x00", 5), 2},   // and half of the low one
+      {std::string("\x3D\xD8\x00\xDE", 4), 4},  // a whole pair
+      {std::string("a\0\x00\xDE", 4), 4},       // a lone low surrogate has nothing to wait for
+      {std::string(""), 0},
+  };
+  for (const auto& c : cases) {
+    std::string be = c.le;
+    for (std::size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+    EXPECT_EQ(CompleteUtf16Prefix(c.le, false), c.keep) << c.le.size();
+    EXPECT_EQ(CompleteUtf16Prefix(be, true), c.keep) << c.le.size();
+  }
+}
+
 TEST(Utf8Text, Utf16BothWaysWithSurrogatePairs) {
   const std::string text = "a三\U0001F600";
   const std::string le("a\0\x09\x4E\x3D\xD8\x00\xDE", 8);

@@ -1,0 +1,15 @@
+#include "basemap/terrain_lines.h"
+
+#include "platform/error.h"
+
+namespace zelkov {
+
+TerrainLines::TerrainLines(const std::string& path)
+    : LineReader(path, LineRules{kMaxLineLength, CrCrLf::kOneLineEnd}) {
+  if (Encoding() == TextEncoding::kUtf16Le || Encoding() == TextEncoding::kUtf16Be) {
+    throw UserError(path +
+                    " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください");
+  }
+}
+
+}  // namespace zelkov

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/line_reader.h"
+
+namespace zelkov {
+
+// The lines of a terrain map file, or of another text whose meaning is all in
+// ASCII, as bytes of whatever 8-bit code page it was written in. CR CR LF
+// ends one line. A UTF-8 byte-order mark is skipped; a file that starts with
+// a UTF-16 one is refused. The file is closed when the lines go away.
+class TerrainLines : public LineReader {
+ public:
+  // The longest line accepted, without its end.
+  static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
+  // Throws UserError "<path>: <reason>" when the file cannot be opened or
+  // holds UTF-16.
+  explicit TerrainLines(const std::string& path);
+};
+
+}  // namespace zelkov
