@@ -12,92 +12,6 @@
 namespace zelkov {
 namespace {
 
-// Beyond this half extent a marker covers any sheet; the limit keeps the
-// shape's corners within int.
-constexpr int kMaxMarkSize = 1 << 20;
-
-// Every pixel of a marker of half extent s lies within this distance of its
-// centre: the triangles reach 1.25 s, width-2 strokes one pixel more.
-std::int64_t Reach(std::int64_t s) { return 2 * std::llabs(s) + 2; }
-
-bool MayShow(const Surface& image, std::int64_t x, std::int64_t y, std::int64_t s) {
-  const std::int64_t reach = Reach(s);
-  return x + reach >= 0 && y + reach >= 0 && x - reach < image.Width() &&
-         y - reach < image.Height();
-}
-
-Figure Shape(Figure::Kind kind, const TMarkStyle& style, std::initializer_list<Point> points) {
-  Figure f;
-  f.kind = kind;
-  f.rim = style.PenColor;
-  f.fill = style.FillColor;
-  for (const Point& p : points) f.points[static_cast<std::size_t>(f.count++)] = p;
-  return f;
-}
-
-}  // namespace
-
-std::optional<Figure> MarkFigure(const TMarkStyle& style) {
-  const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
-  // The centre seeds the fill of the closed shapes; at size 0 no outline
-  // surrounds it and the fill would run over the whole plot layer.
-  const bool closed =
-      (style.Shape >= MarkShape::kCircle && style.Shape <= MarkShape::kTriangleDown) ||
-      style.Shape == MarkShape::kDiamond || style.Shape == MarkShape::kCell;
-  if (closed && s == 0) return std::nullopt;
-  const int a = RoundHalfEven(s * 1.25);
-  const int b = RoundHalfEven(s * 0.75);
-  switch (style.Shape) {
-    case MarkShape::kCircle:
-      return Shape(Figure::kEllipse, style, {{-s, -s}, {s, s}});
-    case MarkShape::kSquare:
-    case MarkShape::kCell:
-      return Shape(Figure::kBox, style, {{-s, -s}, {s, s}});
-    case MarkShape::kTriangleUp:
-      return Shape(Figure::kPolygon, style, {{0, -a}, {s, b}, {-s, b}});
-    case MarkShape::kTriangleDown:
-      return Shape(Figure::kPolygon, style, {{0, a}, {s, -b}, {-s, -b}});
-    case MarkShape::kDiamond:
-      return Shape(Figure::kPolygon, style, {{0, -s}, {s, 0}, {0, s}, {-s, 0}});
-    case MarkShape::kPlus:
-      return Shape(Figure::kStrokes, style, {{0, -s}, {0, s}, {-s, 0}, {s, 0}});
-    case MarkShape::kCross:
-      return Shape(Figure::kStrokes, style, {{-s, -s}, {s, s}, {-s, s}, {s, -s}});
-    case MarkShape::kAsterisk: {
-      // Six arms 60 degrees apart: one upright stroke and two slanted ones.
-      const int dx = RoundHalfEven(s * 0.8660254037844386);
-      const int dy = RoundHalfEven(s * 0.5);
-      return Shape(Figure::kStrokes, style,
-                   {{0, -s}, {0, s}, {-dx, -dy}, {dx, dy}, {-dx, dy}, {dx, -dy}});
-    }
-    default:
-      return std::nullopt;
-  }
-}
-
-void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
-  const int cx = RoundHalfEven(x);
-  const int cy = RoundHalfEven(y);
-  const std::optional<Figure> figure = MarkFigure(style);
-  const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
-  if (figure && MayShow(image, cx, cy, s)) {
-    image.DrawFigure(*figure, cx, cy);
-    return;
-  }
-  Pen& pen = image.pen();
-  pen.style = PenStyle::kSolid;
-  pen.width = 1;
-  pen.color = style.PenColor;
-}
-
-void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
-  if (const std::optional<Figure> figure = MarkFigure(style)) {
-    image.WillDrawFigure(*figure, RoundHalfEven(x), RoundHalfEven(y));
-  }
-}
-
-namespace {
-
 const TMarkStyle* StyleOf(const MapState& s, int mk) {
   if (mk < 0 || mk >= static_cast<int>(s.MarkStyles.size())) return nullptr;
   return &s.MarkStyles[static_cast<std::size_t>(mk)];
@@ -196,8 +110,9 @@ void CellBox(Surface& image, const TMarkStyle& style, const Box& box) {
   const int top = Edge(std::min(box.y1, box.y2), image.Height());
   const int bottom = std::max(Edge(std::max(box.y1, box.y2), image.Height()), top + 1);
   const int cx = left + (right - left) / 2, cy = top + (bottom - top) / 2;
-  image.DrawFigure(Shape(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}),
-                   cx, cy);
+  image.DrawFigure(
+      StyledFigure(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}), cx,
+      cy);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include "data/data_lines.h"
 #include "data/data_records.h"
-#include "data/legend_box.h"
 #include "data/markers.h"
 #include "geometry/drawing.h"
+#include "legend/legend_box.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"

@@ -26,7 +26,6 @@
 #include <sstream>
 
 #include "app/unsaved_work.h"
-#include "data/markers.h"
 #include "geometry/projection.h"
 #include "gui/data_editor_window.h"
 #include "gui/legend_panel.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "platform/surface.h"
 
 namespace zelkov::testing {
 
@@ -41,6 +42,16 @@ inline std::string Picture(const Raster& raster) {
     text += "\n";
   }
   return text;
+}
+
+// Centre of a size-2 square marker: its box starts 2 px up and left of it.
+inline Point SquareCentre(const Raster& r) {
+  for (int y = 0; y < r.Height(); ++y) {
+    for (int x = 0; x < r.Width(); ++x) {
+      if (r.Pixel(x, y) != kWhite) return {x + 2, y + 2};
+    }
+  }
+  return {-1, -1};
 }
 
 }  // namespace zelkov::testing

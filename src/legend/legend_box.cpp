@@ -1,9 +1,9 @@
-#include "data/legend_box.h"
+#include "legend/legend_box.h"
 
 #include <algorithm>
 
-#include "data/markers.h"
 #include "geometry/drawing.h"
+#include "geometry/marker_shapes.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
 

@@ -1,4 +1,4 @@
-#include "data/legend_box.h"
+#include "legend/legend_box.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <climits>
 #include <optional>
 
-#include "data/markers.h"
 #include "platform/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"

@@ -1,0 +1,449 @@
+#include "geometry/marker_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "platform/canvas.h"
+#include "platform/figure_stamps.h"
+#include "platform/number_conv.h"
+#include "support/picture_text.h"
+
+namespace zelkov {
+namespace {
+
+using testing::Join;
+using testing::kGreen;
+using testing::kRed;
+using testing::Picture;
+using testing::Rows;
+using testing::SquareCentre;
+
+struct MarkCase {
+  const char* why;
+  TMarkStyle style;
+  Rows expected;  // 13 x 13, the marker centred on (6, 6)
+};
+
+TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
+  // clang-format off
+  const MarkCase cases[] = {
+      {"circle: ellipse box (2,2)-(10,10), filled from the centre",
+       {MarkShape::kCircle, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "....####.....",
+        "...#rrrr#....",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "...#rrrr#....",
+        "....####.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"square: the box (2,2)-(10,10) without its far edges",
+       {MarkShape::kSquare, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "..########...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..#rrrrrr#...",
+        "..########...",
+        ".............",
+        ".............",
+        "............."}},
+      {"triangle s = 4: apex 5 px up (y 1), base 3 px down (y 9), 8 px wide (x 2..10)",
+       {MarkShape::kTriangleUp, 4, kRed, kBlack},
+       {".............",
+        "......#......",
+        "......##.....",
+        ".....#r#.....",
+        ".....#rr#....",
+        "....#rrr#....",
+        "....#rrrr#...",
+        "...#rrrrr#...",
+        "...#rrrrrr#..",
+        "..#########..",
+        ".............",
+        ".............",
+        "............."}},
+      {"the down triangle mirrors the up one: apex 5 px down, base 3 px up",
+       {MarkShape::kTriangleDown, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        ".............",
+        "..#########..",
+        "...#rrrrrr#..",
+        "...#rrrrr#...",
+        "....#rrrr#...",
+        "....#rrr#....",
+        ".....#rr#....",
+        ".....#r#.....",
+        "......##.....",
+        "......#......",
+        "............."}},
+      {"plus: width-2 strokes, each without its end point",
+       {MarkShape::kPlus, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......##.....",
+        "......##.....",
+        "......##.....",
+        "......##.....",
+        "..########...",
+        "..########...",
+        "......##.....",
+        "......##.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"cross: two width-2 diagonals",
+       {MarkShape::kCross, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "..#..........",
+        "..##.....#...",
+        "...##...##...",
+        "....##.##....",
+        ".....###.....",
+        ".....###.....",
+        "....##.##....",
+        "...##...##...",
+        "..##.....#...",
+        "..#..........",
+        "............."}},
+      {"asterisk: an upright and two slanted width-2 strokes, 60 degrees apart",
+       {MarkShape::kAsterisk, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......##.....",
+        "......##.....",
+        "...#..##.....",
+        "...######....",
+        "....#####....",
+        "....#####....",
+        "...######....",
+        "...#..##.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"diamond: closed outline through the four tips, filled",
+       {MarkShape::kDiamond, 4, kRed, kBlack},
+       {".............",
+        ".............",
+        "......#......",
+        ".....#r#.....",
+        "....#rrr#....",
+        "...#rrrrr#...",
+        "..#rrrrrrr#..",
+        "...#rrrrr#...",
+        "....#rrr#....",
+        ".....#r#.....",
+        "......#......",
+        ".............",
+        "............."}},
+      {"rim off: the outline has the fill colour, the circle shows solid",
+       {MarkShape::kCircle, 4, kRed, kRed},
+       {".............",
+        ".............",
+        "....rrrr.....",
+        "...rrrrrr....",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "..rrrrrrrr...",
+        "...rrrrrr....",
+        "....rrrr.....",
+        ".............",
+        ".............",
+        "............."}},
+      {"rim off square: solid as well", {MarkShape::kSquare, 2, kRed, kRed},
+       {".............",
+        ".............",
+        ".............",
+        ".............",
+        "....rrrr.....",
+        "....rrrr.....",
+        "....rrrr.....",
+        "....rrrr.....",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        "............."}},
+      {"size 1: a 2 x 2 outline around the centre, nothing to fill",
+       {MarkShape::kCircle, 1, kRed, kBlack},
+       {".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".....##......",
+        ".....##......",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        ".............",
+        "............."}},
+  };
+  // clang-format on
+  for (const MarkCase& c : cases) {
+    Canvas canvas(13, 13);
+    DrawMark(canvas, c.style, 6, 6);
+    EXPECT_EQ(Picture(canvas.Pixels()), Join(c.expected)) << c.why;
+  }
+}
+
+TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
+  // At size 0 a closed shape has no outline round its centre: a fill would
+  // run over the whole layer.
+  const TMarkStyle styles[] = {
+      {MarkShape::kCircle, 0, kRed, kBlack},
+      {MarkShape::kSquare, 0, kRed, kBlack},
+      {MarkShape::kTriangleUp, 0, kRed, kBlack},
+      {MarkShape::kTriangleDown, 0, kRed, kBlack},
+      {MarkShape::kDiamond, 0, kRed, kBlack},
+      {MarkShape::kPlus, 0, kRed, kBlack},
+      {MarkShape::kNone, 4, kRed, kBlack},
+      {FromCode<MarkShape>(-1), 4, kRed, kBlack},
+      {MarkShape::kCell, 0, kRed, kBlack},
+      {FromCode<MarkShape>(10), 4, kRed, kBlack},
+      {FromCode<MarkShape>(INT_MIN), 4, kRed, kBlack},
+  };
+  for (const TMarkStyle& style : styles) {
+    Canvas canvas(13, 13);
+    canvas.brush().color = kGreen;
+    DrawMark(canvas, style, 6, 6);
+    EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
+        << "shape " << CodeOf(style.Shape) << " size " << style.Size;
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << CodeOf(style.Shape);
+  }
+}
+
+TEST(DrawMark, FillStopsAtAnEarlierMarkersOutlineAndPaintsOverItsInside) {
+  // A red square inside a larger diamond: the diamond's fill starts at the
+  // centre, inside the square, so it repaints the square's inside green and
+  // stops at the square's black outline; the ring between stays white.
+  Canvas canvas(13, 13);
+  DrawMark(canvas, {MarkShape::kSquare, 2, kRed, kBlack}, 6, 6);
+  DrawMark(canvas, {MarkShape::kDiamond, 6, kGreen, kBlack}, 6, 6);
+  // clang-format off
+  const Rows expected = {
+      "......#......",
+      ".....#.#.....",
+      "....#...#....",
+      "...#.....#...",
+      "..#.####..#..",
+      ".#..#gg#...#.",
+      "#...#gg#....#",
+      ".#..####...#.",
+      "..#.......#..",
+      "...#.....#...",
+      "....#...#....",
+      ".....#.#.....",
+      "......#......"};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+TEST(DrawMark, AnOutlineOfAnotherColourDoesNotStopTheFill) {
+  // The square's red outline inside the diamond is painted over; its corner
+  // outside the diamond stays.
+  Canvas canvas(13, 13);
+  DrawMark(canvas, {MarkShape::kSquare, 2, kGreen, kRed}, 6, 6);
+  DrawMark(canvas, {MarkShape::kDiamond, 3, kGreen, kBlack}, 6, 6);
+  // clang-format off
+  const Rows expected = {
+      ".............",
+      ".............",
+      ".............",
+      "......#......",
+      "....r#g#.....",
+      "....#ggg#....",
+      "...#ggggg#...",
+      "....#ggg#....",
+      ".....#g#.....",
+      "......#......",
+      ".............",
+      ".............",
+      "............."};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+TEST(DrawMark, LeavesThePenAtWidthOneInThePenColourAndRestoresTheBrush) {
+  for (const MarkShape shape : {MarkShape::kCircle, MarkShape::kPlus, MarkShape::kCross,
+                                MarkShape::kAsterisk, MarkShape::kNone}) {
+    Canvas canvas(13, 13);
+    canvas.pen() = Pen{kGreen, 3, PenStyle::kDot, PenMode::kCopy};
+    canvas.brush().color = kGreen;
+    DrawMark(canvas, {shape, 4, kRed, kBlack}, 6, 6);
+    EXPECT_EQ(canvas.pen().width, 1) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.pen().color, kBlack) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.pen().style, PenStyle::kSolid) << "shape " << CodeOf(shape);
+    EXPECT_EQ(canvas.brush().color, kGreen) << "shape " << CodeOf(shape);
+  }
+}
+
+TEST(FigureStamps, DrawExactlyAsTheCanvasDrawsTheFigure) {
+  // Random markers over each other, across the edges, in every shape, in
+  // colours that make outlines meet fills (white outlines included) and in
+  // mask mode now and then; after every marker both canvases must agree.
+  std::mt19937 random(7);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const Color colors[] = {kBlack, kRed, kGreen, kWhite};
+  for (int round = 0; round < 40; ++round) {
+    Canvas slow(40, 40), fast(40, 40);
+    FigureStamps stamps;
+    for (int i = 0; i < 300; ++i) {
+      const int size = pick(0, 20) == 0   ? pick(30, 40)
+                       : pick(0, 50) == 0 ? (pick(0, 1) ? INT_MIN : INT_MAX)
+                                          : pick(-3, 9);
+      const TMarkStyle style{FromCode<MarkShape>(pick(-1, 9)), size, colors[pick(0, 3)],
+                             colors[pick(0, 3)]};
+      const double x = pick(-100, 900) / 20.0, y = pick(-100, 900) / 20.0;
+      const PenMode mode = pick(0, 9) == 0 ? PenMode::kMask : PenMode::kCopy;
+      slow.pen().mode = fast.pen().mode = mode;
+      const std::optional<Figure> figure = MarkFigure(style);
+      if (!figure) continue;
+      const int cx = RoundHalfEven(x), cy = RoundHalfEven(y);
+      slow.DrawFigureDirect(*figure, cx, cy, true);
+      stamps.Draw(fast, *figure, cx, cy);
+      ASSERT_EQ(Picture(fast.Pixels()), Picture(slow.Pixels()))
+          << "round " << round << " marker " << i << ": shape " << CodeOf(style.Shape) << " size "
+          << style.Size << " at " << x << ", " << y;
+      ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels()) << round << " " << i;
+      ASSERT_EQ(fast.PenPos(), slow.PenPos()) << round << " " << i;
+      ASSERT_EQ(fast.pen().color, slow.pen().color);
+      ASSERT_EQ(fast.pen().width, slow.pen().width);
+      ASSERT_EQ(fast.pen().style, slow.pen().style);
+      ASSERT_EQ(fast.brush().color, slow.brush().color);
+    }
+  }
+}
+
+TEST(FigureStamps, LargeMarkersAreStampedExactlyAsTheCanvasDrawsThem) {
+  // Sizes about the legend's largest and well beyond, inside a raster large
+  // enough to stamp them, piled on each other so that fills meet rims.
+  std::mt19937 random(11);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const Color colors[] = {kBlack, kRed, kGreen};
+  for (const int size : {32, 33, 64, 150}) {
+    Canvas slow(420, 420), fast(420, 420);
+    FigureStamps stamps;
+    for (int i = 0; i < 12; ++i) {
+      const TMarkStyle style{FromCode<MarkShape>(pick(1, 8)), size, colors[pick(0, 2)],
+                             colors[pick(0, 2)]};
+      const std::optional<Figure> figure = MarkFigure(style);
+      ASSERT_TRUE(figure.has_value());
+      const int cx = pick(190, 230), cy = pick(190, 230);
+      slow.DrawFigureDirect(*figure, cx, cy, true);
+      stamps.Draw(fast, *figure, cx, cy);
+      ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels())
+          << "size " << size << " marker " << i << ": shape " << CodeOf(style.Shape);
+      ASSERT_EQ(fast.PenPos(), slow.PenPos()) << size << " " << i;
+    }
+  }
+}
+
+TEST(FigureStamps, CentresFarOffTheRasterDrawNothing) {
+  // A centre beyond int rounds to its end; the stamp must not be copied
+  // there, since the test of whether it fits would wrap around.
+  const double far = 1e12;
+  const struct {
+    double x, y;
+  } cases[] = {{-far, 6},    {far, 6},   {6, -far},    {6, far},
+               {-far, -far}, {far, far}, {INT_MIN, 6}, {6, INT_MAX}};
+  for (const auto& c : cases) {
+    Canvas canvas(13, 13);
+    const TMarkStyle style{MarkShape::kCircle, 4, kRed, kBlack};
+    WillDrawMark(canvas, style, c.x, c.y);
+    DrawMark(canvas, style, c.x, c.y);
+    // The canvas itself, asked for the figure there, must not wrap either.
+    const int cx = RoundHalfEven(c.x), cy = RoundHalfEven(c.y);
+    canvas.WillDrawFigure(*MarkFigure(style), cx, cy);
+    canvas.DrawFigure(*MarkFigure(style), cx, cy);
+    EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels()) << c.x << ", " << c.y;
+  }
+}
+
+TEST(DrawMark, RoundsTheCentreHalvesToEven) {
+  const struct {
+    double x, y;
+    Point centre;
+  } cases[] = {{10.5, 11.5, {10, 12}}, {11.5, 10.5, {12, 10}}, {10.49, 10.51, {10, 11}}};
+  for (const auto& c : cases) {
+    Canvas canvas(20, 20);
+    DrawMark(canvas, {MarkShape::kSquare, 2, kRed, kBlack}, c.x, c.y);
+    EXPECT_EQ(SquareCentre(canvas.Pixels()), c.centre) << c.x << ", " << c.y;
+  }
+}
+
+TEST(DrawMark, CentresOffTheRasterDrawNothingAndDoNotFail) {
+  const double far = 1e12;
+  const struct {
+    double x, y;
+  } cases[] = {{-5, 6}, {6, -5}, {18, 6}, {6, 18}, {far, far}, {-far, -far}};
+  for (const auto& c : cases) {
+    for (const MarkShape shape :
+         {MarkShape::kCircle, MarkShape::kTriangleUp, MarkShape::kPlus, MarkShape::kDiamond}) {
+      Canvas canvas(13, 13);
+      DrawMark(canvas, {shape, 4, kRed, kBlack}, c.x, c.y);
+      EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13).Pixels())
+          << "shape " << CodeOf(shape) << " at " << c.x << ", " << c.y;
+    }
+  }
+}
+
+TEST(DrawMark, HugeSizesCoverTheRasterWithoutOverflow) {
+  for (const MarkShape shape :
+       {MarkShape::kCircle, MarkShape::kSquare, MarkShape::kTriangleUp, MarkShape::kDiamond}) {
+    for (const int size : {INT_MAX, INT_MIN + 1}) {
+      Canvas canvas(13, 13);
+      DrawMark(canvas, {shape, size, kRed, kBlack}, 6, 6);
+      EXPECT_EQ(canvas.Pixels().Pixels(), Raster(13, 13, kRed).Pixels())
+          << "shape " << CodeOf(shape) << " size " << size;
+    }
+  }
+}
+
+TEST(DrawMark, AMarkerCutByTheEdgeFillsOnlyItsOwnInside) {
+  // The circle's box runs from (-3, -1) to (5, 7): its left part and top row
+  // lie outside; the fill runs to the raster's edge and no further.
+  Canvas canvas(8, 8);
+  DrawMark(canvas, {MarkShape::kCircle, 4, kRed, kBlack}, 1, 3);
+  // clang-format off
+  const Rows expected = {
+      "rrr#....",
+      "rrrr#...",
+      "rrrr#...",
+      "rrrr#...",
+      "rrrr#...",
+      "rrr#....",
+      "###.....",
+      "........"};
+  // clang-format on
+  EXPECT_EQ(Picture(canvas.Pixels()), Join(expected));
+}
+
+TEST(DrawMark, ACellMarkerWithoutItsCellIsTheSquare) {
+  Canvas cell(13, 13), square(13, 13);
+  DrawMark(cell, {MarkShape::kCell, 4, kRed, kBlack}, 6, 6);
+  DrawMark(square, {MarkShape::kSquare, 4, kRed, kBlack}, 6, 6);
+  EXPECT_EQ(Picture(cell.Pixels()), Picture(square.Pixels())) << "the legend shows a square";
+}
+
+}  // namespace
+}  // namespace zelkov
