@@ -50,7 +50,7 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
     if (!LocateOrAsk(form, ui, s.GrdFileName, form.board.EditGrdFile, kFilterGrd)) {
       return false;
     }
-    if (form.board.EditGrdFile != grd_edit) EditGrdFileChange(form);
+    if (form.board.EditGrdFile != grd_edit) EditGrdFileChange(form.board);
   }
   ReplaceMaps(s, form.board.ShowTitle, form.layers);
   ApplySheetFont(form);

@@ -33,9 +33,9 @@ bool PrepareSheet(MainForm& form, UiServices& ui) {
   return true;
 }
 
-void EdDataItemClick(MainForm& form) { form.editor.Visible = true; }
+void EdDataItemClick(DataEditor& editor) { editor.Visible = true; }
 
-void BtnReDrawMapClick(MainForm& form, UiServices& ui) {
+void ReplotEditorText(MainForm& form, UiServices& ui) {
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
   ProgressMeter meter(ui);
@@ -78,7 +78,7 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
   const std::string& path = paths.front();
   form.state.GrdFileName = path;
   form.board.EditGrdFile = path;
-  EditGrdFileChange(form);
+  EditGrdFileChange(form.board);
   if (!PrepareSheet(form, ui)) return true;
   BusyCursor busy(ui);
   form.editor.Lines.clear();
@@ -106,14 +106,14 @@ void PlotClipBoardClick(MainForm& form, UiServices& ui) {
   PlotClipboardText(form, *text);
 }
 
-Redraw ShowTitleItemClick(MainForm& form) {
-  form.menus.ShowTitleItem = !form.menus.ShowTitleItem;
-  form.board.ShowTitle = form.menus.ShowTitleItem;
+Redraw ShowTitleItemClick(Menus& menus, Board& board) {
+  menus.ShowTitleItem = !menus.ShowTitleItem;
+  board.ShowTitle = menus.ShowTitleItem;
   return Redraw::kNew;
 }
 
-void MrkColorClick(MainForm& form, UiServices& ui, int group) {
-  LegendRow& row = form.legend.Row(group);
+void MrkColorClick(LegendEditor& legend, UiServices& ui, int group) {
+  LegendRow& row = legend.Row(group);
   if (const auto c = ui.ChooseColor(row.SwatchColor)) row.SwatchColor = *c;
 }
 
@@ -122,11 +122,13 @@ void ReplotDataFile(MainForm& form, UiServices& ui) {
 }
 
 void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui) {
-  if (BtnReDrawClick(form)) ReplotDataFile(form, ui);
+  ApplyLegendRows(form.state, form.legend);
+  ReplotDataFile(form, ui);
 }
 
 void ToggleLegendAndReplot(MainForm& form, UiServices& ui) {
-  if (ShowLegendItemClick(form)) ReplotDataFile(form, ui);
+  ToggleLegend(form.menus, form.state, form.legend);
+  ReplotDataFile(form, ui);
 }
 
 void SelectLegFontClick(MainForm& form, UiServices& ui) {

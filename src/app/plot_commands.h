@@ -25,10 +25,13 @@ bool SheetLaidOut(const MapState& s);
 bool PrepareSheet(MainForm& form, UiServices& ui);
 
 // "分布データを編集": shows the data editor.
-void EdDataItemClick(MainForm& form);
+void EdDataItemClick(DataEditor& editor);
 
-// The editor's "redraw": its text plotted as "memo.grd".
-void BtnReDrawMapClick(MainForm& form, UiServices& ui);
+// The plot layer drawn again from the data editor's text as "memo.grd" (on a
+// sheet laid out first when there is none), the base map kept.
+void ReplotEditorText(MainForm& form, UiServices& ui);
+// The editor's "redraw".
+inline void BtnReDrawMapClick(MainForm& form, UiServices& ui) { ReplotEditorText(form, ui); }
 
 // The editor's "save": the save dialog on the data file entry proposing
 // "noname.grd"; the editor's lines written in the encoding of the last load,
@@ -66,20 +69,28 @@ void PlotClipBoardClick(MainForm& form, UiServices& ui);
 
 // "標題を表示": toggles the menu's check mark and the title switch; the
 // bottom margin depends on the title, so the sheet is drawn anew.
-Redraw ShowTitleItemClick(MainForm& form);
+Redraw ShowTitleItemClick(Menus& menus, Board& board);
 
 // Swatch of legend group 1..6: the colour dialog; a chosen colour becomes that
 // group's swatch colour.
-void MrkColorClick(MainForm& form, UiServices& ui, int group);
+void MrkColorClick(LegendEditor& legend, UiServices& ui, int group);
 
-// "再描画": the data file loaded and plotted again on the current sheet (laid
-// out first when there is none), the base map kept.
+// The plot layer drawn again from the data file, loaded anew, on the current
+// sheet (laid out first when there is none), the base map kept: the menu's
+// "再描画".
 void ReplotDataFile(MainForm& form, UiServices& ui);
 
-// "再描画" of the legend panel and "凡例の表示": the rows applied, then the
-// points, legend and title drawn again.
+// The legend rows applied (ApplyLegendRows), then the plot layer drawn again
+// as ReplotDataFile draws it; a row that cannot be applied ends it before
+// anything is drawn.
 void ApplyLegendRowsAndReplot(MainForm& form, UiServices& ui);
+// The legend switched on or off (ToggleLegend), then the plot layer drawn
+// again as ReplotDataFile draws it.
 void ToggleLegendAndReplot(MainForm& form, UiServices& ui);
+
+// The legend panel's "再描画" and the menu's "凡例の表示".
+inline void BtnReDrawClick(MainForm& form, UiServices& ui) { ApplyLegendRowsAndReplot(form, ui); }
+inline void ShowLegendItemClick(MainForm& form, UiServices& ui) { ToggleLegendAndReplot(form, ui); }
 
 // "文字種・サイズ変更": the font dialog, opening on the sheet's font; a chosen
 // font becomes the face and size of the sheet's texts (kept in the settings

@@ -164,7 +164,7 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
             return Edit([p = v == "-" ? std::string(kStandardInputName)
                                       : FromCurrentFolder(v)](MainForm& f) {
               f.board.EditGrdFile = p;
-              EditGrdFileChange(f);
+              EditGrdFileChange(f.board);
             });
           });
 

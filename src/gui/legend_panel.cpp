@@ -38,7 +38,7 @@ QLabel* Heading(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form_(form) {
+LegendPanel::LegendPanel(LegendEditor& legend, QWidget* parent) : QFrame(parent), legend_(legend) {
   setObjectName("MrkEdPanel");
   setFixedSize(kWidth, kHeight);
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -66,8 +66,7 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   show_legend_ = new QCheckBox(tr("凡例表示"), this);
   show_legend_->setObjectName("ShowLegend");
   show_legend_->setFixedHeight(kHeadingHeight);
-  connect(show_legend_, &QCheckBox::clicked, this,
-          [this](bool on) { form_.legend.ShowLegend = on; });
+  connect(show_legend_, &QCheckBox::clicked, this, [this](bool on) { legend_.ShowLegend = on; });
   text_heading->addStretch(1);
   text_heading->addWidget(show_legend_);
   rows_grid_->addLayout(text_heading, 0, 4);
@@ -86,16 +85,16 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   label_x_->setObjectName("EditLabelX");
   label_x_->setFixedSize(60, kRowHeight);
   connect(label_x_, &BoardEdit::userEdited, this,
-          [this](const QString& t) { form_.legend.EditLabelX = FromQString(t); });
+          [this](const QString& t) { legend_.EditLabelX = FromQString(t); });
   label_y_ = new BoardEdit(kLabelYMax, this);
   label_y_->setObjectName("EditLabelY");
   label_y_->setFixedSize(52, kRowHeight);
   connect(label_y_, &BoardEdit::userEdited, this,
-          [this](const QString& t) { form_.legend.EditLabelY = FromQString(t); });
+          [this](const QString& t) { legend_.EditLabelY = FromQString(t); });
   frame_ = new QCheckBox(tr("枠表示"), this);
   frame_->setObjectName("LegendFrame");
   frame_->setFixedSize(72, kRowHeight);
-  connect(frame_, &QCheckBox::clicked, this, [this](bool on) { form_.legend.LegendFrame = on; });
+  connect(frame_, &QCheckBox::clicked, this, [this](bool on) { legend_.LegendFrame = on; });
   auto* cancel = new QPushButton(tr("取消"), this);
   cancel->setObjectName("BtnCancel");
   cancel->setFixedSize(64, 24);
@@ -126,7 +125,7 @@ LegendPanel::LegendPanel(MainForm& form, QWidget* parent) : QFrame(parent), form
   palette_->setFixedSize(196, kRowHeight);
   connect(palette_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
-    ApplyPalette(form_.legend, kPalettes[static_cast<std::size_t>(index)]);
+    ApplyPalette(legend_, kPalettes[static_cast<std::size_t>(index)]);
     Refresh();
   });
   palette_row->addWidget(palette_label);
@@ -152,7 +151,7 @@ void LegendPanel::AddRow(int group) {
   // The shape is the index of the item the text names; a typed text that
   // names none gives -1.
   connect(row.mark, &QComboBox::editTextChanged, this, [this, group](const QString& text) {
-    form_.legend.Row(group).MarkIndex = MarkItemIndex(FromQString(text));
+    legend_.Row(group).MarkIndex = MarkItemIndex(FromQString(text));
   });
 
   row.size = new QComboBox(this);
@@ -162,9 +161,8 @@ void LegendPanel::AddRow(int group) {
   for (const char* item : kSizeItems) row.size->addItem(QString::fromUtf8(item));
   row.size->setFixedSize(kSizeW, kRowHeight);
   rows_grid_->addWidget(row.size, group, 1);
-  connect(row.size, &QComboBox::editTextChanged, this, [this, group](const QString& text) {
-    form_.legend.Row(group).SizeText = FromQString(text);
-  });
+  connect(row.size, &QComboBox::editTextChanged, this,
+          [this, group](const QString& text) { legend_.Row(group).SizeText = FromQString(text); });
 
   row.swatch = new ColorCaptionButton(this);
   row.swatch->setObjectName("MrkColor" + n);
@@ -179,19 +177,18 @@ void LegendPanel::AddRow(int group) {
   row.rim->setFixedSize(kRimW, kRowHeight);
   rows_grid_->addWidget(row.rim, group, 3);
   connect(row.rim, &QCheckBox::clicked, this,
-          [this, group](bool on) { form_.legend.Row(group).Rim = on; });
+          [this, group](bool on) { legend_.Row(group).Rim = on; });
 
   row.text = new BoardEdit(0, this);
   row.text->setObjectName("LegString" + n);
   row.text->setFixedSize(kTextW, kRowHeight);
   rows_grid_->addWidget(row.text, group, 4);
-  connect(row.text, &BoardEdit::userEdited, this, [this, group](const QString& text) {
-    form_.legend.Row(group).LegString = FromQString(text);
-  });
+  connect(row.text, &BoardEdit::userEdited, this,
+          [this, group](const QString& text) { legend_.Row(group).LegString = FromQString(text); });
 }
 
 void LegendPanel::Refresh() {
-  const LegendEditor& legend = form_.legend;
+  const LegendEditor& legend = legend_;
   for (int group = 1; group <= kRows; ++group) {
     const LegendRow& model = legend.Row(group);
     Row& row = rows_[static_cast<std::size_t>(group - 1)];

@@ -2,7 +2,7 @@
 #include <QFrame>
 #include <array>
 
-#include "model/main_form.h"
+#include "model/legend_editor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +24,7 @@ class LegendPanel : public QFrame {
   static constexpr int kHeight = 226;
   static constexpr int kRows = 6;
 
-  LegendPanel(MainForm& form, QWidget* parent);
+  LegendPanel(LegendEditor& legend, QWidget* parent);
 
   // Shows the model's values without sending any change back.
   void Refresh();
@@ -45,7 +45,7 @@ class LegendPanel : public QFrame {
   // The row of group `group` in the grid, below the headings.
   void AddRow(int group);
 
-  MainForm& form_;
+  LegendEditor& legend_;
   QGridLayout* rows_grid_ = nullptr;
   std::array<Row, kRows> rows_{};
   QCheckBox* show_legend_ = nullptr;

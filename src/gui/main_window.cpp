@@ -83,8 +83,8 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   scroll_->setWidget(map_view_);
   // The board lies in the viewport over the map, placed relative to what
   // the window shows.
-  board_ = new SettingsBoard(form_, scroll_->viewport());
-  legend_panel_ = new LegendPanel(form_, scroll_->viewport());
+  board_ = new SettingsBoard(form_.board, scroll_->viewport());
+  legend_panel_ = new LegendPanel(form_.legend, scroll_->viewport());
   legend_panel_->hide();
   setCentralWidget(scroll_);
 
@@ -260,7 +260,7 @@ void MainWindow::BuildMenus() {
   QMenu* file = bar->addMenu(tr("ファイル(&F)"));
   AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] { NewPlotItemClick(form_, *ui_); });
   AddItem(file, "EdDataItem", tr("分布データを編集"), [this] {
-    EdDataItemClick(form_);
+    EdDataItemClick(form_.editor);
     data_editor_->ShowAtTop();
   })->setShortcut(Qt::CTRL | Qt::Key_D);
   file->addSeparator();
@@ -288,7 +288,7 @@ void MainWindow::BuildMenus() {
 
   QMenu* edit = bar->addMenu(tr("描画編集(&E)"));
   AddItem(edit, "AllReSetItem", tr("描画設定一覧へ"), [this] { Apply(AllReSetItemClick(form_)); });
-  AddItem(edit, "EditMarkItem", tr("凡例を編集"), [this] { EditMarkItemClick(form_); });
+  AddItem(edit, "EditMarkItem", tr("凡例を編集"), [this] { EditMarkItemClick(form_.legend); });
   AddItem(edit, "ClearPlotItem", tr("分布データをクリア"), [this] { ClearAllPlot(form_); });
   edit->addSeparator();
   AddItem(edit, "PlotClipBoard", tr("クリップボードから打点"),
@@ -311,12 +311,12 @@ void MainWindow::BuildMenus() {
 
   QMenu* view = bar->addMenu(tr("表示設定(&M)"));
   AddCheckItem(view, "ShowTitleItem", tr("標題を表示"), &Menus::ShowTitleItem,
-               [this] { Apply(ShowTitleItemClick(form_)); });
+               [this] { Apply(ShowTitleItemClick(form_.menus, form_.board)); });
   AddCheckItem(view, "ShowLegendItem", tr("凡例の表示"), &Menus::ShowLegendItem, [this] {
     ScrollHome();
-    ToggleLegendAndReplot(form_, *ui_);
+    ShowLegendItemClick(form_, *ui_);
   });
-  AddItem(view, "EditMarkItem2", tr("凡例を編集"), [this] { EditMarkItemClick(form_); });
+  AddItem(view, "EditMarkItem2", tr("凡例を編集"), [this] { EditMarkItemClick(form_.legend); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MapTypeItems,
                 {{"CombineMapItem", QT_TR_NOOP("三面分布図表示"), 3},
@@ -442,14 +442,15 @@ void MainWindow::ConnectBoard() {
 }
 
 void MainWindow::ConnectLegendPanel() {
-  connect(legend_panel_, &LegendPanel::swatchClicked, this,
-          [this](int group) { RunCommand([this, group] { MrkColorClick(form_, *ui_, group); }); });
+  connect(legend_panel_, &LegendPanel::swatchClicked, this, [this](int group) {
+    RunCommand([this, group] { MrkColorClick(form_.legend, *ui_, group); });
+  });
   connect(legend_panel_, &LegendPanel::cancelClicked, this,
-          [this] { RunCommand([this] { BtnCancelClick(form_); }); });
+          [this] { RunCommand([this] { BtnCancelClick(form_.legend); }); });
   connect(legend_panel_, &LegendPanel::redrawClicked, this, [this] {
     RunCommand([this] {
       ScrollHome();
-      ApplyLegendRowsAndReplot(form_, *ui_);
+      BtnReDrawClick(form_, *ui_);
     });
   });
   connect(map_view_, &MapView::pressed, this, &MainWindow::OnMapPressed);

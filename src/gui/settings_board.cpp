@@ -56,7 +56,7 @@ void ShowGroup(QButtonGroup* group, const RadioGroup<int>& model) {
 
 }  // namespace
 
-SettingsBoard::SettingsBoard(MainForm& form, QWidget* parent) : QFrame(parent), form_(form) {
+SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), board_(board) {
   setObjectName("SettingBoard");
   setFixedSize(kWidth, kHeight);
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -126,7 +126,7 @@ SettingsBoard::SettingsBoard(MainForm& form, QWidget* parent) : QFrame(parent), 
     admin->setFixedHeight(kRadioHeight);
     checks_[admin] = &Board::WithAdmin;
     connect(admin, &QCheckBox::clicked, this,
-            [this, admin](bool on) { form_.board.*checks_.at(admin) = on; });
+            [this, admin](bool on) { board_.*checks_.at(admin) = on; });
     auto* radios = static_cast<QVBoxLayout*>(mscale->layout());
     radios->insertSpacing(radios->count() - 1, 2);
     radios->insertWidget(radios->count() - 1, admin);
@@ -250,9 +250,9 @@ BoardEdit* SettingsBoard::AddEdit(const char* name, std::string Board::*field, i
   // Enter in any field draws the sheet, as "分布図作成" does.
   connect(edit, &QLineEdit::returnPressed, this, &SettingsBoard::drawMapClicked);
   connect(edit, &BoardEdit::userEdited, this, [this, edit, renews_title](const QString& text) {
-    form_.board.*edits_.at(edit) = FromQString(text);
+    board_.*edits_.at(edit) = FromQString(text);
     if (renews_title) {
-      EditTitleChange(form_);
+      EditTitleChange(board_);
       Refresh();
       emit mapTitleChanged();
     }
@@ -276,7 +276,7 @@ QCheckBox* SettingsBoard::AddCheck(const char* name, const QString& caption, boo
   check->setFixedSize(width, kEditHeight);
   checks_[check] = field;
   connect(check, &QCheckBox::clicked, this,
-          [this, check](bool on) { form_.board.*checks_.at(check) = on; });
+          [this, check](bool on) { board_.*checks_.at(check) = on; });
   return check;
 }
 
@@ -300,7 +300,7 @@ QGroupBox* SettingsBoard::AddGroup(
   radios->addStretch(1);
   groups_[group] = field;
   connect(group, &QButtonGroup::idClicked, this,
-          [this, group](int id) { (form_.board.*groups_.at(group)).Check(id); });
+          [this, group](int id) { (board_.*groups_.at(group)).Check(id); });
   return box;
 }
 
@@ -321,7 +321,7 @@ ClickableLabel* SettingsBoard::AddToggle(const char* name, const QString& captio
 }
 
 void SettingsBoard::Refresh() {
-  const Board& b = form_.board;
+  const Board& b = board_;
   for (auto& [edit, field] : edits_) edit->ShowText(ToQString(b.*field));
   for (auto& [check, field] : checks_) {
     const QSignalBlocker block(check);

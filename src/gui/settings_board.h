@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "model/main_form.h"
+#include "model/board.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +26,7 @@ class SettingsBoard : public QFrame {
   static constexpr int kWidth = 510;
   static constexpr int kHeight = 390;
 
-  SettingsBoard(MainForm& form, QWidget* parent);
+  SettingsBoard(Board& board, QWidget* parent);
 
   // Shows the model's values without sending any change back.
   void Refresh();
@@ -57,7 +57,7 @@ class SettingsBoard : public QFrame {
   ColorCaptionButton* AddColorButton(const char* name);
   ClickableLabel* AddToggle(const char* name, const QString& caption);
 
-  MainForm& form_;
+  Board& board_;
   std::map<BoardEdit*, std::string Board::*> edits_;
   std::map<QCheckBox*, bool Board::*> checks_;
   std::map<QButtonGroup*, RadioGroup<int> Board::*> groups_;

@@ -15,31 +15,30 @@ int MarkItemIndex(std::string_view text) {
   return -1;
 }
 
-void EditMarkItemClick(MainForm& form) {
-  form.legend.Left = 25;
-  form.legend.Top = 25;
-  form.legend.Visible = true;
+void EditMarkItemClick(LegendEditor& legend) {
+  legend.Left = 25;
+  legend.Top = 25;
+  legend.Visible = true;
 }
 
-void BtnCancelClick(MainForm& form) { form.legend.Visible = false; }
+void BtnCancelClick(LegendEditor& legend) { legend.Visible = false; }
 
-bool BtnReDrawClick(MainForm& form) {
-  const int groups = std::min(form.state.GroupNo, static_cast<int>(form.legend.Rows.size()));
+void ApplyLegendRows(MapState& s, LegendEditor& legend) {
+  const int groups = std::min(s.GroupNo, static_cast<int>(legend.Rows.size()));
   for (int i = 1; i <= groups; ++i) {
     try {
-      form.state.MarkStyles[static_cast<std::size_t>(i)] = RowStyle(form.legend.Row(i));
+      s.MarkStyles[static_cast<std::size_t>(i)] = RowStyle(legend.Row(i));
     } catch (const UserError& e) {
       throw UserError(fmt::format("凡例 {} 行目の大きさ: {}", i, e.what()));
     }
   }
-  form.legend.Visible = false;
-  return true;
+  legend.Visible = false;
 }
 
-bool ShowLegendItemClick(MainForm& form) {
-  form.menus.ShowLegendItem = !form.menus.ShowLegendItem;
-  form.legend.ShowLegend = form.menus.ShowLegendItem;
-  return BtnReDrawClick(form);
+void ToggleLegend(Menus& menus, MapState& s, LegendEditor& legend) {
+  menus.ShowLegendItem = !menus.ShowLegendItem;
+  legend.ShowLegend = menus.ShowLegendItem;
+  ApplyLegendRows(s, legend);
 }
 
 }  // namespace zelkov

@@ -1,7 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "model/main_form.h"
+#include "model/legend_editor.h"
+#include "model/map_state.h"
+#include "model/menus.h"
 
 namespace zelkov {
 
@@ -10,20 +12,21 @@ namespace zelkov {
 int MarkItemIndex(std::string_view text);
 
 // "凡例を編集": the legend panel at left 25, top 25 of its parent, shown.
-void EditMarkItemClick(MainForm& form);
+void EditMarkItemClick(LegendEditor& legend);
 
 // "取消": hides the panel; its rows, the styles and the sheet stay.
-void BtnCancelClick(MainForm& form);
+void BtnCancelClick(LegendEditor& legend);
 
-// "再描画": rebuilds MarkStyles[1..GroupNo] from the legend rows, hides the
-// panel and returns true: the caller replots without a new layout (reload
-// the data, clear the plot layer, plot). Rows above GroupNo are not applied.
-// A size text that is not an integer throws UserError naming the group; the
-// rows before it are applied and the panel stays visible.
-bool BtnReDrawClick(MainForm& form);
+// What the panel's "再描画" does before the points are drawn again: rebuilds
+// MarkStyles[1..GroupNo] from the legend rows and hides the panel. Rows above
+// GroupNo are not applied. A size text that is not an integer throws
+// UserError naming the group; the rows before it are applied and the panel
+// stays visible.
+void ApplyLegendRows(MapState& s, LegendEditor& legend);
 
-// "凡例の表示": toggles the menu's check mark, copies it to the legend switch
-// and applies the rows as BtnReDrawClick does (same result).
-bool ShowLegendItemClick(MainForm& form);
+// What "凡例の表示" does before the points are drawn again: toggles the
+// menu's check mark, copies it to the legend switch and applies the rows as
+// ApplyLegendRows does.
+void ToggleLegend(Menus& menus, MapState& s, LegendEditor& legend);
 
 }  // namespace zelkov

@@ -38,7 +38,7 @@ Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui) {
   if (auto path = ui.ChooseOpenFile({kFilterGrd, FolderPart(current), "*.grd"})) {
     form.state.GrdFileName = *path;
     form.board.EditGrdFile = *path;
-    EditGrdFileChange(form);
+    EditGrdFileChange(form.board);
   }
   return Redraw::kNone;
 }
@@ -69,8 +69,8 @@ Redraw WMeshLineClick(MainForm& form) {
   return Redraw::kNone;
 }
 
-void EditTitleChange(MainForm& form) {
-  form.board.EditMapTitle = form.board.EditTitle + BaseName(form.board.EditGrdFile);
+void EditTitleChange(Board& board) {
+  board.EditMapTitle = board.EditTitle + BaseName(board.EditGrdFile);
 }
 
 Redraw AllReSetItemClick(MainForm& form) {

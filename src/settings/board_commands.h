@@ -19,8 +19,8 @@ Redraw WAdminLineClick(MainForm& form);
 Redraw WMeshLineClick(MainForm& form);
 // Text change of EditTitle or EditGrdFile: the in-map title becomes the base
 // title followed directly by the data file's name without its extension.
-void EditTitleChange(MainForm& form);
-inline void EditGrdFileChange(MainForm& form) { EditTitleChange(form); }
+void EditTitleChange(Board& board);
+inline void EditGrdFileChange(Board& board) { EditTitleChange(board); }
 
 // Menu commands that change one setting.
 Redraw AllReSetItemClick(MainForm& form);

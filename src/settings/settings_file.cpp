@@ -123,7 +123,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.GroupColumn = ini.ReadString(kDataFile, "GroupColumn", "");
   b.ElevationColumn = ini.ReadString(kDataFile, "ElevationColumn", "");
   b.DataIsTable = ini.ReadBool(kDataFile, "Table", false);
-  EditTitleChange(form);
+  EditTitleChange(b);
 
   const int maps_type = ini.ReadInteger(kMap, "MapsType", CodeOf(MapType::kThreeView));
   s.MapsType = FromCode<MapType>(maps_type);

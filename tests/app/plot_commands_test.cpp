@@ -221,19 +221,19 @@ TEST_F(PlotCommands, ClipboardPointsAddBlackCirclesAndLeaveTheCount) {
 
 TEST_F(PlotCommands, TitleItemTogglesTheTitleAndAsksForANewSheet) {
   const bool shown = form_.menus.ShowTitleItem;
-  EXPECT_EQ(ShowTitleItemClick(form_), Redraw::kNew);
+  EXPECT_EQ(ShowTitleItemClick(form_.menus, form_.board), Redraw::kNew);
   EXPECT_EQ(form_.menus.ShowTitleItem, !shown);
   EXPECT_EQ(form_.board.ShowTitle, !shown);
-  EXPECT_EQ(ShowTitleItemClick(form_), Redraw::kNew);
+  EXPECT_EQ(ShowTitleItemClick(form_.menus, form_.board), Redraw::kNew);
   EXPECT_EQ(form_.board.ShowTitle, shown);
 }
 
 TEST_F(PlotCommands, EachSwatchSetsOnlyItsOwnGroup) {
   const LegendRow third = form_.legend.Row(3);
-  MrkColorClick(form_, ui_, 2);  // cancelled
+  MrkColorClick(form_.legend, ui_, 2);  // cancelled
   EXPECT_EQ(form_.legend.Row(2).SwatchColor, 0xFF00FFu);
   ui_.color_answer = 0x00FF00;
-  MrkColorClick(form_, ui_, 2);
+  MrkColorClick(form_.legend, ui_, 2);
   EXPECT_EQ(form_.legend.Row(2).SwatchColor, 0x00FF00u);
   EXPECT_EQ(form_.legend.Row(3), third);
 }
@@ -247,7 +247,7 @@ TEST_F(PlotCommands, LegendPanelRedrawAppliesRowsUpToTheGroupCount) {
   form_.legend.Row(1).Rim = false;
   form_.legend.Row(1).SwatchColor = 0x00FF00;
   form_.legend.Row(2).MarkIndex = 5;
-  ApplyLegendRowsAndReplot(form_, ui_);
+  BtnReDrawClick(form_, ui_);
   EXPECT_EQ(form_.state.MarkStyles[1], (TMarkStyle{MarkShape::kSquare, 4, 0x00FF00, 0x00FF00}));
   EXPECT_EQ(form_.state.MarkStyles[2], second) << "row 2 is above GroupNo";
   EXPECT_FALSE(form_.legend.Visible);

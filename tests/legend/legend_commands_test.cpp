@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/main_form.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 
@@ -31,11 +32,11 @@ MainForm FormWithRows() {
   return form;
 }
 
-TEST(BtnReDrawClick, AppliesRowsUpToTheGroupCountAndAsksForAPlotRedraw) {
+TEST(ApplyLegendRows, AppliesRowsUpToTheGroupCountAndHidesThePanel) {
   MainForm form = FormWithRows();
   form.state.GroupNo = 4;
   form.legend.Visible = true;
-  EXPECT_TRUE(BtnReDrawClick(form));
+  ApplyLegendRows(form.state, form.legend);
   const MarkStyleTable& m = form.state.MarkStyles;
   EXPECT_EQ(m[1], (TMarkStyle{MarkShape::kCircle, 4, kRed, kBlack})) << "rim: black outline";
   EXPECT_EQ(m[2], (TMarkStyle{MarkShape::kTriangleUp, 10, kGreen, kGreen}))
@@ -49,19 +50,19 @@ TEST(BtnReDrawClick, AppliesRowsUpToTheGroupCountAndAsksForAPlotRedraw) {
   EXPECT_FALSE(form.legend.Visible);
 }
 
-TEST(BtnReDrawClick, AfterClearingThePlotAppliesNoRow) {
+TEST(ApplyLegendRows, AfterClearingThePlotAppliesNoRow) {
   MainForm form = FormWithRows();
   form.state.GroupNo = 0;
-  EXPECT_TRUE(BtnReDrawClick(form));
+  ApplyLegendRows(form.state, form.legend);
   for (int i = 1; i <= 6; ++i) EXPECT_EQ(form.state.MarkStyles[i], TMarkStyle{}) << i;
 }
 
-TEST(BtnReDrawClick, ABadSizeStopsAtItsRowAfterApplyingTheRowsBefore) {
+TEST(ApplyLegendRows, ABadSizeStopsAtItsRowAfterApplyingTheRowsBefore) {
   MainForm form = FormWithRows();
   form.state.GroupNo = 6;
   form.legend.Row(3).SizeText = "大";
   form.legend.Visible = true;
-  EXPECT_THROW_MSG(BtnReDrawClick(form), UserError,
+  EXPECT_THROW_MSG(ApplyLegendRows(form.state, form.legend), UserError,
                    testing::AllOf(testing::HasSubstr("3"), testing::HasSubstr("大")));
   EXPECT_EQ(form.state.MarkStyles[1].Size, 4);
   EXPECT_EQ(form.state.MarkStyles[2].Size, 10);
@@ -70,17 +71,17 @@ TEST(BtnReDrawClick, ABadSizeStopsAtItsRowAfterApplyingTheRowsBefore) {
   EXPECT_TRUE(form.legend.Visible) << "the panel stays up";
 }
 
-TEST(BtnReDrawClick, ASizeBeyondTheLimitIsRefusedNamingRowAndValue) {
+TEST(ApplyLegendRows, ASizeBeyondTheLimitIsRefusedNamingRowAndValue) {
   MainForm form = FormWithRows();
   form.state.GroupNo = 6;
   for (const char* size : {"100000", "201"}) {
     form.legend.Row(5).SizeText = size;
-    EXPECT_THROW_MSG(BtnReDrawClick(form), UserError,
+    EXPECT_THROW_MSG(ApplyLegendRows(form.state, form.legend), UserError,
                      testing::Eq("凡例 5 行目の大きさ: マーカーの大きさ " + std::string(size) +
                                  " は大きすぎます（200 まで）"));
   }
   form.legend.Row(5).SizeText = "200";
-  BtnReDrawClick(form);
+  ApplyLegendRows(form.state, form.legend);
   EXPECT_EQ(form.state.MarkStyles[5].Size, 200);
 }
 
@@ -88,28 +89,28 @@ TEST(LegendPanel, OpensAtItsPlaceAndCancelHidesItKeepingTheRows) {
   MainForm form = FormWithRows();
   form.legend.Left = 300;
   form.legend.Top = 200;
-  EditMarkItemClick(form);
+  EditMarkItemClick(form.legend);
   EXPECT_TRUE(form.legend.Visible);
   EXPECT_EQ(form.legend.Left, 25);
   EXPECT_EQ(form.legend.Top, 25);
   form.legend.Row(2).SizeText = "12";
   const MarkStyleTable before = form.state.MarkStyles;
-  BtnCancelClick(form);
+  BtnCancelClick(form.legend);
   EXPECT_FALSE(form.legend.Visible);
   EXPECT_EQ(form.legend.Row(2).SizeText, "12");
   EXPECT_EQ(form.state.MarkStyles, before);
 }
 
-TEST(ShowLegendItemClick, TogglesTheSwitchAndAppliesTheRows) {
+TEST(ToggleLegend, TogglesTheSwitchAndAppliesTheRows) {
   MainForm form = FormWithRows();
   form.state.GroupNo = 1;
   form.menus.ShowLegendItem = true;
   form.legend.ShowLegend = true;
-  EXPECT_TRUE(ShowLegendItemClick(form));
+  ToggleLegend(form.menus, form.state, form.legend);
   EXPECT_FALSE(form.menus.ShowLegendItem);
   EXPECT_FALSE(form.legend.ShowLegend);
   EXPECT_EQ(form.state.MarkStyles[1], (TMarkStyle{MarkShape::kCircle, 4, kRed, kBlack}));
-  EXPECT_TRUE(ShowLegendItemClick(form));
+  ToggleLegend(form.menus, form.state, form.legend);
   EXPECT_TRUE(form.legend.ShowLegend);
 }
 

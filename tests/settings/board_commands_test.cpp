@@ -55,11 +55,11 @@ TEST(BoardCommands, WidthTogglesFlipAndComeBack) {
 TEST(BoardCommands, TitleFollowsBaseTitleAndDataFileName) {
   MainForm form = StartedForm();
   form.board.EditGrdFile = "samples/ZKSample.grd";
-  EditGrdFileChange(form);
+  EditGrdFileChange(form.board);
   EXPECT_EQ(form.board.EditMapTitle, "三面分布図ZKSample");
   form.board.EditTitle = "蝶類 ";
   form.board.EditGrdFile = "records.v2.grd";
-  EditTitleChange(form);
+  EditTitleChange(form.board);
   EXPECT_EQ(form.board.EditMapTitle, "蝶類 records.v2");
 }
 
