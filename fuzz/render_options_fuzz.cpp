@@ -1,6 +1,7 @@
 // The option parser of `zelkov render`: the input is split into arguments at
 // NUL and newline bytes. Whatever it holds, the parser returns options or
-// refuses with a usage error; options it returns go onto the board.
+// refuses with a usage error; options it returns go onto the board. One
+// parser reads every input, as its option table costs more than a parse.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   zelkov::RenderOptions options;
   try {
-    options = zelkov::ParseRenderOptions(args);
+    static zelkov::RenderOptionsParser parser;
+    options = parser.Parse(args);
   } catch (const zelkov::UsageError&) {
     return 0;
   }

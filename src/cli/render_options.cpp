@@ -323,11 +323,13 @@ PictureFormat OutputFormat(const std::string& output, const std::string& format)
   return given ? *given : *named;
 }
 
-RenderOptions ParseRenderOptions(std::span<const std::string> args) {
-  RenderOptions o;
-  CLI::App app;
-  DefineRenderOptions(app, o);
-  o.help = ParseCommand(app, args);
+RenderOptionsParser::RenderOptionsParser() { DefineRenderOptions(app_, options_); }
+
+RenderOptions RenderOptionsParser::Parse(std::span<const std::string> args) {
+  app_.clear();  // whatever an earlier parse left, even one that threw
+  options_ = RenderOptions{};
+  RenderOptions& o = options_;
+  o.help = ParseCommand(app_, args);
   if (!o.help) {
     if (o.output.empty()) {
       throw UsageError("no output file: give -o FILE.png, FILE.emf, FILE.pdf or FILE.svg");
@@ -338,6 +340,11 @@ RenderOptions ParseRenderOptions(std::span<const std::string> args) {
     }
   }
   return o;
+}
+
+RenderOptions ParseRenderOptions(std::span<const std::string> args) {
+  RenderOptionsParser parser;
+  return parser.Parse(args);
 }
 
 std::string RenderHelp() {

@@ -38,6 +38,22 @@ PictureFormat OutputFormat(const std::string& output, const std::string& format)
 // Throws UsageError.
 RenderOptions ParseRenderOptions(std::span<const std::string> args);
 
+// The parser of `zelkov render`'s options, built once for many command lines:
+// building the option table costs more than most parses of it.
+class RenderOptionsParser {
+ public:
+  RenderOptionsParser();
+  RenderOptionsParser(const RenderOptionsParser&) = delete;
+  RenderOptionsParser& operator=(const RenderOptionsParser&) = delete;
+
+  // As ParseRenderOptions; nothing of an earlier parse is kept.
+  RenderOptions Parse(std::span<const std::string> args);
+
+ private:
+  RenderOptions options_;  // what the options of app_ write to
+  CLI::App app_;
+};
+
 void ApplyRenderOptions(const RenderOptions& options, MainForm& form);
 
 // "#RRGGBB" (or "RRGGBB") as 0x00BBGGRR; UsageError otherwise.

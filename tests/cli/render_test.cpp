@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/render_options.h"
+#include "support/expect_throw.h"
 
 namespace zelkov {
 namespace {
@@ -269,15 +270,23 @@ TEST(RenderOptions, SpellingsOfOneOptionMeanTheSame) {
       {{"--sheet", "a6", "--output=y.emf", "--lat", "-5,3"}, "-5", 2, "y.emf"},
       {{"-o", "z.png", "--sheet", "600", "-o", "w.png"}, "", 0, "w.png"},
   };
+  // One parser used for every line, each after a line it refused part way,
+  // reads as a fresh one: nothing of an earlier parse is kept.
+  RenderOptionsParser reused;
+  const std::vector<std::string> refused = {"--lat", "1,2", "-o", "r.png", "--bogus"};
   for (const auto& c : cases) {
-    const RenderOptions options = ParseRenderOptions(c.args);
-    MainForm form;
-    form.board.EditGY1.clear();
-    ApplyRenderOptions(options, form);
-    EXPECT_EQ(form.board.EditGY1, c.lat_south) << c.args[0];
-    EXPECT_TRUE(form.board.SheetSize.IsChecked(c.sheet)) << c.args[0];
-    EXPECT_EQ(options.output, c.output) << c.args[0];
+    EXPECT_THROW(reused.Parse(refused), UsageError);
+    for (const RenderOptions& options : {ParseRenderOptions(c.args), reused.Parse(c.args)}) {
+      MainForm form;
+      form.board.EditGY1.clear();
+      ApplyRenderOptions(options, form);
+      EXPECT_EQ(form.board.EditGY1, c.lat_south) << c.args[0];
+      EXPECT_TRUE(form.board.SheetSize.IsChecked(c.sheet)) << c.args[0];
+      EXPECT_EQ(options.output, c.output) << c.args[0];
+    }
   }
+  EXPECT_THROW_MSG(reused.Parse(std::vector<std::string>{"--lat", "35,37"}), UsageError,
+                   testing::HasSubstr("no output file"));
 }
 
 TEST(RenderOptions, EditsFollowTheCommandLineOrder) {
