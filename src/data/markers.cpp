@@ -103,28 +103,36 @@ Box CutTo(const Box& box, const Box& frame) {
           cut(box.x2, frame.x1, frame.x2), cut(box.y2, frame.y1, frame.y2)};
 }
 
-// The box, at least one pixel each way, drawn as a figure centred in it.
-void CellBox(Surface& image, const TMarkStyle& style, const Box& box) {
-  const int left = Edge(std::min(box.x1, box.x2), image.Width());
-  const int right = std::max(Edge(std::max(box.x1, box.x2), image.Width()), left + 1);
-  const int top = Edge(std::min(box.y1, box.y2), image.Height());
-  const int bottom = std::max(Edge(std::max(box.y1, box.y2), image.Height()), top + 1);
+// The box, at least one pixel each way, as a figure centred in it, on a
+// surface of width x height.
+void CellBox(int width, int height, const TMarkStyle& style, const Box& box, FigureBatch& batch) {
+  const int left = Edge(std::min(box.x1, box.x2), width);
+  const int right = std::max(Edge(std::max(box.x1, box.x2), width), left + 1);
+  const int top = Edge(std::min(box.y1, box.y2), height);
+  const int bottom = std::max(Edge(std::max(box.y1, box.y2), height), top + 1);
   const int cx = left + (right - left) / 2, cy = top + (bottom - top) / 2;
-  image.DrawFigure(
-      StyledFigure(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}), cx,
-      cy);
+  batch.Add(StyledFigure(Figure::kBox, style, {{left - cx, top - cy}, {right - cx, bottom - cy}}),
+            cx, cy);
 }
 
 }  // namespace
 
 int PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
              const TMarkStyle& style) {
+  FigureBatch batch;
+  const int left_out = PlaceCell(s, image.Width(), image.Height(), cell, elevation, style, batch);
+  image.DrawFigures(batch);
+  return left_out;
+}
+
+int PlaceCell(const MapState& s, int width, int height, const MeshCell& cell, double elevation,
+              const TMarkStyle& style, FigureBatch& batch) {
   const Inside in =
       InsideOf(s, (cell.west + cell.east) / 2, (cell.south + cell.north) / 2, elevation);
   int left_out = 0;
   const auto draw = [&](bool inside, const Box& box, const Box& frame) {
     if (inside) {
-      CellBox(image, style, CutTo(box, frame));
+      CellBox(width, height, style, CutTo(box, frame), batch);
     } else {
       ++left_out;
     }

@@ -2,6 +2,7 @@
 #include "geometry/marker_shapes.h"
 #include "mesh/mesh_cell.h"
 #include "model/map_state.h"
+#include "platform/figure_batch.h"
 #include "platform/surface.h"
 
 namespace zelkov {
@@ -37,6 +38,9 @@ MarkPlaces PlacesOf(const MapState& s, double lon, double lat, double elevation)
 // leaves them. Returns how many views left the cell out.
 int PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double elevation,
              const TMarkStyle& style);
+// The same figures added to `batch`, for a surface of width x height.
+int PlaceCell(const MapState& s, int width, int height, const MeshCell& cell, double elevation,
+              const TMarkStyle& style, FigureBatch& batch);
 
 // The markers of one point in every view of the map type whose frame holds it
 // (PlacesOf), in this order:

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "data/batched_plotter.h"
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "data/markers.h"
@@ -43,76 +44,6 @@ void WriteRunStatus(MainForm& form) {
   form.status.Panel(StatusPanel::kPlotCount) = std::to_string(form.state.PlotCount);
 }
 
-// Draws each point one point late: the pixels of its markers are fetched
-// while the next line is read, which on a large sheet hides most of the
-// memory's latency. Flush draws the point still waiting and counts it.
-class DelayedPlotter {
- public:
-  DelayedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
-      : s_(s), plot_(plot), summary_(summary) {}
-  ~DelayedPlotter() {
-    if (drawn_group_ >= 0) plot_.EndGroup();
-  }
-  DelayedPlotter(const DelayedPlotter&) = delete;
-  DelayedPlotter& operator=(const DelayedPlotter&) = delete;
-
-  // A "区画" point is drawn at once as its cell; one without a cell is a
-  // circle of the group's size.
-  void Add(const DataEvent& point) {
-    TMarkStyle style = s_.MarkStyles.at(static_cast<std::size_t>(point.group));
-    if (style.Shape == MarkShape::kCell) {
-      if (point.cell) {
-        Flush();
-        EnterGroup(point.group);
-        if (PlotCell(s_, plot_, *point.cell, point.elevation, style) > 0) {
-          ++summary_.points_left_out;
-        }
-        ++s_.PlotCount;
-        return;
-      }
-      style.Shape = MarkShape::kCircle;
-    }
-    const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
-    for (int i = 0; i < places.count; ++i) {
-      WillDrawMark(plot_, style, places.x[i], places.y[i]);
-    }
-    Flush();
-    waiting_ = places;
-    waiting_style_ = style;
-    waiting_group_ = point.group;
-    has_waiting_ = true;
-  }
-
-  void Flush() {
-    if (!has_waiting_) return;
-    has_waiting_ = false;
-    EnterGroup(waiting_group_);
-    for (int i = 0; i < waiting_.count; ++i) {
-      DrawMark(plot_, waiting_style_, waiting_.x[i], waiting_.y[i]);
-    }
-    ++s_.PlotCount;
-    if (waiting_.left_out > 0) ++summary_.points_left_out;
-  }
-
- private:
-  // Each group's markers form one named part of the drawing.
-  void EnterGroup(int group) {
-    if (group == drawn_group_) return;
-    if (drawn_group_ >= 0) plot_.EndGroup();
-    plot_.BeginGroup("markers-" + std::to_string(group));
-    drawn_group_ = group;
-  }
-
-  MapState& s_;
-  Surface& plot_;
-  PlotSummary& summary_;
-  MarkPlaces waiting_;
-  TMarkStyle waiting_style_;
-  int waiting_group_ = 0;
-  bool has_waiting_ = false;
-  int drawn_group_ = -1;  // the group of the markers drawn last
-};
-
 // A header line beyond the sixth group, where the run stopped reading.
 struct Overflow {
   std::size_t index;
@@ -132,7 +63,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   s.GroupNo = 1;
   form.legend.Row(1).LegString = first_group;
   form.plot_summary = {};
-  DelayedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
+  BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
   DataReader reader(lines, fname, reading);
   DataEvent event;
   try {

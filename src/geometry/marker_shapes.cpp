@@ -88,6 +88,15 @@ void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
   pen.color = style.PenColor;
 }
 
+void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
+               FigureBatch& batch) {
+  const int cx = RoundHalfEven(x);
+  const int cy = RoundHalfEven(y);
+  const std::optional<Figure> figure = MarkFigure(style);
+  const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
+  if (figure && MayShow(image, cx, cy, s)) batch.Add(*figure, cx, cy);
+}
+
 void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
   if (const std::optional<Figure> figure = MarkFigure(style)) {
     image.WillDrawFigure(*figure, RoundHalfEven(x), RoundHalfEven(y));

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "model/mark_style.h"
+#include "platform/figure_batch.h"
 #include "platform/surface.h"
 
 namespace zelkov {
@@ -28,5 +29,10 @@ std::optional<Figure> MarkFigure(const TMarkStyle& style);
 void DrawMark(Surface& image, const TMarkStyle& style, double x, double y);
 // Tells the surface that DrawMark(image, style, x, y) follows soon.
 void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y);
+// Adds to `batch` the figure DrawMark(image, style, x, y) would draw, if it
+// would draw one. Drawing the batch leaves the pen as DrawMark does, but for
+// its colour after a marker that was left out: style.PenColor.
+void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
+               FigureBatch& batch);
 
 }  // namespace zelkov

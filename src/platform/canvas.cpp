@@ -236,7 +236,7 @@ Span EllipseRow(i64 x1, i64 w, i64 y1, i64 h, i64 y) {
 Canvas::Canvas(int width, int height) { Reset(width, height); }
 
 void Canvas::Reset(int width, int height) {
-  raster_.Reset(width, height, kWhite);
+  Target().Reset(width, height, kWhite);
   ResetState();
   dot_phase_ = 0;
   fill_seen_.clear();
@@ -257,10 +257,10 @@ void Canvas::DrawSegment(i64 x0, i64 y0, i64 x1, i64 y1) {
   const Segment s = MakeSegment(x0, y0, x1, y1);
   const int start_phase = dot_phase_;
   dot_phase_ = static_cast<int>((dot_phase_ + s.n) % kDotPeriod);
-  if (s.n == 0 || raster_.Empty()) return;
+  if (s.n == 0 || Target().Empty()) return;
 
-  const i64 major_size = s.x_major ? raster_.Width() : raster_.Height();
-  const i64 minor_size = s.x_major ? raster_.Height() : raster_.Width();
+  const i64 major_size = s.x_major ? Target().Width() : Target().Height();
+  const i64 minor_size = s.x_major ? Target().Height() : Target().Width();
   const int width = EffectiveWidth(pen_.width);
   const int run_first = -(width - 1) / 2;
   const int run_last = run_first + width - 1;
@@ -278,11 +278,11 @@ void Canvas::DrawSegment(i64 x0, i64 y0, i64 x1, i64 y1) {
   }
 
   const i64 major = s.major0 + s.major_sign * steps.first;
-  const std::ptrdiff_t stride = raster_.Width();
+  const std::ptrdiff_t stride = Target().Width();
   const std::ptrdiff_t x = s.x_major ? major : steps.minor;
   const std::ptrdiff_t y = s.x_major ? steps.minor : major;
   Walk walk;
-  walk.pixels = raster_.Pixels().data();
+  walk.pixels = Target().Pixels().data();
   walk.index = y * stride + x;
   walk.major_step = s.x_major ? s.major_sign : s.major_sign * stride;
   walk.minor_step = s.x_major ? s.minor_sign * stride : s.minor_sign;
@@ -313,18 +313,18 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   i64 top = std::min(y1, y2), bottom = std::max(y1, y2);
   left = std::max<i64>(left, 0);
   top = std::max<i64>(top, 0);
-  right = std::min<i64>(right, raster_.Width());
-  bottom = std::min<i64>(bottom, raster_.Height());
+  right = std::min<i64>(right, Target().Width());
+  bottom = std::min<i64>(bottom, Target().Height());
   if (left >= right || top >= bottom) return;
   const Color color = brush_.color;
-  if (left == 0 && right == raster_.Width()) {
+  if (left == 0 && right == Target().Width()) {
     // Whole rows are contiguous: one fill.
-    FillPixels(raster_.Row(static_cast<int>(top)), static_cast<std::size_t>((bottom - top) * right),
-               color);
+    FillPixels(Target().Row(static_cast<int>(top)),
+               static_cast<std::size_t>((bottom - top) * right), color);
     return;
   }
   for (i64 y = top; y < bottom; ++y) {
-    Color* row = raster_.Row(static_cast<int>(y));
+    Color* row = Target().Row(static_cast<int>(y));
     std::fill(row + left, row + right, color);
   }
 }
@@ -342,8 +342,8 @@ void Canvas::DrawBox(i64 x1, i64 y1, i64 x2, i64 y2, bool ellipse) {
   if (y1 > y2) std::swap(y1, y2);
   const i64 w = x2 - x1;
   const i64 h = y2 - y1;
-  const i64 raster_w = raster_.Width();
-  const i64 raster_h = raster_.Height();
+  const i64 raster_w = Target().Width();
+  const i64 raster_h = Target().Height();
   if (w == 0 || h == 0 || x2 <= 0 || y2 <= 0 || x1 >= raster_w || y1 >= raster_h) return;
 
   const i64 pen = EffectiveWidth(pen_.width);
@@ -373,12 +373,12 @@ void Canvas::DrawBox(i64 x1, i64 y1, i64 x2, i64 y2, bool ellipse) {
       inner.right = std::min(inner.right, other.right - narrow);
     }
     if (inner.Empty()) {
-      PaintRun(raster_, y, clip_left(shape.left), clip_right(shape.right), pen_.color, mask);
+      PaintRun(Target(), y, clip_left(shape.left), clip_right(shape.right), pen_.color, mask);
       continue;
     }
-    PaintRun(raster_, y, clip_left(shape.left), clip_right(inner.left - 1), pen_.color, mask);
-    PaintRun(raster_, y, clip_left(inner.left), clip_right(inner.right), brush_.color, false);
-    PaintRun(raster_, y, clip_left(inner.right + 1), clip_right(shape.right), pen_.color, mask);
+    PaintRun(Target(), y, clip_left(shape.left), clip_right(inner.left - 1), pen_.color, mask);
+    PaintRun(Target(), y, clip_left(inner.left), clip_right(inner.right), brush_.color, false);
+    PaintRun(Target(), y, clip_left(inner.right + 1), clip_right(shape.right), pen_.color, mask);
   }
 }
 
@@ -386,9 +386,9 @@ void Canvas::DrawBox(i64 x1, i64 y1, i64 x2, i64 y2, bool ellipse) {
 // a bit map, since the brush colour may already be present inside the region
 // and cannot tell a painted pixel from an unpainted one.
 void Canvas::FloodFill(int x, int y, Color border) {
-  if (!raster_.Contains(x, y) || raster_.Pixel(x, y) == border) return;
-  const int width = raster_.Width();
-  const int height = raster_.Height();
+  if (!Target().Contains(x, y) || Target().Pixel(x, y) == border) return;
+  const int width = Target().Width();
+  const int height = Target().Height();
   const std::size_t words_per_row = (static_cast<std::size_t>(width) + 63) / 64;
   fill_seen_.resize(words_per_row * static_cast<std::size_t>(height));
   std::uint64_t* seen = fill_seen_.data();
@@ -405,7 +405,7 @@ void Canvas::FloodFill(int x, int y, Color border) {
   while (!stack.empty()) {
     const Point seed = stack.back();
     stack.pop_back();
-    Color* row = raster_.Row(seed.y);
+    Color* row = Target().Row(seed.y);
     if (!fillable(row, seed.x, seed.y)) continue;
     int left = seed.x, right = seed.x;
     while (left > 0 && fillable(row, left - 1, seed.y)) --left;
@@ -419,7 +419,7 @@ void Canvas::FloodFill(int x, int y, Color border) {
     y_max = std::max(y_max, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= height) continue;
-      const Color* next = raster_.Row(ny);
+      const Color* next = Target().Row(ny);
       bool in_run = false;
       for (int px = left; px <= right; ++px) {
         const bool open = fillable(next, px, ny);
@@ -434,10 +434,10 @@ void Canvas::FloodFill(int x, int y, Color border) {
 
 void Canvas::TextOut(int x, int y, std::string_view utf8) {
   const TextExtent extent = MeasureText(font_, utf8);
-  const i64 right = std::min<i64>(i64{x} + std::max(extent.width, 0), raster_.Width());
-  const i64 bottom = std::min<i64>(i64{y} + std::max(extent.height, 0), raster_.Height());
+  const i64 right = std::min<i64>(i64{x} + std::max(extent.width, 0), Target().Width());
+  const i64 bottom = std::min<i64>(i64{y} + std::max(extent.height, 0), Target().Height());
   Canvas::FillRect(x, y, static_cast<int>(right), static_cast<int>(bottom));
-  DrawText(raster_, font_, x, y, utf8);
+  DrawText(Target(), font_, x, y, utf8);
 }
 
 void Canvas::DrawFigure(const Figure& figure, int x, int y) { stamps_.Draw(*this, figure, x, y); }
@@ -490,17 +490,17 @@ void Canvas::DrawFigureDirect(const Figure& figure, int x, int y, bool fill) {
 }
 
 void Canvas::PutPicture(const Raster& picture) {
-  raster_.Fill(kWhite);
-  const int w = std::min(raster_.Width(), picture.Width());
-  const int h = std::min(raster_.Height(), picture.Height());
-  for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, raster_.Row(y));
+  Target().Fill(kWhite);
+  const int w = std::min(Target().Width(), picture.Width());
+  const int h = std::min(Target().Height(), picture.Height());
+  for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, Target().Row(y));
 }
 
 void Canvas::CopyAnd(const Raster& source) {
   const int width = std::min(Width(), source.Width());
   const int height = std::min(Height(), source.Height());
   for (int y = 0; y < height; ++y) {
-    Color* to = raster_.Row(y);
+    Color* to = Target().Row(y);
     const Color* from = source.Row(y);
     for (int x = 0; x < width; ++x) to[x] &= from[x];
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -47,10 +48,10 @@ class Canvas : public Surface {
   // A fresh picture: white pixels, default pen, brush and font.
   void Reset(int width, int height) override;
 
-  int Width() const override { return raster_.Width(); }
-  int Height() const override { return raster_.Height(); }
-  const Raster& Pixels() const { return raster_; }
-  Raster& Pixels() { return raster_; }
+  int Width() const override { return Target().Width(); }
+  int Height() const override { return Target().Height(); }
+  const Raster& Pixels() const { return Target(); }
+  Raster& Pixels() { return Target(); }
 
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -71,6 +72,11 @@ class Canvas : public Surface {
   // DrawFigureDirect draws them.
   void DrawFigure(const Figure& figure, int x, int y) override;
   void WillDrawFigure(const Figure& figure, int x, int y) override;
+  // A large batch is drawn on several threads, in row bands: each band's
+  // figures in their order, a figure that spans bands once its bands have
+  // drawn every figure before it; pixels, pen and brush come out as from
+  // DrawFigure one figure after another.
+  void DrawFigures(const FigureBatch& batch) override;
   // The figure with the canvas's own operations: pen solid, 1 px, the rim
   // colour, brush the fill colour; an ellipse or box by Ellipse or
   // Rectangle, a polygon by MoveTo and LineTo back to its first point, then,
@@ -88,8 +94,17 @@ class Canvas : public Surface {
  private:
   void DrawSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
   void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
+  void DrawFiguresInBands(const FigureBatch& batch, int threads);
+  Raster& Target() { return borrowed_ ? *borrowed_ : raster_; }
+  const Raster& Target() const { return borrowed_ ? *borrowed_ : raster_; }
+
+  // A canvas of DrawFiguresInBands: the owner's pixels, a drawing state of
+  // its own.
+  struct Borrowing {};
+  Canvas(Borrowing, Raster& pixels) : borrowed_(&pixels) {}
 
   Raster raster_;
+  Raster* borrowed_ = nullptr;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
   // One bit per pixel for FloodFill, kept between calls and cleared after use
   // over the rows a fill touched.

@@ -110,7 +110,17 @@ const FigureStamps::Stamp& FigureStamps::StampFor(const Figure& figure) {
 }
 
 void FigureStamps::Draw(Canvas& canvas, const Figure& figure, int cx, int cy) {
-  const Stamp& stamp = StampFor(figure);
+  Draw(canvas, StampFor(figure), cx, cy);
+}
+
+void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy) {
+  Prefetch(canvas, StampFor(figure), cx, cy);
+}
+
+int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach : -1; }
+
+void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {
+  const Figure& figure = stamp.figure;
   if (!stamp.usable || !StampFits(canvas, stamp.reach, cx, cy) ||
       canvas.pen().mode != PenMode::kCopy) {
     canvas.DrawFigureDirect(figure, cx, cy, true);
@@ -144,8 +154,7 @@ void FigureStamps::Draw(Canvas& canvas, const Figure& figure, int cx, int cy) {
   if (stamp.moves_pen) canvas.Canvas::MoveTo(cx + stamp.pen_end.x, cy + stamp.pen_end.y);
 }
 
-void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy) {
-  const Stamp& stamp = StampFor(figure);
+void FigureStamps::Prefetch(const Canvas& canvas, const Stamp& stamp, int cx, int cy) {
   if (!stamp.usable || !StampFits(canvas, stamp.reach, cx, cy)) return;
   // One request per cache line: more would only wait for the earlier ones.
   constexpr std::uintptr_t kLine = 64;

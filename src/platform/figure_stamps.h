@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/surface.h"
@@ -21,18 +22,31 @@ std::int64_t FigureExtent(const Figure& figure);
 // canvas fills from the centre. Elsewhere it draws directly.
 class FigureStamps {
  public:
+  struct Stamp;
+
   void Draw(Canvas& canvas, const Figure& figure, int cx, int cy);
   // Asks the processor to fetch the pixels a later Draw of the same figure
   // will touch; on a large sheet that hides most of the memory's latency.
   void Prefetch(const Canvas& canvas, const Figure& figure, int cx, int cy);
 
- private:
+  // For drawing on several threads: the stamp of a figure, made here on
+  // first use, stays as it is while the stamps last, and Draw with it reads
+  // nothing else of the stamps, so other threads may draw with it.
+  const Stamp& Prepare(const Figure& figure) { return StampFor(figure); }
+  static void Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy);
+  static void Prefetch(const Canvas& canvas, const Stamp& stamp, int cx, int cy);
+  // How far from its centre drawing the figure may change pixels, or -1 when
+  // that is not known: its fill might run out past its rim.
+  static int Reach(const Stamp& stamp);
+
   // Pixels dx .. dx + length - 1 of row dy from the centre, of one colour.
   struct Run {
     int dx, dy, length;
     Color color;
   };
   struct Stamp {
+   private:
+    friend class FigureStamps;
     Figure figure;
     bool usable = false;
     int reach = 0;            // every pixel lies within reach of the centre
@@ -42,12 +56,14 @@ class FigureStamps {
     bool moves_pen = false;
     Point pen_end;  // pen position afterwards, from the centre
   };
+
+ private:
   const Stamp& StampFor(const Figure& figure);
   static Stamp MakeStamp(const Figure& figure);
   static void AddPixel(std::vector<Run>& runs, int dx, int dy, Color color);
 
-  std::vector<Stamp> stamps_;
-  std::size_t last_ = 0;  // index of the stamp used last
+  std::deque<Stamp> stamps_;  // a deque keeps each stamp in place as more are made
+  std::size_t last_ = 0;      // index of the stamp used last
 };
 
 }  // namespace zelkov

@@ -45,4 +45,47 @@ void RunParallel(int count, const std::function<void(int)>& task) {
   if (error) std::rethrow_exception(error);
 }
 
+void RunTogether(int wanted, const std::function<void(int)>& plan,
+                 const std::function<void(int)>& task) {
+  // 0 while the threads start, then 1 to run the tasks or 2 to give up.
+  std::atomic<int> start{0};
+  std::exception_ptr error;
+  std::mutex error_lock;
+  const auto run = [&](int i) {
+    try {
+      task(i);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(error_lock);
+      if (!error) error = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(std::max(wanted - 1, 0)));
+  try {
+    for (int t = 1; t < wanted; ++t) {
+      threads.emplace_back([&start, &run, t] {
+        start.wait(0);
+        if (start.load() == 1) run(t);
+      });
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads: the work is planned for those there are.
+  }
+  const auto finish = [&](int how) {
+    start.store(how);
+    start.notify_all();
+  };
+  try {
+    plan(static_cast<int>(threads.size()) + 1);
+  } catch (...) {
+    finish(2);
+    for (std::thread& thread : threads) thread.join();
+    throw;
+  }
+  finish(1);
+  run(0);
+  for (std::thread& thread : threads) thread.join();
+  if (error) std::rethrow_exception(error);
+}
+
 }  // namespace zelkov

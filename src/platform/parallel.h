@@ -14,4 +14,13 @@ int WorkerCount();
 // the first exception is rethrown once every thread has stopped.
 void RunParallel(int count, const std::function<void(int)>& task);
 
+// Runs task(0) .. task(n - 1) at the same time, each on a thread of its own
+// (the calling thread runs task(0)), for work whose parts wait on one
+// another. n is the number of threads that could be had, from 1 up to
+// `wanted`; plan(n) runs on the calling thread before any task starts. A
+// task that throws must first let the others stop waiting for it; the first
+// exception is rethrown once every thread has stopped.
+void RunTogether(int wanted, const std::function<void(int)>& plan,
+                 const std::function<void(int)>& task);
+
 }  // namespace zelkov

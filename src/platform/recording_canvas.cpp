@@ -1,5 +1,7 @@
 #include "platform/recording_canvas.h"
 
+#include "platform/figure_batch.h"
+
 namespace zelkov {
 
 void RecordingCanvas::Reset(int width, int height) {
@@ -25,6 +27,14 @@ void RecordingCanvas::TextOut(int x, int y, std::string_view utf8) {
 void RecordingCanvas::DrawFigure(const Figure& figure, int x, int y) {
   Canvas::DrawFigure(figure, x, y);
   if (keep_) drawing_.Mark(figure, x, y);
+}
+
+void RecordingCanvas::DrawFigures(const FigureBatch& batch) {
+  Canvas::DrawFigures(batch);
+  if (!keep_) return;
+  for (const FigureBatch::Place& place : batch.Places()) {
+    drawing_.Mark(batch.FigureOf(place), place.x, place.y);
+  }
 }
 
 void RecordingCanvas::PutPicture(const Raster& picture) {

@@ -26,6 +26,7 @@ class RecordingCanvas final : public Canvas {
   void FillRect(int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, std::string_view utf8) override;
   void DrawFigure(const Figure& figure, int x, int y) override;
+  void DrawFigures(const FigureBatch& batch) override;
   void PutPicture(const Raster& picture) override;
   void BeginGroup(std::string_view name) override {
     if (keep_) drawing_.BeginGroup(name);

@@ -1,5 +1,6 @@
 #include "platform/surface.h"
 
+#include "platform/figure_batch.h"
 #include "platform/text_render.h"
 
 namespace zelkov {
@@ -7,6 +8,12 @@ namespace zelkov {
 int Surface::TextWidth(std::string_view utf8) const { return MeasureText(font_, utf8).width; }
 
 int Surface::TextHeight(std::string_view utf8) const { return MeasureText(font_, utf8).height; }
+
+void Surface::DrawFigures(const FigureBatch& batch) {
+  for (const FigureBatch::Place& place : batch.Places()) {
+    DrawFigure(batch.FigureOf(place), place.x, place.y);
+  }
+}
 
 void Surface::ResetState() {
   pen_ = Pen{};

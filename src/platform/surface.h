@@ -9,6 +9,8 @@
 
 namespace zelkov {
 
+class FigureBatch;
+
 // Pen style and mode codes keep the numbers the settings and drawing code use.
 enum class PenStyle { kSolid = 0, kDot = 2 };
 enum class PenMode { kCopy = 4, kMask = 12 };
@@ -88,6 +90,8 @@ class Surface {
   // Says that DrawFigure(figure, x, y) follows soon; a raster fetches the
   // memory it will touch.
   virtual void WillDrawFigure(const Figure& /*figure*/, int /*x*/, int /*y*/) {}
+  // The figures of the batch, as DrawFigure one after another draws them.
+  virtual void DrawFigures(const FigureBatch& batch);
 
   // Makes `picture` the whole content: at the top left at its own size, cut
   // at the edges, white elsewhere. Pen, brush and font stay.

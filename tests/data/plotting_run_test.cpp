@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/data_lines.h"
+#include "data/data_records.h"
 #include "data/markers.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
@@ -468,6 +470,67 @@ TEST(ReadAndPlot, CellMarkersFillTheirCellsAndPositionsAreCircles) {
   const int x = RoundHalfEven(LonToX(s, 140.6)), y = RoundHalfEven(LatToY(s, 35.9));
   EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(x, y - 3), kBlack) << "the rim";
   EXPECT_EQ(form.layers.CanvasP.Pixels().Pixel(x + 3, y + 3), kWhite) << "round, not square";
+}
+
+// Tens of thousands of points piled on a few cells of a small sheet, more
+// markers than one batch holds: the run draws them on several threads, and
+// the plot layer must be the one drawn marker by marker in reading order.
+TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
+  const struct {
+    int maps_type;
+    TMarkStyle styles[3];
+  } sheets[] = {
+      {1,
+       {{MarkShape::kSquare, 2, 0x0000FF, 0x00FF00},
+        {MarkShape::kCircle, 6, 0x00FF00, 0x0000FF},
+        {MarkShape::kCross, 3, 0, 0}}},
+      {2,
+       {{MarkShape::kTriangleUp, 9, 0, 0x0000FF},
+        {MarkShape::kDiamond, 5, 0x0000FF, 0},
+        {MarkShape::kAsterisk, 4, 0xFF0000, 0}}},
+      {3,
+       {{MarkShape::kCircle, 3, 0, 0xFFFFFF},
+        {MarkShape::kCell, 1, 0, 0x00FF00},
+        {MarkShape::kTriangleDown, 14, 0x00FF00, 0}}},
+  };
+  std::mt19937 random(5);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  std::vector<std::string> lines;
+  for (int g = 1; g <= 3; ++g) {
+    lines.push_back("group " + std::to_string(g));
+    for (int i = 0; i < 12000; ++i) {
+      lines.push_back("53394" + std::to_string(pick(5, 6)) + std::to_string(pick(0, 9)) +
+                      std::to_string(pick(0, 9)) + "." + std::to_string(pick(10, 39)));
+    }
+  }
+  for (const auto& sheet : sheets) {
+    MainForm run = SmallSheet(sheet.maps_type), one_by_one = SmallSheet(sheet.maps_type);
+    for (MainForm* form : {&run, &one_by_one}) {
+      for (int g = 1; g <= 3; ++g) form->state.MarkStyles[g] = sheet.styles[g - 1];
+    }
+    run.editor.Lines = lines;
+    ReadAndPlot(run, "piled.grd");
+    ASSERT_EQ(run.state.PlotCount, 36000);
+
+    EditorLines source(lines);
+    DataReader reader(source, "piled.grd", ReadingFor(one_by_one, "piled.grd"));
+    Surface& plot = one_by_one.layers.CanvasP;
+    for (DataEvent e; reader.Next(e);) {
+      if (e.kind != DataEvent::Kind::kPoint) continue;
+      const TMarkStyle& style = one_by_one.state.MarkStyles[e.group];
+      if (style.Shape == MarkShape::kCell) {
+        PlotCell(one_by_one.state, plot, *e.cell, e.elevation, style);
+      } else {
+        PlotPoint(one_by_one.state, plot, e.lon, e.lat, e.elevation, e.group);
+      }
+    }
+    EXPECT_TRUE(run.layers.CanvasP.Pixels().Pixels() == one_by_one.layers.CanvasP.Pixels().Pixels())
+        << "map type " << sheet.maps_type;
+    EXPECT_EQ(run.layers.CanvasP.pen().color, one_by_one.layers.CanvasP.pen().color);
+    EXPECT_EQ(run.layers.CanvasP.PenPos(), one_by_one.layers.CanvasP.PenPos());
+  }
 }
 
 }  // namespace

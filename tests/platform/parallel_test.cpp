@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace zelkov {
@@ -33,6 +34,46 @@ TEST(RunParallel, TheFirstErrorIsRethrownAfterEveryThreadStopped) {
     EXPECT_STREQ(e.what(), "task failed");
   }
   EXPECT_EQ(running, 0);
+}
+
+TEST(RunTogether, EveryTaskRunsAtOnceOnThePlannedCount) {
+  for (const int wanted : {1, 2, 9}) {
+    int planned = 0;
+    std::atomic<int> arrived{0};
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(wanted));
+    RunTogether(
+        wanted, [&](int n) { planned = n; },
+        [&](int i) {
+          ++runs[static_cast<std::size_t>(i)];
+          // Each task waits for all: it would wait forever if they took turns.
+          ++arrived;
+          while (arrived.load() < planned) std::this_thread::yield();
+        });
+    EXPECT_GE(planned, 1);
+    EXPECT_LE(planned, wanted);
+    EXPECT_EQ(arrived, planned);
+    for (int i = 0; i < wanted; ++i) EXPECT_EQ(runs[i], i < planned ? 1 : 0) << i;
+  }
+}
+
+TEST(RunTogether, TheFirstErrorComesBackAfterEveryThreadStopped) {
+  int planned = 0;
+  std::atomic<int> finished{0};
+  try {
+    RunTogether(
+        4, [&](int n) { planned = n; },
+        [&](int i) {
+          if (i == 0) throw std::runtime_error("band failed");
+          ++finished;
+        });
+    FAIL() << "no error came back";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "band failed");
+  }
+  EXPECT_EQ(finished, planned - 1) << "the other tasks ran to their end";
+  EXPECT_THROW(RunTogether(
+                   3, [](int) { throw std::runtime_error("no plan"); }, [](int) {}),
+               std::runtime_error);
 }
 
 }  // namespace
