@@ -103,6 +103,18 @@ class Canvas : public Surface {
   struct Borrowing {};
   Canvas(Borrowing, Raster& pixels) : borrowed_(&pixels) {}
 
+  // The canvases of DrawFiguresInBands, kept between batches for their fill
+  // scratch; a copy of the canvas starts without them.
+  struct Helpers {
+    std::vector<std::unique_ptr<Canvas>> list;
+    Helpers() = default;
+    Helpers(const Helpers&) {}
+    Helpers& operator=(const Helpers&) {
+      list.clear();
+      return *this;
+    }
+  };
+
   Raster raster_;
   Raster* borrowed_ = nullptr;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
@@ -110,6 +122,7 @@ class Canvas : public Surface {
   // over the rows a fill touched.
   std::vector<std::uint64_t> fill_seen_;
   FigureStamps stamps_;
+  Helpers helpers_;
 };
 
 }  // namespace zelkov

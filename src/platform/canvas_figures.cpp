@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -130,11 +131,15 @@ void Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   };
 
   Raster& pixels = Target();
+  std::vector<std::unique_ptr<Canvas>>& helpers = helpers_.list;
+  while (helpers.size() < static_cast<std::size_t>(wanted)) {
+    helpers.push_back(std::unique_ptr<Canvas>(new Canvas(Borrowing{}, pixels)));
+  }
   const auto draw_band = [&](int band) {
     const auto b = static_cast<std::size_t>(band);
     Progress& mine = progress[b];
     const std::vector<std::uint32_t>& list = lists[b];
-    Canvas helper(Borrowing{}, pixels);
+    Canvas& helper = *helpers[b];
     try {
       for (std::size_t k = 0; k < list.size(); ++k) {
         const std::uint32_t i = list[k] >> 1;
