@@ -41,8 +41,12 @@ void BatchedPlotter::Add(const DataEvent& point) {
     placed_ = true;
     pen_color_ = style.PenColor;
   }
+  if (style != figure_style_) {
+    figure_style_ = style;
+    figure_ = MarkFigure(style);
+  }
   for (int i = 0; i < places.count; ++i) {
-    PlaceMark(plot_, style, places.x[i], places.y[i], filling_);
+    PlaceMark(plot_, style, figure_, places.x[i], places.y[i], filling_);
   }
   if (places.left_out > 0) ++summary_.points_left_out;
   if (filling_.Size() >= kBatchFigures) StartDrawing();

@@ -1,8 +1,10 @@
 #pragma once
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "data/data_records.h"
+#include "data/markers.h"
 #include "model/main_form.h"
 #include "platform/figure_batch.h"
 #include "platform/surface.h"
@@ -30,7 +32,7 @@ class BatchedPlotter {
   void Flush();
 
  private:
-  static constexpr std::size_t kBatchFigures = std::size_t{1} << 15;
+  static constexpr std::size_t kBatchFigures = std::size_t{1} << 18;
 
   void EnterGroup(int group);
   void StartDrawing();
@@ -44,9 +46,11 @@ class BatchedPlotter {
   FigureBatch drawing_;  // the batch the drawing thread has, while it runs
   std::thread drawer_;
   std::exception_ptr drawing_error_;
-  bool placed_ = false;       // a marker was placed since the last Flush
-  Color pen_color_ = kBlack;  // the pen colour the last marker leaves
-  int drawn_group_ = -1;      // the group of the markers placed last
+  bool placed_ = false;        // a marker was placed since the last Flush
+  Color pen_color_ = kBlack;   // the pen colour the last marker leaves
+  int drawn_group_ = -1;       // the group of the markers placed last
+  TMarkStyle figure_style_{};  // the style of figure_
+  std::optional<Figure> figure_ = MarkFigure(figure_style_);
 };
 
 }  // namespace zelkov

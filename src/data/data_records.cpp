@@ -125,11 +125,19 @@ bool IsFullWidthCode(std::string_view line, std::string& ascii) {
   });
 }
 
+bool IsSeparator(char c) { return c == ',' || IsBlank(c); }
+
+// The first separator at or after `from`, or the end of the line.
+std::size_t SeparatorAt(std::string_view line, std::size_t from) {
+  return static_cast<std::size_t>(std::find_if(line.begin() + from, line.end(), IsSeparator) -
+                                  line.begin());
+}
+
 // A .grd line of two or three decimal numbers separated by a comma or blanks.
 // A mesh code has six digits or more before any ".", so a first number with
 // fewer cannot be one.
 bool ReadPositionLine(std::string_view line, double& lat, double& lon, double& elevation) {
-  if (line.find_first_of(", \t") == std::string_view::npos) return false;
+  if (SeparatorAt(line, 0) == line.size()) return false;
   std::array<double, 3> values{};
   std::size_t count = 0;
   std::size_t i = 0;
@@ -140,7 +148,7 @@ bool ReadPositionLine(std::string_view line, double& lat, double& lon, double& e
       ++i;
       continue;
     }
-    const std::size_t end = std::min(line.find_first_of(", \t", i), line.size());
+    const std::size_t end = SeparatorAt(line, i);
     const std::string_view token = line.substr(i, end - i);
     if (count == 0 && std::min(token.find('.'), token.size()) >= 6) return false;
     const std::optional<double> v = ParseFloat(token);

@@ -90,9 +90,13 @@ void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
 
 void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
                FigureBatch& batch) {
+  PlaceMark(image, style, MarkFigure(style), x, y, batch);
+}
+
+void PlaceMark(const Surface& image, const TMarkStyle& style, const std::optional<Figure>& figure,
+               double x, double y, FigureBatch& batch) {
   const int cx = RoundHalfEven(x);
   const int cy = RoundHalfEven(y);
-  const std::optional<Figure> figure = MarkFigure(style);
   const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
   if (figure && MayShow(image, cx, cy, s)) batch.Add(*figure, cx, cy);
 }

@@ -34,5 +34,9 @@ void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y);
 // its colour after a marker that was left out: style.PenColor.
 void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
                FigureBatch& batch);
+// The same with the style's MarkFigure made beforehand, for many markers of
+// one style.
+void PlaceMark(const Surface& image, const TMarkStyle& style, const std::optional<Figure>& figure,
+               double x, double y, FigureBatch& batch);
 
 }  // namespace zelkov

@@ -77,6 +77,9 @@ class Canvas : public Surface {
   // drawn every figure before it; pixels, pen and brush come out as from
   // DrawFigure one figure after another.
   void DrawFigures(const FigureBatch& batch) override;
+  // The same on up to `threads` threads; DrawFigures takes as many as are
+  // idle.
+  void DrawFigures(const FigureBatch& batch, int threads);
   // The figure with the canvas's own operations: pen solid, 1 px, the rim
   // colour, brush the fill colour; an ellipse or box by Ellipse or
   // Rectangle, a polygon by MoveTo and LineTo back to its first point, then,
@@ -94,7 +97,7 @@ class Canvas : public Surface {
  private:
   void DrawSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
   void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
-  void DrawFiguresInBands(const FigureBatch& batch, int threads);
+  bool DrawFiguresInBands(const FigureBatch& batch, int threads);
   Raster& Target() { return borrowed_ ? *borrowed_ : raster_; }
   const Raster& Target() const { return borrowed_ ? *borrowed_ : raster_; }
 

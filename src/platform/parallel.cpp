@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -13,6 +15,13 @@ namespace zelkov {
 int WorkerCount() {
   const unsigned hardware = std::thread::hardware_concurrency();
   return std::clamp(static_cast<int>(hardware), 1, kMaxWorkers);
+}
+
+int IdleWorkerCount() {
+  const int all = WorkerCount();
+  double load = 0;
+  if (getloadavg(&load, 1) != 1) return all;
+  return std::clamp(all - static_cast<int>(std::lround(load)), 1, all);
 }
 
 void RunParallel(int count, const std::function<void(int)>& task) {

@@ -7,6 +7,10 @@ namespace zelkov {
 // least 1 and at most kMaxWorkers.
 inline constexpr int kMaxWorkers = 32;
 int WorkerCount();
+// Of those, the threads no other work of the machine seems to keep busy (by
+// its load average), at least 1: for work whose threads wait on one
+// another, where a thread that loses its processor holds up the rest.
+int IdleWorkerCount();
 
 // Runs task(0) .. task(count - 1), each exactly once, on up to WorkerCount()
 // threads; the calling thread takes part. Tasks are handed out in order as

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -82,27 +83,31 @@ TEST(DrawFigures, DrawsTheBatchAsDrawFigureOneAfterAnotherDoes) {
       {"narrow strip", 40, 4000, 20000, 3, false, 0},
   };
   for (const Sheet& sheet : sheets) {
-    const FigureBatch batch = PiledFigures(sheet, 7);
-    Canvas one_by_one(sheet.width, sheet.height), banded(sheet.width, sheet.height);
-    for (Canvas* canvas : {&one_by_one, &banded}) {
-      canvas->brush().color = kBlue;
-      canvas->MoveTo(3, 3);
+    for (const int threads : {2, 5, 16}) {
+      const std::string where =
+          std::string(sheet.name) + ", " + std::to_string(threads) + " threads";
+      const FigureBatch batch = PiledFigures(sheet, 7);
+      Canvas one_by_one(sheet.width, sheet.height), banded(sheet.width, sheet.height);
+      for (Canvas* canvas : {&one_by_one, &banded}) {
+        canvas->brush().color = kBlue;
+        canvas->MoveTo(3, 3);
+      }
+      for (const FigureBatch::Place& p : batch.Places()) {
+        one_by_one.DrawFigure(batch.FigureOf(p), p.x, p.y);
+      }
+      banded.DrawFigures(batch, threads);
+      EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << where;
+      EXPECT_EQ(banded.PenPos(), one_by_one.PenPos()) << where;
+      EXPECT_EQ(banded.pen().color, one_by_one.pen().color) << where;
+      EXPECT_EQ(banded.pen().width, one_by_one.pen().width) << where;
+      EXPECT_EQ(banded.brush().color, kBlue) << where;
+      // A dotted line drawn on from there shows the dot phase left behind.
+      for (Canvas* canvas : {&one_by_one, &banded}) {
+        canvas->pen().style = PenStyle::kDot;
+        canvas->LineTo(sheet.width / 2, sheet.height / 2);
+      }
+      EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << where;
     }
-    for (const FigureBatch::Place& p : batch.Places()) {
-      one_by_one.DrawFigure(batch.FigureOf(p), p.x, p.y);
-    }
-    banded.DrawFigures(batch);
-    EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << sheet.name;
-    EXPECT_EQ(banded.PenPos(), one_by_one.PenPos()) << sheet.name;
-    EXPECT_EQ(banded.pen().color, one_by_one.pen().color) << sheet.name;
-    EXPECT_EQ(banded.pen().width, one_by_one.pen().width) << sheet.name;
-    EXPECT_EQ(banded.brush().color, kBlue) << sheet.name;
-    // A dotted line drawn on from there shows the dot phase left behind.
-    for (Canvas* canvas : {&one_by_one, &banded}) {
-      canvas->pen().style = PenStyle::kDot;
-      canvas->LineTo(sheet.width / 2, sheet.height / 2);
-    }
-    EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << sheet.name;
   }
 }
 
