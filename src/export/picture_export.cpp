@@ -64,8 +64,21 @@ void SavePictureEmf(const Layers& layers, const std::string& path) {
   // that applies the AND draws base AND (plot AND base), the merged sheet; a
   // reader that ignores it and paints the bitmaps over each other shows the
   // merged sheet too.
-  const Raster merged = MergeLayers(layers);
-  const std::array<const Raster*, 2> order = {&layers.CanvasM.Pixels(), &merged};
+  // Its rows are made as the writer asks for them, as MergeLayers would make
+  // them, so the merged sheet never exists as a whole.
+  const Raster& base = layers.CanvasM.Pixels();
+  const Raster& plot = layers.CanvasP.Pixels();
+  const int overlap_width = std::min(base.Width(), plot.Width());
+  const int overlap_height = std::min(base.Height(), plot.Height());
+  const EmfLayer merged{base.Width(), base.Height(), [&](int y, Color* scratch) {
+                          const Color* b = base.Row(y);
+                          if (y >= overlap_height) return b;
+                          const Color* p = plot.Row(y);
+                          for (int x = 0; x < overlap_width; ++x) scratch[x] = b[x] & p[x];
+                          std::copy(b + overlap_width, b + base.Width(), scratch + overlap_width);
+                          return static_cast<const Color*>(scratch);
+                        }};
+  const std::array<EmfLayer, 2> order = {LayerOf(base), merged};
   SaveEmf(order, path);
 }
 

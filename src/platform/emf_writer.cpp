@@ -90,13 +90,14 @@ class Palette {
 
 // Colours of rows [first, end) in the order they first turn up, or nothing
 // when there are more than 256.
-std::optional<std::vector<Color>> ColoursOfRows(const Raster& r, int first, int end) {
+std::optional<std::vector<Color>> ColoursOfRows(const EmfLayer& r, int first, int end) {
   Palette palette;
   Color last = 0;
   bool any = false;
+  std::vector<Color> scratch(static_cast<std::size_t>(r.width));
   for (int y = first; y < end; ++y) {
-    const Color* row = r.Row(y);
-    for (int x = 0; x < r.Width(); ++x) {
+    const Color* row = r.row(y, scratch.data());
+    for (int x = 0; x < r.width; ++x) {
       const Color c = row[x];
       if (any && c == last) continue;
       if (!palette.Add(c)) return std::nullopt;
@@ -110,12 +111,12 @@ std::optional<std::vector<Color>> ColoursOfRows(const Raster& r, int first, int 
 // The layer's palette in the order its colours first turn up, when it has
 // at most 256. Bands of rows are scanned on all cores; joined in band order,
 // their first appearances are the first appearances in the whole layer.
-std::optional<Palette> FewColours(const Raster& r) {
-  const int bands = std::max(1, std::min(4 * WorkerCount(), r.Height() / kRowsPerTask));
+std::optional<Palette> FewColours(const EmfLayer& r) {
+  const int bands = std::max(1, std::min(4 * WorkerCount(), r.height / kRowsPerTask));
   std::vector<std::optional<std::vector<Color>>> found(static_cast<std::size_t>(bands));
   RunParallel(bands, [&](int i) {
-    const int first = static_cast<int>(static_cast<long long>(r.Height()) * i / bands);
-    const int end = static_cast<int>(static_cast<long long>(r.Height()) * (i + 1) / bands);
+    const int first = static_cast<int>(static_cast<long long>(r.height) * i / bands);
+    const int end = static_cast<int>(static_cast<long long>(r.height) * (i + 1) / bands);
     found[static_cast<std::size_t>(i)] = ColoursOfRows(r, first, end);
   });
   Palette palette;
@@ -137,26 +138,25 @@ struct DibPlan {
   std::uint64_t RecordSize() const { return kStretchDiBitsFixedSize + bmi_size + bits_size; }
 };
 
-DibPlan Plan(const Raster& r) {
+DibPlan Plan(const EmfLayer& r) {
   DibPlan plan;
   plan.palette = FewColours(r);
-  const std::uint64_t w = static_cast<std::uint64_t>(r.Width());
+  const std::uint64_t w = static_cast<std::uint64_t>(r.width);
   const std::uint64_t row_bytes = plan.palette ? w : 3 * w;
   plan.stride = (row_bytes + 3) / 4 * 4;
   plan.bmi_size = kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
-  plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.Height());
+  plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.height);
   return plan;
 }
 
-void CheckLayers(std::span<const Raster* const> layers) {
+void CheckLayers(std::span<const EmfLayer> layers) {
   if (layers.empty()) throw UserError("EMF に書く画像がありません");
-  const Raster& first = *layers.front();
-  for (const Raster* r : layers) {
-    if (r->Empty() || r->Width() != first.Width() || r->Height() != first.Height()) {
+  const EmfLayer& first = layers.front();
+  for (const EmfLayer& r : layers) {
+    if (r.width <= 0 || r.height <= 0 || r.width != first.width || r.height != first.height) {
       throw UserError("EMF の層は空でなく同じ大きさでなければなりません（" +
-                      std::to_string(first.Width()) + " × " + std::to_string(first.Height()) +
-                      " と " + std::to_string(r->Width()) + " × " + std::to_string(r->Height()) +
-                      "）");
+                      std::to_string(first.width) + " × " + std::to_string(first.height) + " と " +
+                      std::to_string(r.width) + " × " + std::to_string(r.height) + "）");
     }
   }
 }
@@ -199,8 +199,8 @@ Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
   return b;
 }
 
-Bytes StretchDiBitsHead(const Raster& r, const DibPlan& plan) {
-  const std::int32_t w = r.Width(), h = r.Height();
+Bytes StretchDiBitsHead(const EmfLayer& r, const DibPlan& plan) {
+  const std::int32_t w = r.width, h = r.height;
   Bytes b;
   b.U32(kEmrStretchDiBits);
   b.U32(static_cast<std::uint32_t>(plan.RecordSize()));
@@ -262,21 +262,25 @@ void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out
 
 // The rows go bottom-up. Groups of them are converted on all cores, a few
 // groups at a time, and handed on in order, so the memory used stays small.
-void WriteBits(const Raster& r, const DibPlan& plan,
+void WriteBits(const EmfLayer& r, const DibPlan& plan,
                const std::function<void(const std::uint8_t*, std::size_t)>& write) {
   const std::size_t stride = static_cast<std::size_t>(plan.stride);
   const int tasks_at_once = 2 * WorkerCount();
   std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(tasks_at_once));
-  for (int done = 0; done < r.Height();) {
-    const int rows = std::min(r.Height() - done, tasks_at_once * kRowsPerTask);
+  std::vector<std::vector<Color>> scratch(static_cast<std::size_t>(tasks_at_once));
+  for (int done = 0; done < r.height;) {
+    const int rows = std::min(r.height - done, tasks_at_once * kRowsPerTask);
     const int tasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
     RunParallel(tasks, [&](int t) {
       std::vector<std::uint8_t>& piece = pieces[static_cast<std::size_t>(t)];
       const int first = done + t * kRowsPerTask;
       const int count = std::min(kRowsPerTask, done + rows - first);
       piece.assign(stride * static_cast<std::size_t>(count), 0);
+      std::vector<Color>& row = scratch[static_cast<std::size_t>(t)];
+      row.resize(static_cast<std::size_t>(r.width));
       for (int i = 0; i < count; ++i) {
-        StoreRow(r.Row(r.Height() - 1 - (first + i)), r.Width(), plan, piece.data() + i * stride);
+        StoreRow(r.row(r.height - 1 - (first + i), row.data()), r.width, plan,
+                 piece.data() + i * stride);
       }
     });
     for (int t = 0; t < tasks; ++t) write(pieces[t].data(), pieces[t].size());
@@ -284,10 +288,10 @@ void WriteBits(const Raster& r, const DibPlan& plan,
   }
 }
 
-std::vector<DibPlan> Plans(std::span<const Raster* const> layers) {
+std::vector<DibPlan> Plans(std::span<const EmfLayer> layers) {
   CheckLayers(layers);
   std::vector<DibPlan> plans;
-  for (const Raster* r : layers) plans.push_back(Plan(*r));
+  for (const EmfLayer& r : layers) plans.push_back(Plan(r));
   const std::uint64_t total = TotalSize(plans);
   if (total > std::numeric_limits<std::uint32_t>::max()) {
     throw UserError("EMF の画像は " + std::to_string(total) +
@@ -296,15 +300,15 @@ std::vector<DibPlan> Plans(std::span<const Raster* const> layers) {
   return plans;
 }
 
-void WriteWith(std::span<const Raster* const> layers, const std::vector<DibPlan>& plans,
+void WriteWith(std::span<const EmfLayer> layers, const std::vector<DibPlan>& plans,
                const std::function<void(const std::uint8_t*, std::size_t)>& write) {
-  const Raster& first = *layers.front();
+  const EmfLayer& first = layers.front();
   const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
-  put(Header(first.Width(), first.Height(), TotalSize(plans),
+  put(Header(first.width, first.height, TotalSize(plans),
              static_cast<std::uint32_t>(layers.size() + 2)));
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    put(StretchDiBitsHead(*layers[i], plans[i]));
-    WriteBits(*layers[i], plans[i], write);
+    put(StretchDiBitsHead(layers[i], plans[i]));
+    WriteBits(layers[i], plans[i], write);
   }
   Bytes eof;
   eof.U32(kEmrEof);
@@ -315,16 +319,34 @@ void WriteWith(std::span<const Raster* const> layers, const std::vector<DibPlan>
   put(eof);
 }
 
+std::vector<EmfLayer> LayersOf(std::span<const Raster* const> rasters) {
+  std::vector<EmfLayer> layers;
+  for (const Raster* r : rasters) layers.push_back(LayerOf(*r));
+  return layers;
+}
+
 }  // namespace
 
-std::uint64_t EmfSize(std::span<const Raster* const> layers) { return TotalSize(Plans(layers)); }
+EmfLayer LayerOf(const Raster& raster) {
+  return {raster.Width(), raster.Height(),
+          [&raster](int y, Color* /*scratch*/) { return raster.Row(y); }};
+}
 
-void WriteEmf(std::span<const Raster* const> layers,
+std::uint64_t EmfSize(std::span<const Raster* const> layers) {
+  return TotalSize(Plans(LayersOf(layers)));
+}
+
+void WriteEmf(std::span<const Raster* const> rasters,
               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  const std::vector<EmfLayer> layers = LayersOf(rasters);
   WriteWith(layers, Plans(layers), write);
 }
 
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
+  SaveEmf(LayersOf(layers), path);
+}
+
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path) {
   std::vector<DibPlan> plans;
   try {
     plans = Plans(layers);

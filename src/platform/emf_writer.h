@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/raster.h"
 
@@ -24,6 +25,16 @@ inline constexpr std::uint32_t kEmrEof = 14;
 inline constexpr std::uint32_t kEmrStretchDiBits = 81;
 inline constexpr std::uint32_t kSrcAnd = 0x008800C6;
 
+// A layer read a row at a time, so that one made from others (two layers
+// ANDed) need not exist as a whole: row(y, scratch) returns the pixels of row
+// y, its own or made in `scratch`, which holds `width` pixels. Rows are asked
+// for on several threads at once, and each row twice.
+struct EmfLayer {
+  int width = 0, height = 0;
+  std::function<const Color*(int y, Color* scratch)> row;
+};
+EmfLayer LayerOf(const Raster& raster);
+
 // Bytes the metafile of these layers takes.
 std::uint64_t EmfSize(std::span<const Raster* const> layers);
 
@@ -37,5 +48,6 @@ void WriteEmf(std::span<const Raster* const> layers,
 // replaces the file only once complete; a failure leaves an existing file as
 // it was and throws UserError naming `path` and the reason.
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path);
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path);
 
 }  // namespace zelkov
