@@ -9,8 +9,45 @@
 
 namespace zelkov {
 
+PointPlacer::PointPlacer(const MapState& s, const Surface& plot)
+    : s_(s), plot_(plot), styles_(s.MarkStyles) {
+  for (std::size_t g = 0; g < styles_.size(); ++g) {
+    figures_[g] = MarkFigure(styles_[g]);
+    TMarkStyle circle = styles_[g];
+    circle.Shape = MarkShape::kCircle;
+    circles_[g] = MarkFigure(circle);
+  }
+}
+
+Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
+  const auto g = static_cast<std::size_t>(point.group);
+  TMarkStyle style = styles_.at(g);
+  const std::optional<Figure>* figure = &figures_[g];
+  Placement placement;
+  if (style.Shape == MarkShape::kCell) {
+    if (point.cell) {
+      const std::size_t before = batch.Size();
+      placement.left_out = PlaceCell(s_, plot_.Width(), plot_.Height(), *point.cell,
+                                     point.elevation, style, batch) > 0;
+      placement.sets_pen = batch.Size() > before;
+      placement.pen = style.PenColor;
+      return placement;
+    }
+    style.Shape = MarkShape::kCircle;
+    figure = &circles_[g];
+  }
+  const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
+  for (int i = 0; i < places.count; ++i) {
+    PlaceMark(plot_, style, *figure, places.x[i], places.y[i], batch);
+  }
+  placement.left_out = places.left_out > 0;
+  placement.sets_pen = places.count > 0;
+  placement.pen = style.PenColor;
+  return placement;
+}
+
 BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
-    : s_(s), plot_(plot), summary_(summary), width_(plot.Width()), height_(plot.Height()) {}
+    : s_(s), plot_(plot), summary_(summary), placer_(s, plot) {}
 
 BatchedPlotter::~BatchedPlotter() {
   if (drawer_.joinable()) drawer_.join();
@@ -18,37 +55,28 @@ BatchedPlotter::~BatchedPlotter() {
 }
 
 void BatchedPlotter::Add(const DataEvent& point) {
-  TMarkStyle style = s_.MarkStyles.at(static_cast<std::size_t>(point.group));
   EnterGroup(point.group);
   ++s_.PlotCount;
-  if (style.Shape == MarkShape::kCell) {
-    if (point.cell) {
-      const std::size_t before = filling_.Size();
-      if (PlaceCell(s_, width_, height_, *point.cell, point.elevation, style, filling_) > 0) {
-        ++summary_.points_left_out;
-      }
-      if (filling_.Size() > before) {
-        placed_ = true;
-        pen_color_ = style.PenColor;
-      }
-      if (filling_.Size() >= kBatchFigures) StartDrawing();
-      return;
-    }
-    style.Shape = MarkShape::kCircle;
+  Placed(placer_.Place(point, filling_));
+}
+
+void BatchedPlotter::AddPlaced(int group, const Placement& placement, const FigureBatch& from,
+                               std::size_t first, std::size_t count) {
+  EnterGroup(group);
+  ++s_.PlotCount;
+  const std::vector<FigureBatch::Place>& places = from.Places();
+  for (std::size_t i = first; i < first + count; ++i) {
+    filling_.Add(from.FigureOf(places[i]), places[i].x, places[i].y);
   }
-  const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
-  if (places.count > 0) {
+  Placed(placement);
+}
+
+void BatchedPlotter::Placed(const Placement& placement) {
+  if (placement.left_out) ++summary_.points_left_out;
+  if (placement.sets_pen) {
     placed_ = true;
-    pen_color_ = style.PenColor;
+    pen_color_ = placement.pen;
   }
-  if (style != figure_style_) {
-    figure_style_ = style;
-    figure_ = MarkFigure(style);
-  }
-  for (int i = 0; i < places.count; ++i) {
-    PlaceMark(plot_, style, figure_, places.x[i], places.y[i], filling_);
-  }
-  if (places.left_out > 0) ++summary_.points_left_out;
   if (filling_.Size() >= kBatchFigures) StartDrawing();
 }
 

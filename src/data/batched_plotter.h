@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -10,6 +12,29 @@
 #include "platform/surface.h"
 
 namespace zelkov {
+
+// How the markers of one point were placed.
+struct Placement {
+  bool left_out = false;  // a view's frame did not hold the point
+  bool sets_pen = false;  // drawing them leaves the pen in `pen`
+  Color pen = kBlack;
+};
+
+// Places the markers of points: a "区画" point's cell, else a marker of its
+// group's style (a circle for a cell style without a cell) in every view
+// whose frame holds it. The figures of the styles are made once; Place may
+// run on several threads at once.
+class PointPlacer {
+ public:
+  PointPlacer(const MapState& s, const Surface& plot);
+  Placement Place(const DataEvent& point, FigureBatch& batch) const;
+
+ private:
+  const MapState& s_;
+  const Surface& plot_;
+  MarkStyleTable styles_;
+  std::array<std::optional<Figure>, 7> figures_, circles_;
+};
 
 // The markers of a plotting run, drawn in batches: while one batch is drawn
 // on threads of its own (by Surface::DrawFigures, on several threads where
@@ -24,33 +49,35 @@ class BatchedPlotter {
   BatchedPlotter(const BatchedPlotter&) = delete;
   BatchedPlotter& operator=(const BatchedPlotter&) = delete;
 
-  // Counts a point and places its markers: a "区画" point's cell, else a
-  // marker of its group's style (a circle for a cell style without a cell)
-  // in every view whose frame holds it.
+  const PointPlacer& Placer() const { return placer_; }
+  // Counts a point and places its markers as Placer() does.
   void Add(const DataEvent& point);
+  // Counts a point of `group` whose markers were placed beforehand: the
+  // `count` places of `from` from `first` on.
+  void AddPlaced(int group, const Placement& placement, const FigureBatch& from, std::size_t first,
+                 std::size_t count);
   // Draws every marker placed, and waits for it.
   void Flush();
 
  private:
-  static constexpr std::size_t kBatchFigures = std::size_t{1} << 18;
+  static constexpr std::size_t kBatchFigures = std::size_t{1} << 17;
 
   void EnterGroup(int group);
+  void Placed(const Placement& placement);
   void StartDrawing();
   void WaitForDrawing();
 
   MapState& s_;
   Surface& plot_;
   PlotSummary& summary_;
-  const int width_, height_;
+  PointPlacer placer_;
   FigureBatch filling_;
   FigureBatch drawing_;  // the batch the drawing thread has, while it runs
   std::thread drawer_;
   std::exception_ptr drawing_error_;
-  bool placed_ = false;        // a marker was placed since the last Flush
-  Color pen_color_ = kBlack;   // the pen colour the last marker leaves
-  int drawn_group_ = -1;       // the group of the markers placed last
-  TMarkStyle figure_style_{};  // the style of figure_
-  std::optional<Figure> figure_ = MarkFigure(figure_style_);
+  bool placed_ = false;       // a marker was placed since the last Flush
+  Color pen_color_ = kBlack;  // the pen colour the last marker leaves
+  int drawn_group_ = -1;      // the group of the markers placed last
 };
 
 }  // namespace zelkov

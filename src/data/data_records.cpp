@@ -202,10 +202,32 @@ bool DataReader::NextLine(std::string_view& line) {
   return true;
 }
 
+namespace {
+
+UserError LineError(const std::string& where, std::size_t line, std::string_view text,
+                    const std::string& reason) {
+  return UserError(fmt::format("{}「{}」を読めません: {}",
+                               LinePlace(where, static_cast<long long>(line + 1)),
+                               MessageExcerpt(text), reason));
+}
+
+}  // namespace
+
 void DataReader::FailLine(std::string_view text, const std::string& reason) const {
-  throw UserError(fmt::format("{}「{}」を読めません: {}",
-                              LinePlace(where_, static_cast<long long>(line_ + 1)),
-                              MessageExcerpt(text), reason));
+  throw LineError(where_, line_, text, reason);
+}
+
+bool ConvertCode(const DataReading& reading, const std::string& where, DataEvent& event) {
+  try {
+    if (!MeshToLatLon(event.text, reading.precision, event.lon, event.lat, event.elevation,
+                      reading.double_form)) {
+      return false;
+    }
+  } catch (const UserError& e) {
+    throw LineError(where, event.line, event.whole, e.what());
+  }
+  event.cell = CellOfPlottedPoint(event.lon, event.lat, reading.precision);
+  return true;
 }
 
 void DataReader::FailField(int column, const std::string& reason) const {
@@ -251,6 +273,7 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
   const std::string_view cut = CutComment(whole);
   if (IsShortFiller(cut)) return false;
   event.line = line_;
+  event.whole = whole;
   const std::optional<std::string_view> code = GrdCodeText(cut, ascii_);
   if (!code) {
     const std::string_view line = cut;
@@ -281,16 +304,14 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
     ReadPosition(lat, lon, elevation, event);
     return true;
   }
-  try {
-    if (!MeshToLatLon(line, reading_.precision, event.lon, event.lat, event.elevation,
-                      reading_.double_form)) {
-      ++lines_unfit_;
-      return false;
-    }
-  } catch (const UserError& e) {
-    FailLine(whole, e.what());
+  if (defer_codes_) {
+    event.kind = DataEvent::Kind::kCode;
+    return true;
   }
-  event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
+  if (!ConvertCode(reading_, where_, event)) {
+    ++lines_unfit_;
+    return false;
+  }
   return true;
 }
 

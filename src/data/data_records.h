@@ -49,6 +49,9 @@ struct DataEvent {
     kGroup,     // group `group` is named `text`
     kPoint,     // a point of group `group`
     kOverflow,  // a seventh group, named `text`: reading stops here
+    // With DeferCodes: a point of group `group` given by the mesh code
+    // `text` of the line `whole`, for ConvertCode.
+    kCode,
   };
   Kind kind = Kind::kPoint;
   int group = 1;
@@ -56,6 +59,7 @@ struct DataEvent {
   // it (empty for a latitude/longitude point); valid until the next call of
   // Next.
   std::string_view text;
+  std::string_view whole;                  // a kCode's line as read
   double lon = 0, lat = 0, elevation = 0;  // degrees, metres (8888: none)
   std::optional<MeshCell> cell;            // the cell a code stands for
   std::size_t line = 0;                    // index of the line, from 0
@@ -66,6 +70,12 @@ struct DataEvent {
 // `scratch`) when it is nothing but a code typed in full-width digits;
 // nothing for a group header.
 std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& scratch);
+
+// Converts the mesh code of a kCode event into its point: lon, lat,
+// elevation and cell of `event`. False when the code does not reach the
+// precision; a code that cannot be read throws UserError naming the text
+// `where`, the line and its text, as DataReader does.
+bool ConvertCode(const DataReading& reading, const std::string& where, DataEvent& event);
 
 // Reads the lines of a data text as groups and points. `where` names the
 // text in messages. A line that cannot be read throws UserError naming the
@@ -95,6 +105,9 @@ class DataReader {
   bool Next(DataEvent& event);
   // Points skipped so far because their code does not reach the precision.
   int LinesUnfit() const { return lines_unfit_; }
+  // From now on a .grd line of a mesh code is handed out as a kCode event,
+  // to be converted by the caller, perhaps on another thread.
+  void DeferCodes() { defer_codes_ = true; }
 
  private:
   struct Columns {
@@ -120,6 +133,7 @@ class DataReader {
   std::size_t line_ = 0;   // index of the line (or row) in hand
   bool overflowed_ = false;
   int lines_unfit_ = 0;
+  bool defer_codes_ = false;
 
   // .grd state
   bool first_header_ = true;

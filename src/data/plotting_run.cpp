@@ -8,6 +8,7 @@
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "data/markers.h"
+#include "data/point_rounds.h"
 #include "geometry/drawing.h"
 #include "legend/legend_box.h"
 #include "mesh/mesh_code.h"
@@ -64,32 +65,41 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   form.legend.Row(1).LegString = first_group;
   form.plot_summary = {};
   BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
+  PointRounds rounds(reading, fname, plotter, [&form](const DataEvent& group) {
+    form.state.GroupNo = group.group;
+    form.legend.Row(group.group).LegString = std::string(group.text);
+  });
   DataReader reader(lines, fname, reading);
+  reader.DeferCodes();
+  const auto finish = [&] {
+    rounds.Flush();
+    plotter.Flush();
+    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
+  };
   DataEvent event;
   try {
     for (std::size_t n = 0; reader.Next(event); ++n) {
       if (meter && n % kLinesPerProgress == 0 && !meter->Update(lines.Fraction())) break;
-      switch (event.kind) {
-        case DataEvent::Kind::kGroup:
-          s.GroupNo = event.group;
-          form.legend.Row(event.group).LegString = std::string(event.text);
-          break;
-        case DataEvent::Kind::kOverflow:
-          plotter.Flush();
-          form.plot_summary.lines_unfit = reader.LinesUnfit();
-          return Overflow{event.line, std::string(event.text)};
-        case DataEvent::Kind::kPoint:
-          plotter.Add(event);
-          break;
+      if (event.kind == DataEvent::Kind::kOverflow) {
+        finish();
+        return Overflow{event.line, std::string(event.text)};
       }
+      rounds.Add(event);
     }
+    finish();
   } catch (...) {
-    plotter.Flush();  // the points read before the error stay drawn
-    form.plot_summary.lines_unfit = reader.LinesUnfit();
+    // The points read before the error stay drawn; an error of a line
+    // before this one is the one reported.
+    try {
+      rounds.Flush();
+    } catch (...) {
+      plotter.Flush();
+      throw;
+    }
+    plotter.Flush();
+    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
     throw;
   }
-  plotter.Flush();
-  form.plot_summary.lines_unfit = reader.LinesUnfit();
   return std::nullopt;
 }
 

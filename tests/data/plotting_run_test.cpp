@@ -533,5 +533,139 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
   }
 }
 
+// What a run leaves: its message, counts, legend texts and plot layer.
+struct Outcome {
+  std::string error;
+  int count = 0, groups = 0, unfit = 0, left_out = 0;
+  std::vector<std::string> legend;
+  std::vector<Color> pixels;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome OutcomeOf(const MainForm& form, std::string error) {
+  return {std::move(error),
+          form.state.PlotCount,
+          form.state.GroupNo,
+          form.plot_summary.lines_unfit,
+          form.plot_summary.points_left_out,
+          LegendTexts(form),
+          form.layers.CanvasP.Pixels().Pixels()};
+}
+
+// The run converting and drawing each line as it is read: what ReadAndPlot
+// must come out as.
+Outcome LineByLine(MainForm form, const Lines& lines) {
+  EditorLines source(lines);
+  DataReader reader(source, "many.grd", ReadingFor(form, "many.grd"));
+  MapState& s = form.state;
+  s.GroupNo = 1;
+  form.legend.Row(1).LegString = "many";
+  std::string error;
+  try {
+    for (DataEvent e; reader.Next(e);) {
+      if (e.kind == DataEvent::Kind::kOverflow) break;
+      if (e.kind == DataEvent::Kind::kGroup) {
+        s.GroupNo = e.group;
+        form.legend.Row(e.group).LegString = std::string(e.text);
+        continue;
+      }
+      ++s.PlotCount;
+      const TMarkStyle& style = s.MarkStyles[static_cast<std::size_t>(e.group)];
+      if (style.Shape == MarkShape::kCell && e.cell) {
+        if (PlotCell(s, form.layers.CanvasP, *e.cell, e.elevation, style) > 0) {
+          ++form.plot_summary.points_left_out;
+        }
+        continue;
+      }
+      if (PlacesOf(s, e.lon, e.lat, e.elevation).left_out > 0) ++form.plot_summary.points_left_out;
+      PlotPoint(s, form.layers.CanvasP, e.lon, e.lat, e.elevation, e.group);
+    }
+  } catch (const UserError& e) {
+    error = e.what();
+  }
+  form.plot_summary.lines_unfit = reader.LinesUnfit();
+  return OutcomeOf(form, error);
+}
+
+// Texts of many rounds of lines, where the codes are converted on several
+// threads ahead of the drawing: a bad line, a code of too low an order, a
+// seventh group or a place outside the seas must end or skip as they do
+// line by line, and a group named after a bad line must stay unnamed.
+TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
+  std::mt19937 random(11);
+  const auto code = [&] {
+    const auto digit = [&] {
+      return std::to_string(std::uniform_int_distribution<int>(0, 9)(random));
+    };
+    return "53394" + std::to_string(std::uniform_int_distribution<int>(5, 6)(random)) + digit() +
+           digit() + "." + std::to_string(std::uniform_int_distribution<int>(10, 45)(random));
+  };
+  const auto codes = [&](Lines& lines, int n) {
+    for (int i = 0; i < n; ++i) lines.push_back(code());
+  };
+  struct Case {
+    const char* why;
+    Lines lines;
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"a bad code in the second round, groups after it", {"A"}};
+    codes(c.lines, 20000);
+    c.lines.push_back("53390x00 ; typo");
+    c.lines.push_back("B");
+    codes(c.lines, 3000);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"second-order codes skipped, a bad code as a round's last line", {}};
+    for (int i = 0; i < 16383; ++i) c.lines.push_back(i % 7 == 0 ? "533946" : code());
+    c.lines.push_back("53394x11");
+    codes(c.lines, 100);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"seven groups over many rounds, places among the codes", {}};
+    for (int g = 1; g <= 7; ++g) {
+      c.lines.push_back("group " + std::to_string(g));
+      codes(c.lines, 6000);
+      c.lines.push_back("36.1, 139.9, 700");
+    }
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a bad code before a place outside the seas: the bad code is reported", {"A"}};
+    codes(c.lines, 5000);
+    c.lines.push_back("5339x100");
+    codes(c.lines, 1000);
+    c.lines.push_back("10.0, 100.0");
+    cases.push_back(std::move(c));
+  }
+  for (const int maps_type : {1, 3}) {
+    for (const Case& c : cases) {
+      MainForm form = SmallSheet(maps_type);
+      for (int g = 1; g <= 6; ++g) form.legend.Row(g).LegString = "old " + std::to_string(g);
+      form.state.MarkStyles[2] = {MarkShape::kCell, 1, 0x00FF00, 0};
+      form.state.MarkStyles[3] = {MarkShape::kCircle, 5, 0xFF0000, 0};
+      const Outcome expected = LineByLine(form, c.lines);
+      EXPECT_GT(expected.count, 1000) << c.why;
+      form.editor.Lines = c.lines;
+      std::string error;
+      try {
+        ReadAndPlot(form, "many.grd");
+      } catch (const UserError& e) {
+        error = e.what();
+      }
+      const Outcome run = OutcomeOf(form, error);
+      EXPECT_EQ(run.error, expected.error) << c.why;
+      EXPECT_EQ(run.count, expected.count) << c.why;
+      EXPECT_EQ(run.groups, expected.groups) << c.why;
+      EXPECT_EQ(run.unfit, expected.unfit) << c.why;
+      EXPECT_EQ(run.left_out, expected.left_out) << c.why;
+      EXPECT_EQ(run.legend, expected.legend) << c.why;
+      EXPECT_TRUE(run.pixels == expected.pixels) << c.why << ", map type " << maps_type;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelkov
