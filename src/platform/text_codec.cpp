@@ -48,8 +48,10 @@ const IconvHandle& WcharToCp932() {
 // Runs iconv over the whole input, appending to `out`. At a sequence it
 // cannot convert it asks `on_error(rest)` how many input bytes to skip and
 // what to write in their place, then goes on from there. The output goes
-// straight into `out`, in room for the rest of the input at up to four bytes
-// a byte (at most 64 KiB a step).
+// straight into `out`, which keeps room for the rest of the input at up to
+// four bytes a byte (at most 64 KiB at a time) and grows only when that room
+// is used up: a text of many bad sequences costs one pass, not a clear of the
+// room at each of them.
 template <typename OnError>
 void ConvertWithIconv(const IconvHandle& cd, std::string_view in, std::string& out,
                       OnError on_error) {
@@ -57,21 +59,32 @@ void ConvertWithIconv(const IconvHandle& cd, std::string_view in, std::string& o
   iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
   char* in_ptr = const_cast<char*>(in.data());
   std::size_t in_left = in.size();
-  while (in_left > 0) {
-    const std::size_t old = out.size();
+  std::size_t used = out.size();  // converted bytes; the rest of `out` is room
+  const auto make_room = [&](std::size_t at_least) {
+    if (out.size() - used >= at_least) return;
     const std::size_t room = std::min<std::size_t>(in_left * 4 + 16, std::size_t{1} << 16);
-    out.resize(old + room);
-    char* out_ptr = out.data() + old;
-    std::size_t out_left = room;
+    out.resize(used + std::max(at_least, room));
+  };
+  while (in_left > 0) {
+    make_room(16);
+    char* out_ptr = out.data() + used;
+    std::size_t out_left = out.size() - used;
     const std::size_t result = iconv(cd.get(), &in_ptr, &in_left, &out_ptr, &out_left);
-    out.resize(old + room - out_left);
-    if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    used = out.size() - out_left;
+    if (result != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      make_room(out_left + 16);
+      continue;
+    }
     // EILSEQ, or EINVAL for a sequence cut off at the end of the input.
     const auto [skip, replacement] = on_error(std::string_view(in_ptr, in_left));
-    out += replacement;
+    make_room(replacement.size());
+    out.replace(used, replacement.size(), replacement);
+    used += replacement.size();
     in_ptr += skip;
     in_left -= skip;
   }
+  out.resize(used);
 }
 
 bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

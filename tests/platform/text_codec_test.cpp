@@ -160,6 +160,11 @@ TEST(TextCodec, LongTextWithErrorsCrossesBufferBoundaries) {
   EXPECT_EQ(DecodeText(Repeat("\x8E\x4F\x80\xB1", n)).utf8, Repeat(Cat({"三", kFffd, "ｱ"}), n));
   const std::string utf16 = "\xFF\xFE" + Repeat(std::string("\x09\x4E\x3D\xD8", 4), n);
   EXPECT_EQ(DecodeText(utf16).utf8, Repeat(Cat({"三", kFffd}), n));
+  // A text of nothing but errors, such as a megabyte line of 0xFF bytes,
+  // converts in one pass (it once cleared 64 KiB of room at every byte).
+  const std::size_t big = std::size_t{1} << 20;
+  EXPECT_EQ(DecodeLine(std::string(big, '\xFF')), Repeat(kFffd, static_cast<int>(big)));
+  EXPECT_EQ(EncodeText(Repeat("😀", 1 << 18), TextEncoding::kCp932), std::string(1 << 18, '?'));
 }
 
 TEST(TextCodec, SplitLines) {
