@@ -1,16 +1,155 @@
 #include "platform/parallel.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <semaphore>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zelkov {
+namespace {
+
+// The tasks handed to workers by one call, and the first error they raised.
+// The caller waits until every worker it started is done with it.
+class TaskGroup {
+ public:
+  void Started() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ++running_;
+  }
+  void Done() {
+    // Notified under the lock: once the caller sees 0 it may return and
+    // destroy the group, and by then this worker has let go of it.
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (--running_ == 0) idle_.notify_all();
+  }
+  void Fail(std::exception_ptr error) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (!error_) error_ = std::move(error);
+  }
+  // Waits for every worker, then rethrows the first error.
+  void Wait() {
+    std::unique_lock<std::mutex> hold(lock_);
+    idle_.wait(hold, [&] { return running_ == 0; });
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable idle_;
+  int running_ = 0;
+  std::exception_ptr error_;
+};
+
+// Threads kept for parallel work for the whole run: starting a thread for
+// every round of work cost more than the work itself on small rounds, and
+// the stacks unmapped after each one made every core flush its TLB.
+class WorkerPool {
+ public:
+  struct Worker {
+    std::binary_semaphore go{0};
+    const std::function<void()>* job = nullptr;
+    TaskGroup* group = nullptr;
+  };
+
+  // Up to `count` workers that are free, started as needed up to a bound.
+  // Fewer when no more threads can be had.
+  std::vector<Worker*> Take(int count) {
+    std::vector<Worker*> taken;
+    if (count <= 0) return taken;
+    taken.reserve(static_cast<std::size_t>(count));
+    const std::lock_guard<std::mutex> hold(lock_);
+    while (static_cast<int>(taken.size()) < count && !idle_.empty()) {
+      taken.push_back(idle_.back());
+      idle_.pop_back();
+    }
+    // With the thread that asks, the workers are as many as the cores: two
+    // users at once (a round converted while a batch is drawn) share them,
+    // rather than each taking every core and the bands of a drawing losing
+    // their processors to the conversion.
+    while (static_cast<int>(taken.size()) < count && started_ < WorkerCount() - 1) {
+      auto* worker = new Worker;
+      try {
+        std::thread(&WorkerPool::Serve, this, worker).detach();
+      } catch (const std::system_error&) {
+        delete worker;
+        break;
+      }
+      ++started_;
+      taken.push_back(worker);
+    }
+    return taken;
+  }
+
+  // Puts back workers from Take that were given no job.
+  void Return(const std::vector<Worker*>& workers) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    idle_.insert(idle_.end(), workers.begin(), workers.end());
+  }
+
+  // Runs `job` on a worker from Take; `group` counts it until it is done.
+  static void Start(Worker* worker, const std::function<void()>& job, TaskGroup& group) {
+    worker->job = &job;
+    worker->group = &group;
+    group.Started();
+    worker->go.release();
+  }
+
+  // Held across fork, so that the child's copy is consistent. A forked child
+  // has only the thread that forked: there the pool starts empty.
+  void Lock() { lock_.lock(); }
+  void Unlock() { lock_.unlock(); }
+  void ForgetAfterFork() {
+    idle_.clear();
+    started_ = 0;
+    lock_.unlock();
+  }
+
+ private:
+  void Serve(Worker* worker) {
+    for (;;) {
+      worker->go.acquire();
+      const std::function<void()>* job = std::exchange(worker->job, nullptr);
+      TaskGroup* group = std::exchange(worker->group, nullptr);
+      try {
+        (*job)();
+      } catch (...) {
+        group->Fail(std::current_exception());
+      }
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        idle_.push_back(worker);
+      }
+      group->Done();
+    }
+  }
+
+  std::mutex lock_;
+  std::vector<Worker*> idle_;
+  int started_ = 0;
+};
+
+// Never destroyed: its threads wait for work until the process ends.
+WorkerPool& Pool() {
+  static WorkerPool* const pool = [] {
+    auto* p = new WorkerPool;
+    pthread_atfork([] { Pool().Lock(); }, [] { Pool().Unlock(); },
+                   [] { Pool().ForgetAfterFork(); });
+    return p;
+  }();
+  return *pool;
+}
+
+}  // namespace
 
 int WorkerCount() {
   const unsigned hardware = std::thread::hardware_concurrency();
@@ -30,7 +169,7 @@ void RunParallel(int count, const std::function<void(int)>& task) {
   std::atomic<bool> failed{false};
   std::exception_ptr error;
   std::mutex error_lock;
-  const auto work = [&] {
+  const std::function<void()> work = [&] {
     for (int i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
       try {
         task(i);
@@ -41,60 +180,36 @@ void RunParallel(int count, const std::function<void(int)>& task) {
       }
     }
   };
-  const int helpers = std::min(WorkerCount(), count) - 1;
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(helpers));
-  try {
-    for (int t = 0; t < helpers; ++t) threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: those already started and this one do it all.
+  TaskGroup group;
+  for (WorkerPool::Worker* worker : Pool().Take(std::min(WorkerCount(), count) - 1)) {
+    WorkerPool::Start(worker, work, group);
   }
   work();
-  for (std::thread& thread : threads) thread.join();
+  group.Wait();
   if (error) std::rethrow_exception(error);
 }
 
 void RunTogether(int wanted, const std::function<void(int)>& plan,
                  const std::function<void(int)>& task) {
-  // 0 while the threads start, then 1 to run the tasks or 2 to give up.
-  std::atomic<int> start{0};
-  std::exception_ptr error;
-  std::mutex error_lock;
-  const auto run = [&](int i) {
-    try {
-      task(i);
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(error_lock);
-      if (!error) error = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(std::max(wanted - 1, 0)));
+  const std::vector<WorkerPool::Worker*> workers = Pool().Take(wanted - 1);
+  const int count = static_cast<int>(workers.size()) + 1;
+  std::vector<std::function<void()>> jobs;
   try {
-    for (int t = 1; t < wanted; ++t) {
-      threads.emplace_back([&start, &run, t] {
-        start.wait(0);
-        if (start.load() == 1) run(t);
-      });
-    }
-  } catch (const std::system_error&) {
-    // Fewer threads: the work is planned for those there are.
-  }
-  const auto finish = [&](int how) {
-    start.store(how);
-    start.notify_all();
-  };
-  try {
-    plan(static_cast<int>(threads.size()) + 1);
+    plan(count);
+    jobs.reserve(workers.size());
+    for (int t = 1; t < count; ++t) jobs.emplace_back([&task, t] { task(t); });
   } catch (...) {
-    finish(2);
-    for (std::thread& thread : threads) thread.join();
+    Pool().Return(workers);
     throw;
   }
-  finish(1);
-  run(0);
-  for (std::thread& thread : threads) thread.join();
-  if (error) std::rethrow_exception(error);
+  TaskGroup group;
+  for (std::size_t t = 0; t < workers.size(); ++t) WorkerPool::Start(workers[t], jobs[t], group);
+  try {
+    task(0);
+  } catch (...) {
+    group.Fail(std::current_exception());
+  }
+  group.Wait();
 }
 
 }  // namespace zelkov

@@ -12,6 +12,13 @@ int WorkerCount();
 // another, where a thread that loses its processor holds up the rest.
 int IdleWorkerCount();
 
+// The threads of RunParallel and RunTogether come from a pool kept for the
+// whole process: WorkerCount() - 1 workers, started when first needed and
+// shared by every caller, so that two parallel jobs at once (a round of
+// lines converted while a batch of markers is drawn) share the cores rather
+// than each taking all of them. A job gets the workers free at the time,
+// and does with fewer, or with none, when others have them.
+
 // Runs task(0) .. task(count - 1), each exactly once, on up to WorkerCount()
 // threads; the calling thread takes part. Tasks are handed out in order as
 // threads become free. When tasks throw, the remaining ones are skipped and

@@ -1,8 +1,12 @@
 #include "platform/parallel.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -74,6 +78,49 @@ TEST(RunTogether, TheFirstErrorComesBackAfterEveryThreadStopped) {
   EXPECT_THROW(RunTogether(
                    3, [](int) { throw std::runtime_error("no plan"); }, [](int) {}),
                std::runtime_error);
+}
+
+// The threads are a pool kept between calls and shared by callers at once:
+// many calls from two threads, some nested in a task, all finish, on no
+// more threads than the cores; a forked child has a pool of its own.
+TEST(WorkerPool, CallersShareThreadsKeptBetweenCalls) {
+  std::mutex lock;
+  std::set<std::thread::id> seen;
+  std::atomic<int> runs{0};
+  const auto note = [&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    seen.insert(std::this_thread::get_id());
+    ++runs;
+  };
+  const auto calls = [&] {
+    for (int call = 0; call < 200; ++call) {
+      if (call % 10 == 0) {
+        RunParallel(4, [&](int) {
+          RunTogether(
+              3, [](int) {}, [&](int) { note(); });
+        });
+      } else {
+        RunParallel(8, [&](int) { note(); });
+      }
+    }
+  };
+  std::thread other(calls);
+  calls();
+  other.join();
+  EXPECT_GE(runs, 2 * 180 * 8 + 2 * 20 * 4);
+  // The pool's workers and the two calling threads.
+  EXPECT_LE(seen.size(), static_cast<std::size_t>(WorkerCount() - 1 + 2));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<int> done{0};
+    RunParallel(50, [&](int) { ++done; });
+    ::_exit(done == 50 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
