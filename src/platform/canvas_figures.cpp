@@ -2,10 +2,12 @@
 // bands, with the pixels and the drawing state of drawing them one by one.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -22,41 +24,114 @@ constexpr std::size_t kBandsFrom = 8192;
 constexpr std::size_t kFiguresPerThread = 4096;
 
 // The index of the figure a band is at: every figure of the band with a
-// lower index is drawn. The band stores it at every figure, and wakes the
-// band beside only when that one sleeps on it. On a cache line of its own.
+// lower index is drawn. The band stores it at every figure. The bands above
+// and below may sleep on it, each until it reaches the index it waits for:
+// the band wakes a sleeper only once it gets there, not at every figure on
+// the way (a wake at every figure cost more than the drawing on dense
+// sheets). On a cache line of its own.
 struct alignas(64) Progress {
   std::atomic<std::uint32_t> at{0};
-  std::atomic<std::uint32_t> sleepers{0};
+  // The index a sleeping band waits for, one slot per side; 0 for none.
+  std::array<std::atomic<std::uint32_t>, 2> wanted{};
 
   void Publish(std::uint32_t index) {
     at.store(index, std::memory_order_seq_cst);
-    if (sleepers.load(std::memory_order_seq_cst) != 0) at.notify_all();
+    for (std::atomic<std::uint32_t>& want : wanted) {
+      const std::uint32_t w = want.load(std::memory_order_seq_cst);
+      if (w != 0 && index >= w) {
+        want.store(0, std::memory_order_relaxed);
+        at.notify_all();
+      }
+    }
   }
 };
 constexpr std::uint32_t kAllDone = std::numeric_limits<std::uint32_t>::max();
+// The slot of Progress::wanted a waiting band takes: the band below the one
+// it waits for, or the band above it.
+enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 
 // Waits until the band is at figure `index` or later, and returns where it is.
 // Neighbouring bands move through the batch alike, so most waits are short:
 // a spin first; a band that waits longer has most likely lost its processor
-// to other work, and this thread sleeps until it moves.
-std::uint32_t WaitFor(Progress& p, std::uint32_t index) {
+// to other work, and this thread sleeps until the band gets there. The
+// wanted index is stored before `at` is read again, and Publish stores `at`
+// before it reads the wanted index: either this thread sees the new place or
+// the band sees this thread waiting.
+std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
   for (int spin = 0; spin < 2048; ++spin) {
     const std::uint32_t now = p.at.load(std::memory_order_acquire);
     if (now >= index) return now;
     __builtin_ia32_pause();
   }
-  p.sleepers.fetch_add(1, std::memory_order_seq_cst);
-  std::uint32_t now;
-  while ((now = p.at.load(std::memory_order_seq_cst)) < index) p.at.wait(now);
-  p.sleepers.fetch_sub(1, std::memory_order_relaxed);
+  std::atomic<std::uint32_t>& want = p.wanted[static_cast<std::size_t>(side)];
+  std::uint32_t now = 0;
+  for (;;) {
+    want.store(index, std::memory_order_seq_cst);
+    now = p.at.load(std::memory_order_seq_cst);
+    if (now >= index) break;
+    p.at.wait(now, std::memory_order_seq_cst);
+  }
+  want.store(0, std::memory_order_relaxed);
   return now;
 }
 
 // The pen a band's figures last moved: index of the figure, place, dot phase.
-struct PenMove {
+// Each band writes its own, on a cache line of its own.
+struct alignas(64) PenMove {
   std::int64_t figure = -1;
   Point pos;
   int dot_phase = 0;
+};
+
+// Where figures of the two bands either side of an edge may meet. The band
+// above reaches down to the edge - 1 + reach, the band below up to the edge -
+// reach, so only the rows between can hold pixels of both. Per column strip
+// and slot of those rows, the last figure of the band above and of the band
+// below that reaches it (its index + 1, 0 for none). A slot is one row for
+// markers of a usual size, so figures in rows that do not meet (the
+// elevation rows of a profile) never wait for each other.
+class EdgeMeetings {
+ public:
+  EdgeMeetings(int edge_row, int reach, int width)
+      : base_(std::int64_t{edge_row} - reach),
+        window_(2 * reach),
+        rows_per_slot_(std::max(1, (window_ + kMaxSlots - 1) / kMaxSlots)),
+        slots_(static_cast<std::size_t>((window_ + rows_per_slot_ - 1) / rows_per_slot_)),
+        strips_(static_cast<std::size_t>(width / kStrip + 1)),
+        above_(strips_ * slots_, 0),
+        below_(above_.size(), 0) {}
+
+  // A figure of the band above or below (`from_above`) reaching columns
+  // x0 .. x1 and rows y0 .. y1: marks it, and returns the last figure of the
+  // other band it must wait for (its index + 1, 0 for none).
+  std::uint32_t Meet(bool from_above, int x0, int x1, std::int64_t y0, std::int64_t y1,
+                     std::uint32_t index) {
+    const std::int64_t lo = std::max(y0, base_) - base_;
+    const std::int64_t hi = std::min(y1, base_ + window_ - 1) - base_;
+    std::uint32_t need = 0;
+    if (lo > hi) return need;
+    std::vector<std::uint32_t>& mine = from_above ? above_ : below_;
+    const std::vector<std::uint32_t>& theirs = from_above ? below_ : above_;
+    const auto s0 = static_cast<std::size_t>(lo / rows_per_slot_);
+    const auto s1 = static_cast<std::size_t>(hi / rows_per_slot_);
+    const auto k1 = static_cast<std::size_t>(x1 / kStrip);
+    for (auto k = static_cast<std::size_t>(x0 / kStrip); k <= k1; ++k) {
+      for (std::size_t slot = s0; slot <= s1; ++slot) {
+        need = std::max(need, theirs[k * slots_ + slot]);
+        mine[k * slots_ + slot] = index + 1;
+      }
+    }
+    return need;
+  }
+
+ private:
+  static constexpr int kStrip = 16;
+  static constexpr int kMaxSlots = 16;
+  std::int64_t base_;  // the first row where both bands may reach
+  int window_;         // rows from base_ where both may reach
+  int rows_per_slot_;
+  std::size_t slots_, strips_;
+  std::vector<std::uint32_t> above_, below_;
 };
 
 // The first row of each band and one past the last band's end: bands of
@@ -111,16 +186,18 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
 // The rows are cut into bands, each holding about as many figure centres and
 // higher than any figure, so that a figure reaches at most the bands beside
 // its own. Each band draws the figures centred in it, in their order. A
-// figure near the top or bottom of its band may overlap figures of the band
-// beside: before drawing it, the band waits until that band has drawn the
-// last earlier figure that may overlap it, so of two overlapping figures the
-// earlier is always drawn first. Waits are only ever for earlier figures, so
-// the band at the earliest figure can always go on. Returns false, drawing
-// nothing, when some figure's reach is not known (its fill may run out past
-// its rim).
+// figure that reaches rows a figure of the band beside reaches too may
+// overlap it: before drawing it, the band waits until that band has drawn
+// the last earlier figure that may overlap it, so of two overlapping figures
+// the earlier is always drawn first. Waits are only ever for earlier
+// figures, so the band at the earliest figure can always go on. Each band
+// finds its own figures and waits in one pass over the batch, on its own
+// thread. Returns false, drawing nothing, when some figure's reach is not
+// known (its fill may run out past its rim).
 bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   const std::vector<FigureBatch::Place>& places = batch.Places();
   const int height = Height();
+  const int width = Width();
 
   // Stamps are made here, before any thread draws with them.
   std::vector<const FigureStamps::Stamp*> stamps;
@@ -134,62 +211,16 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   }
   if (height < 2 * (2 * reach + 1)) return false;
 
-  // A figure to draw, and how far the bands above and below must have got
-  // first: past figure n - 1 for n, 0 for no wait.
-  struct Entry {
-    std::uint32_t index, above, below;
-  };
-  std::vector<std::vector<Entry>> lists;
+  std::vector<int> starts;
+  std::vector<std::uint16_t> band_of_row(static_cast<std::size_t>(height));
   std::vector<Progress> progress;
   std::vector<PenMove> moves;
   const auto plan = [&](int threads) {
-    const std::vector<int> starts = CutBands(places, height, threads, 2 * reach + 1);
+    starts = CutBands(places, height, threads, 2 * reach + 1);
     const std::size_t bands = starts.size() - 1;
-    lists.assign(bands, {});
-    for (auto& list : lists) list.reserve(places.size() / bands + 64);
-    std::vector<std::uint16_t> band_of_row(static_cast<std::size_t>(height));
     for (std::size_t b = 0; b < bands; ++b) {
       std::fill(band_of_row.begin() + starts[b], band_of_row.begin() + starts[b + 1],
                 static_cast<std::uint16_t>(b));
-    }
-    // Per edge between two bands and per column strip, the last figure of
-    // the band above and of the band below that reaches the strip near the
-    // edge (its index + 1, 0 for none).
-    constexpr int kStrip = 16;
-    const int width = Width();
-    const auto strips = static_cast<std::size_t>(width / kStrip + 1);
-    std::vector<std::uint32_t> last_above((bands - 1) * strips, 0),
-        last_below(last_above.size(), 0);
-    const auto meet = [&](std::vector<std::uint32_t>& mine,
-                          const std::vector<std::uint32_t>& theirs, std::size_t edge, int x0,
-                          int x1, std::uint32_t index) {
-      const std::size_t first = edge * strips + static_cast<std::size_t>(x0 / kStrip);
-      const std::size_t last = edge * strips + static_cast<std::size_t>(x1 / kStrip);
-      std::uint32_t need = 0;
-      for (std::size_t k = first; k <= last; ++k) {
-        need = std::max(need, theirs[k]);
-        mine[k] = index + 1;
-      }
-      return need;
-    };
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      const FigureBatch::Place& p = places[i];
-      const std::size_t b = band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
-      const int r = FigureStamps::Reach(*stamps[p.figure]);
-      Entry entry{static_cast<std::uint32_t>(i), 0, 0};
-      const int x0 =
-          static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} - r, 0, width - 1));
-      const int x1 =
-          static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + r, 0, width - 1));
-      // The figures of the band above reach down to its first row - 1 +
-      // reach, those of the band below up to its first row - reach.
-      if (b > 0 && std::int64_t{p.y} - r <= std::int64_t{starts[b]} - 1 + reach) {
-        entry.above = meet(last_below, last_above, b - 1, x0, x1, entry.index);
-      }
-      if (b + 1 < bands && std::int64_t{p.y} + r >= std::int64_t{starts[b + 1]} - reach) {
-        entry.below = meet(last_above, last_below, b, x0, x1, entry.index);
-      }
-      lists[b].push_back(entry);
     }
     progress = std::vector<Progress>(bands);
     moves.assign(bands, {});
@@ -202,20 +233,53 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   }
   const auto draw_band = [&](int band) {
     const auto b = static_cast<std::size_t>(band);
-    const std::size_t bands = lists.size();
+    const std::size_t bands = starts.size() - 1;
     if (b >= bands) return;
     Progress& mine = progress[b];
-    const std::vector<Entry>& list = lists[b];
     Canvas& helper = *helpers[b];
-    // How far the bands beside were last seen; they only ever move on.
-    std::uint32_t above = b > 0 ? 0 : kAllDone;
-    std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
     try {
+      // A figure of the band, and how far the bands above and below must
+      // have got first: past figure n - 1 for n, 0 for no wait.
+      struct Entry {
+        std::uint32_t index, above, below;
+      };
+      std::vector<Entry> list;
+      list.reserve(places.size() / bands + 64);
+      std::optional<EdgeMeetings> upper, lower;  // the edges above and below the band
+      if (b > 0) upper.emplace(starts[b], reach, width);
+      if (b + 1 < bands) lower.emplace(starts[b + 1], reach, width);
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        const FigureBatch::Place& p = places[i];
+        const std::size_t of =
+            band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
+        if (of + 1 < b || of > b + 1) continue;
+        const int r = FigureStamps::Reach(*stamps[p.figure]);
+        const int x0 =
+            static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} - r, 0, width - 1));
+        const int x1 =
+            static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + r, 0, width - 1));
+        const std::int64_t y0 = std::int64_t{p.y} - r, y1 = std::int64_t{p.y} + r;
+        const auto index = static_cast<std::uint32_t>(i);
+        if (of == b) {
+          Entry entry{index, 0, 0};
+          if (upper) entry.above = upper->Meet(false, x0, x1, y0, y1, index);
+          if (lower) entry.below = lower->Meet(true, x0, x1, y0, y1, index);
+          list.push_back(entry);
+        } else if (of + 1 == b) {
+          upper->Meet(true, x0, x1, y0, y1, index);
+        } else {
+          lower->Meet(false, x0, x1, y0, y1, index);
+        }
+      }
+
+      // How far the bands beside were last seen; they only ever move on.
+      std::uint32_t above = b > 0 ? 0 : kAllDone;
+      std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
       for (std::size_t k = 0; k < list.size(); ++k) {
         const Entry& e = list[k];
         mine.Publish(e.index);
-        if (above < e.above) above = WaitFor(progress[b - 1], e.above);
-        if (below < e.below) below = WaitFor(progress[b + 1], e.below);
+        if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow);
+        if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove);
         if (k + 1 < list.size()) {
           const FigureBatch::Place& next = places[list[k + 1].index];
           FigureStamps::Prefetch(helper, *stamps[next.figure], next.x, next.y);

@@ -47,9 +47,10 @@ struct Sheet {
   const char* name;
   int width, height;
   int figures;
-  int largest;   // half extent
-  bool leaking;  // now and then a figure whose fill floods the raster
-  int huge;      // now and then a figure of this half extent (0: none)
+  int largest;       // half extent
+  bool leaking;      // now and then a figure whose fill floods the raster
+  int huge;          // now and then a figure of this half extent (0: none)
+  int row_step = 0;  // > 0: centres on rows this far apart, as on an elevation profile
 };
 
 // Figures piled on a few clusters, many cut by the edges or off the raster,
@@ -70,7 +71,9 @@ FigureBatch PiledFigures(const Sheet& sheet, unsigned seed) {
     const Figure f = MakeFigure(kind, s, colors[pick(0, 3)], colors[pick(0, 3)]);
     const Point c = clusters[static_cast<std::size_t>(pick(0, 5))];
     const int spread = i % 3 == 0 ? std::max(sheet.width, sheet.height) : 40;
-    batch.Add(f, c.x + pick(-spread, spread), c.y + pick(-spread, spread));
+    int y = c.y + pick(-spread, spread);
+    if (sheet.row_step > 0) y -= y % sheet.row_step;
+    batch.Add(f, c.x + pick(-spread, spread), y);
   }
   return batch;
 }
@@ -81,6 +84,10 @@ TEST(DrawFigures, DrawsTheBatchAsDrawFigureOneAfterAnotherDoes) {
       {"wide, large figures", 1500, 700, 30000, 40, false, 0},
       {"leaking fills and huge figures", 600, 1800, 20000, 8, true, 700},
       {"narrow strip", 40, 4000, 20000, 3, false, 0},
+      // Rows whose figures just meet, and just miss, those of the rows beside.
+      {"rows that meet", 800, 1200, 40000, 5, false, 0, 10},
+      {"rows that miss", 800, 1200, 40000, 5, false, 0, 12},
+      {"rows of large figures", 900, 1600, 20000, 30, false, 0, 45},
   };
   for (const Sheet& sheet : sheets) {
     for (const int threads : {2, 5, 16}) {
