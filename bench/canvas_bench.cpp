@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/figure_batch.h"
 
 namespace zelkov {
 namespace {
@@ -120,6 +121,46 @@ void BM_SmallMarkers(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(markers), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SmallMarkers);
+
+// A batch of markers as a dense three-view sheet gives them: circles of half
+// extent 4, a third spread over the plan map, a third piled on 39 elevation
+// rows of the profile above it, a third on the profile beside it; drawn on
+// as many threads as the argument.
+void BM_DrawFiguresInBands(benchmark::State& state) {
+  constexpr int kHeight = 2445;
+  Canvas canvas(kA4Width, kHeight);
+  Figure circle;
+  circle.kind = Figure::kEllipse;
+  circle.count = 2;
+  circle.rim = kBlack;
+  circle.fill = 0xFF00FF;
+  circle.points[0] = {-4, -4};
+  circle.points[1] = {4, 4};
+  std::mt19937 random(11);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  FigureBatch batch;
+  for (int i = 0; i < (1 << 17) / 3; ++i) {
+    const int x = pick(480, kA4Width - 20), y = pick(480, kHeight - 20);
+    batch.Add(circle, x, y);
+    batch.Add(circle, x, 20 + 11 * pick(0, 38));
+    batch.Add(circle, 20 + 11 * pick(0, 38), y);
+  }
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) canvas.DrawFigures(batch, threads);
+  state.counters["figures/s"] = benchmark::Counter(
+      static_cast<double>(batch.Size()) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawFiguresInBands)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(14)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextOutLabels(benchmark::State& state) {
   Canvas canvas(kA4Width, kA4Height);
