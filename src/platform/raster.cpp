@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/error.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 namespace {
@@ -30,17 +31,32 @@ void Raster::Reset(int width, int height, Color fill) {
   if (width < 0 || height < 0) throw UserError("negative raster size");
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (pixels_.capacity() < count || pixels_.capacity() / 2 > count) {
-    std::vector<Color>().swap(pixels_);
+    PixelStore().swap(pixels_);
     // Reserved first, so that the advice comes before any page is touched.
     pixels_.reserve(count);
     if (count * sizeof(Color) >= 2 * kHugePage)
       AdviseHugePages(pixels_.data(), count * sizeof(Color));
   }
-  pixels_.assign(count, fill);
+  pixels_.resize(count);
   width_ = width;
   height_ = height;
+  Fill(fill);
 }
 
-void Raster::Fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Raster::Fill(Color c) {
+  // Filling and the first touch of a sheet's pages (the kernel clears each
+  // one) are worth spreading over the cores from a few megabytes on.
+  constexpr std::size_t kChunk = std::size_t{1} << 19;  // 2 MiB, a huge page
+  const std::size_t count = pixels_.size();
+  Color* data = pixels_.data();
+  if (count < 4 * kChunk) {
+    std::fill(data, data + count, c);
+    return;
+  }
+  RunParallel(static_cast<int>((count + kChunk - 1) / kChunk), [&](int chunk) {
+    const std::size_t first = static_cast<std::size_t>(chunk) * kChunk;
+    std::fill(data + first, data + std::min(count, first + kChunk), c);
+  });
+}
 
 }  // namespace zelkov

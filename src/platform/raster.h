@@ -1,10 +1,35 @@
 #pragma once
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/color.h"
 
 namespace zelkov {
+
+// An allocator whose vector leaves new elements unset when it grows, so that
+// a large raster is first touched by the threads that fill it.
+template <class T>
+struct UnsetOnGrowth : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnGrowth<U>;
+  };
+  UnsetOnGrowth() = default;
+  template <class U>
+  UnsetOnGrowth(const UnsetOnGrowth<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelStore = std::vector<Color, UnsetOnGrowth<Color>>;
 
 // A plain 32-bit raster of 0x00BBGGRR pixels, row-major, origin top left.
 class Raster {
@@ -14,7 +39,8 @@ class Raster {
 
   // A fresh picture of every pixel `fill`. The memory of the old one is
   // reused when it is large enough and not more than twice what is needed,
-  // so a window drawing sheet after sheet allocates once.
+  // so a window drawing sheet after sheet allocates once. A sheet-sized
+  // raster is filled on all cores.
   void Reset(int width, int height, Color fill = kWhite);
 
   int Width() const { return width_; }
@@ -31,13 +57,13 @@ class Raster {
   }
   void Fill(Color c);
 
-  const std::vector<Color>& Pixels() const { return pixels_; }
-  std::vector<Color>& Pixels() { return pixels_; }
+  const PixelStore& Pixels() const { return pixels_; }
+  PixelStore& Pixels() { return pixels_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<Color> pixels_;
+  PixelStore pixels_;
 };
 
 }  // namespace zelkov

@@ -538,7 +538,7 @@ struct Outcome {
   std::string error;
   int count = 0, groups = 0, unfit = 0, left_out = 0;
   std::vector<std::string> legend;
-  std::vector<Color> pixels;
+  PixelStore pixels;
   bool operator==(const Outcome&) const = default;
 };
 

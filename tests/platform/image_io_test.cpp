@@ -118,7 +118,7 @@ Bytes Png(std::uint32_t width, std::uint32_t height, int depth, int colour_type,
   return png;
 }
 
-std::vector<Color> PixelsOf(const Raster& r) { return r.Pixels(); }
+std::vector<Color> PixelsOf(const Raster& r) { return {r.Pixels().begin(), r.Pixels().end()}; }
 
 constexpr Color kRed = 0x0000FF;
 constexpr Color kGreen = 0x00FF00;
@@ -126,7 +126,7 @@ constexpr Color kGreen = 0x00FF00;
 TEST_F(ImageIo, PngRoundTripKeepsExactColours) {
   Raster raster(3, 2);
   const std::vector<Color> colours = {kRed, kGreen, kBlue, 0x123456, kBlack, kWhite};
-  raster.Pixels() = colours;
+  raster.Pixels().assign(colours.begin(), colours.end());
   for (int level : {0, 7, 9}) {
     const std::string path = (dir_ / ("out" + std::to_string(level) + ".png")).string();
     WritePng(raster, path, level);

@@ -118,7 +118,7 @@ TEST(TextRender, KanjiMissingInALatinFaceComeFromAFallbackFace) {
   // Full-width glyphs are about one em (16 px) wide each.
   EXPECT_GE(extent.width, 5 * 12);
   // Missing-glyph boxes all look alike; real kanji differ from one another.
-  std::vector<std::vector<Color>> drawn;
+  std::vector<PixelStore> drawn;
   for (const char* kanji : {"三", "面", "分", "布", "図"}) {
     Raster raster(extent.height + 4, extent.height + 4);
     DrawText(raster, latin, 2, 2, kanji);
