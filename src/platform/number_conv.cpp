@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,27 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Digits with at most one point and no exponent, 15 digits at most: the
+// digits as an integer and a power of ten are both exact doubles, so one
+// division gives the correctly rounded value, the one from_chars gives. Most
+// numbers of terrain and settings files are of this form.
+std::optional<double> ShortDecimal(std::string_view t) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t digits = 0;
+  int count = 0, after_point = -1;
+  for (const char c : t) {
+    if (c == '.') {
+      after_point = 0;
+      continue;
+    }
+    if (!IsDigit(c) || ++count > 15) return std::nullopt;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (after_point >= 0) ++after_point;
+  }
+  return static_cast<double>(digits) / kPowers[std::max(after_point, 0)];
 }
 
 }  // namespace
@@ -51,6 +73,9 @@ std::optional<double> ParseFloat(std::string_view text) {
     if (exp_digits == 0) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
+  if (const std::optional<double> quick = ShortDecimal(t.substr(body))) {
+    return negative ? -*quick : *quick;
+  }
   double value = 0;
   auto [ptr, ec] =
       std::from_chars(t.data() + body, t.data() + t.size(), value, std::chars_format::general);

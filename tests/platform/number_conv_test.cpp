@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -40,6 +42,27 @@ TEST(NumberConv, Reals) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseFloat(c.text), c.value) << "'" << c.text << "'";
   EXPECT_TRUE(std::signbit(*ParseFloat("-0")));
+}
+
+// Short decimals take a quicker way than longer ones and exponents: every
+// value must be the correctly rounded one from_chars gives.
+TEST(NumberConv, FloatsAreCorrectlyRoundedAtEveryLength) {
+  std::mt19937_64 random(17);
+  for (int n = 0; n < 200000; ++n) {
+    const int length = 1 + static_cast<int>(random() % 18);
+    std::string text;
+    for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+    const auto point = static_cast<std::size_t>(random() % (text.size() + 2));
+    if (point <= text.size()) text.insert(point, ".");
+    if (random() % 2) text.insert(0, "-");
+    double expected = 0;
+    const std::string_view digits = std::string_view(text).substr(text[0] == '-');
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    if (text[0] == '-') expected = -expected;
+    const std::optional<double> got = ParseFloat(text);
+    ASSERT_TRUE(got) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
 }
 
 TEST(NumberConv, Integers) {
