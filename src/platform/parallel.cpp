@@ -1,6 +1,7 @@
 #include "platform/parallel.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -156,10 +157,46 @@ int WorkerCount() {
   return std::clamp(static_cast<int>(hardware), 1, kMaxWorkers);
 }
 
+double OwnShareOfLoad(double share, double seconds, double cpu_seconds) {
+  if (seconds <= 0) return share;
+  const double kept = std::exp(-seconds / 60);
+  return share * kept + cpu_seconds / seconds * (1 - kept);
+}
+
+namespace {
+
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// This process's own share of the load average, brought up to date at each
+// call from the processor time its threads used since the one before.
+double OwnLoad() {
+  static std::mutex lock;
+  static double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  static double share = 0;
+  const std::lock_guard<std::mutex> hold(lock);
+  const double now_wall = Seconds(CLOCK_MONOTONIC), now_cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  share = OwnShareOfLoad(share, now_wall - wall, now_cpu - cpu);
+  wall = now_wall;
+  cpu = now_cpu;
+  return share;
+}
+
+// Starts the clocks of OwnLoad with the process.
+[[maybe_unused]] const double kOwnLoadAtStart = OwnLoad();
+
+}  // namespace
+
 int IdleWorkerCount() {
   const int all = WorkerCount();
   double load = 0;
   if (getloadavg(&load, 1) != 1) return all;
+  // The load average counts this process's own threads too: a long drawing
+  // would otherwise take itself for other work and give up its cores.
+  load = std::max(0.0, load - OwnLoad());
   return std::clamp(all - static_cast<int>(std::lround(load)), 1, all);
 }
 

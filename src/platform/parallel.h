@@ -11,6 +11,11 @@ int WorkerCount();
 // its load average), at least 1: for work whose threads wait on one
 // another, where a thread that loses its processor holds up the rest.
 int IdleWorkerCount();
+// The share of the one-minute load average that a process using
+// `cpu_seconds` of processor time over the last `seconds` adds to `share`,
+// its share before: the kernel's own exponential average, so that
+// IdleWorkerCount can leave the process's own threads out of the load.
+double OwnShareOfLoad(double share, double seconds, double cpu_seconds);
 
 // The threads of RunParallel and RunTogether come from a pool kept for the
 // whole process: WorkerCount() - 1 workers, started when first needed and

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -78,6 +79,22 @@ TEST(RunTogether, TheFirstErrorComesBackAfterEveryThreadStopped) {
   EXPECT_THROW(RunTogether(
                    3, [](int) { throw std::runtime_error("no plan"); }, [](int) {}),
                std::runtime_error);
+}
+
+// A process's own share of the load average follows the kernel's average of
+// its busy threads, however often it is brought up to date.
+TEST(IdleWorkerCount, OwnShareOfTheLoadIsTheKernelsAverage) {
+  const double busy_minute = 4 * (1 - std::exp(-1.0));
+  EXPECT_NEAR(OwnShareOfLoad(0, 60, 240), busy_minute, 1e-9) << "4 threads busy for a minute";
+  double share = 0;
+  for (int step = 0; step < 12; ++step) share = OwnShareOfLoad(share, 5, 20);
+  EXPECT_NEAR(share, busy_minute, 1e-9) << "the same minute in steps of 5 s";
+  EXPECT_NEAR(OwnShareOfLoad(share, 120, 0), busy_minute * std::exp(-2.0), 1e-9)
+      << "then two idle minutes";
+  EXPECT_EQ(OwnShareOfLoad(1.5, 0, 0), 1.5) << "no time passed";
+  const int idle = IdleWorkerCount();
+  EXPECT_GE(idle, 1);
+  EXPECT_LE(idle, WorkerCount());
 }
 
 // The threads are a pool kept between calls and shared by callers at once:
