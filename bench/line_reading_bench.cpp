@@ -10,6 +10,7 @@
 
 #include "basemap/terrain_reader.h"
 #include "data/data_lines.h"
+#include "data/data_records.h"
 
 namespace zelkov {
 namespace {
@@ -70,6 +71,23 @@ void BM_StreamDataFileLf(benchmark::State& state) { StreamDataFile(state, "\n");
 void BM_StreamDataFileCrLf(benchmark::State& state) { StreamDataFile(state, "\r\n"); }
 BENCHMARK(BM_StreamDataFileLf)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDataFileCrLf)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// The same file read as a plotting run's reading thread reads it: its lines
+// split into groups and data lines, the data lines left to be read later.
+void BM_ReadDataEvents(benchmark::State& state) {
+  const std::string& path = DataFile(state.range(0), "\n");
+  std::size_t events = 0;
+  for (auto _ : state) {
+    DataFileLines lines(path);
+    DataReader reader(lines, path, DataReading{});
+    reader.DeferLines();
+    events = 0;
+    for (DataEvent event; reader.Next(event);) events += event.whole.size();
+    benchmark::DoNotOptimize(events);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadDataEvents)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 struct CountingSink : TerrainSink {
   void Record(double first, double second) override { sum += first + second; }

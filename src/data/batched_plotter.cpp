@@ -54,29 +54,16 @@ BatchedPlotter::~BatchedPlotter() {
   if (drawn_group_ >= 0) plot_.EndGroup();
 }
 
-void BatchedPlotter::Add(const DataEvent& point) {
-  EnterGroup(point.group);
-  ++s_.PlotCount;
-  Placed(placer_.Place(point, filling_));
-}
-
-void BatchedPlotter::AddPlaced(int group, const Placement& placement, const FigureBatch& from,
-                               std::size_t first, std::size_t count) {
-  EnterGroup(group);
-  ++s_.PlotCount;
-  const std::vector<FigureBatch::Place>& places = from.Places();
-  for (std::size_t i = first; i < first + count; ++i) {
-    filling_.Add(from.FigureOf(places[i]), places[i].x, places[i].y);
-  }
-  Placed(placement);
-}
-
-void BatchedPlotter::Placed(const Placement& placement) {
-  if (placement.left_out) ++summary_.points_left_out;
-  if (placement.sets_pen) {
+void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, std::size_t first,
+                               std::size_t count) {
+  EnterGroup(run.group);
+  s_.PlotCount += run.points;
+  summary_.points_left_out += run.left_out;
+  if (run.sets_pen) {
     placed_ = true;
-    pen_color_ = placement.pen;
+    pen_color_ = run.pen;
   }
+  filling_.Append(from, first, count);
   if (filling_.Size() >= kBatchFigures) StartDrawing();
 }
 

@@ -20,6 +20,16 @@ struct Placement {
   Color pen = kBlack;
 };
 
+// Points of one group whose markers were placed beforehand, handed on
+// together.
+struct PlacedRun {
+  int group = 1;
+  int points = 0;
+  int left_out = 0;       // points that a view's frame did not hold
+  bool sets_pen = false;  // drawing them leaves the pen in `pen`
+  Color pen = kBlack;
+};
+
 // Places the markers of points: a "区画" point's cell, else a marker of its
 // group's style (a circle for a cell style without a cell) in every view
 // whose frame holds it. The figures of the styles are made once; Place may
@@ -50,11 +60,10 @@ class BatchedPlotter {
   BatchedPlotter& operator=(const BatchedPlotter&) = delete;
 
   const PointPlacer& Placer() const { return placer_; }
-  // Counts a point and places its markers as Placer() does.
-  void Add(const DataEvent& point);
-  // Counts a point of `group` whose markers were placed beforehand: the
-  // `count` places of `from` from `first` on.
-  void AddPlaced(int group, const Placement& placement, const FigureBatch& from, std::size_t first,
+  // Counts the points of `run`, whose markers are the `count` places of
+  // `from` from `first` on, placed beforehand as Placer() does. A batch is
+  // drawn once it holds kBatchFigures or more, so it may pass that by a run.
+  void AddPlaced(const PlacedRun& run, const FigureBatch& from, std::size_t first,
                  std::size_t count);
   // Draws every marker placed, and waits for it.
   void Flush();
@@ -63,7 +72,6 @@ class BatchedPlotter {
   static constexpr std::size_t kBatchFigures = std::size_t{1} << 17;
 
   void EnterGroup(int group);
-  void Placed(const Placement& placement);
   void StartDrawing();
   void WaitForDrawing();
 

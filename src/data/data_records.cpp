@@ -217,6 +217,10 @@ void DataReader::FailLine(std::string_view text, const std::string& reason) cons
   throw LineError(where_, line_, text, reason);
 }
 
+namespace {
+
+// The mesh code `event.text` of the line `event.whole` as its point; false
+// when it does not reach the precision.
 bool ConvertCode(const DataReading& reading, const std::string& where, DataEvent& event) {
   try {
     if (!MeshToLatLon(event.text, reading.precision, event.lon, event.lat, event.elevation,
@@ -228,6 +232,54 @@ bool ConvertCode(const DataReading& reading, const std::string& where, DataEvent
   }
   event.cell = CellOfPlottedPoint(event.lon, event.lat, reading.precision);
   return true;
+}
+
+// A point given by its latitude and longitude, at its cell's centre when the
+// reading snaps points.
+void ReadPosition(const DataReading& reading, double lat, double lon, double elevation,
+                  DataEvent& event) {
+  event.lat = lat;
+  event.lon = lon;
+  event.elevation = elevation;
+  event.cell.reset();
+  if (!reading.snap) return;
+  if (const auto cell = CellHolding(lon, lat, reading.precision)) {
+    event.cell = cell;
+    event.lat = (cell->south + cell->north) / 2;
+    event.lon = (cell->west + cell->east) / 2;
+  }
+}
+
+std::string OutsideTheSeas() {
+  return fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost, kNorthmost,
+                     kWestmost, kEastmost);
+}
+
+// The point of the .grd line `event.whole` whose code text, in ASCII, is
+// `code`: a position or a mesh code. False when the code does not reach the
+// precision.
+bool ReadGrdPoint(const DataReading& reading, const std::string& where, std::string_view code,
+                  DataEvent& event) {
+  event.kind = DataEvent::Kind::kPoint;
+  event.text = code;
+  double lat = 0, lon = 0, elevation = 0;
+  if (ReadPositionLine(code, lat, lon, elevation)) {
+    if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
+      throw LineError(where, event.line, event.whole, OutsideTheSeas());
+    }
+    event.text = {};
+    ReadPosition(reading, lat, lon, elevation, event);
+    return true;
+  }
+  return ConvertCode(reading, where, event);
+}
+
+}  // namespace
+
+GrdLine ReadGrdLine(const DataReading& reading, const std::string& where, DataEvent& event) {
+  const std::string_view cut = CutComment(event.whole);
+  if (IsShortFiller(cut)) return GrdLine::kNothing;
+  return ReadGrdPoint(reading, where, cut, event) ? GrdLine::kPoint : GrdLine::kUnfit;
 }
 
 void DataReader::FailField(int column, const std::string& reason) const {
@@ -270,62 +322,43 @@ bool DataReader::Next(DataEvent& event) {
 }
 
 bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
-  const std::string_view cut = CutComment(whole);
-  if (IsShortFiller(cut)) return false;
   event.line = line_;
   event.whole = whole;
-  const std::optional<std::string_view> code = GrdCodeText(cut, ascii_);
-  if (!code) {
-    const std::string_view line = cut;
-    if (first_header_) {
-      group_ = 0;  // the first header names group 1 instead of adding one
-      first_header_ = false;
-    }
-    event.text = line;
-    if (group_ >= static_cast<int>(kMaxGroupCount)) {
-      event.kind = DataEvent::Kind::kOverflow;
+  event.group = group_;
+  if (StartsWithDigit(whole)) {
+    if (defer_lines_) {
+      event.kind = DataEvent::Kind::kLine;
       return true;
     }
-    event.kind = DataEvent::Kind::kGroup;
-    event.group = ++group_;
-    return true;
-  }
-  const std::string_view line = *code;
-  event.kind = DataEvent::Kind::kPoint;
-  event.group = group_;
-  event.text = line;
-  double lat = 0, lon = 0, elevation = 0;
-  if (ReadPositionLine(line, lat, lon, elevation)) {
-    if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
-      FailLine(whole, fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost,
-                                  kNorthmost, kWestmost, kEastmost));
+    switch (ReadGrdLine(reading_, where_, event)) {
+      case GrdLine::kNothing:
+        return false;
+      case GrdLine::kUnfit:
+        ++lines_unfit_;
+        return false;
+      case GrdLine::kPoint:
+        return true;
     }
-    event.text = {};
-    ReadPosition(lat, lon, elevation, event);
-    return true;
   }
-  if (defer_codes_) {
-    event.kind = DataEvent::Kind::kCode;
-    return true;
-  }
-  if (!ConvertCode(reading_, where_, event)) {
+  const std::string_view cut = CutComment(whole);
+  if (IsShortFiller(cut)) return false;
+  if (IsFullWidthCode(cut, ascii_)) {
+    if (ReadGrdPoint(reading_, where_, ascii_, event)) return true;
     ++lines_unfit_;
     return false;
   }
-  return true;
-}
-
-void DataReader::ReadPosition(double lat, double lon, double elevation, DataEvent& event) {
-  event.lat = lat;
-  event.lon = lon;
-  event.elevation = elevation;
-  event.cell.reset();
-  if (!reading_.snap) return;
-  if (const auto cell = CellHolding(lon, lat, reading_.precision)) {
-    event.cell = cell;
-    event.lat = (cell->south + cell->north) / 2;
-    event.lon = (cell->west + cell->east) / 2;
+  if (first_header_) {
+    group_ = 0;  // the first header names group 1 instead of adding one
+    first_header_ = false;
   }
+  event.text = cut;
+  if (group_ >= static_cast<int>(kMaxGroupCount)) {
+    event.kind = DataEvent::Kind::kOverflow;
+    return true;
+  }
+  event.kind = DataEvent::Kind::kGroup;
+  event.group = ++group_;
+  return true;
 }
 
 bool DataReader::StartTable(std::string_view header) {
@@ -448,12 +481,11 @@ bool DataReader::RowPoint(DataEvent& event) {
     };
     const double lat = number(columns_.lat), lon = number(columns_.lon);
     if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
-      FailField(columns_.lat, fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost,
-                                          kNorthmost, kWestmost, kEastmost));
+      FailField(columns_.lat, OutsideTheSeas());
     }
     code_.clear();
     event.text = {};
-    ReadPosition(lat, lon, kNoElevation, event);
+    ReadPosition(reading_, lat, lon, kNoElevation, event);
   }
   if (columns_.elevation >= 0) {
     const std::string_view text = Trim(Field(columns_.elevation));

@@ -49,9 +49,9 @@ struct DataEvent {
     kGroup,     // group `group` is named `text`
     kPoint,     // a point of group `group`
     kOverflow,  // a seventh group, named `text`: reading stops here
-    // With DeferCodes: a point of group `group` given by the mesh code
-    // `text` of the line `whole`, for ConvertCode.
-    kCode,
+    // With DeferLines: a .grd line `whole` of group `group` that starts
+    // with an ASCII digit, for ReadGrdLine.
+    kLine,
   };
   Kind kind = Kind::kPoint;
   int group = 1;
@@ -59,7 +59,7 @@ struct DataEvent {
   // it (empty for a latitude/longitude point); valid until the next call of
   // Next.
   std::string_view text;
-  std::string_view whole;                  // a kCode's line as read
+  std::string_view whole;                  // a kLine's or a .grd point's line as read
   double lon = 0, lat = 0, elevation = 0;  // degrees, metres (8888: none)
   std::optional<MeshCell> cell;            // the cell a code stands for
   std::size_t line = 0;                    // index of the line, from 0
@@ -71,11 +71,19 @@ struct DataEvent {
 // nothing for a group header.
 std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& scratch);
 
-// Converts the mesh code of a kCode event into its point: lon, lat,
-// elevation and cell of `event`. False when the code does not reach the
-// precision; a code that cannot be read throws UserError naming the text
-// `where`, the line and its text, as DataReader does.
-bool ConvertCode(const DataReading& reading, const std::string& where, DataEvent& event);
+// What a .grd line starting with an ASCII digit holds.
+enum class GrdLine {
+  kNothing,  // two characters or fewer once its comment is cut
+  kUnfit,    // a code that does not reach the precision
+  kPoint,    // a point: `event` is a kPoint event
+};
+
+// Reads the line of a kLine event as DataReader reads such a line: its
+// comment cut, then a position or a mesh code, with lon, lat, elevation and
+// cell of `event` set for a point. A line that cannot be read throws
+// UserError naming the text `where`, the line and its text, as DataReader
+// does. Needs nothing of the lines before it, so it may run on any thread.
+GrdLine ReadGrdLine(const DataReading& reading, const std::string& where, DataEvent& event);
 
 // Reads the lines of a data text as groups and points. `where` names the
 // text in messages. A line that cannot be read throws UserError naming the
@@ -105,9 +113,11 @@ class DataReader {
   bool Next(DataEvent& event);
   // Points skipped so far because their code does not reach the precision.
   int LinesUnfit() const { return lines_unfit_; }
-  // From now on a .grd line of a mesh code is handed out as a kCode event,
-  // to be converted by the caller, perhaps on another thread.
-  void DeferCodes() { defer_codes_ = true; }
+  // From now on a .grd line starting with an ASCII digit is handed out as
+  // a kLine event, to be read by the caller with ReadGrdLine, perhaps on
+  // another thread; what such a line holds never changes how the lines
+  // after it are read.
+  void DeferLines() { defer_lines_ = true; }
 
  private:
   struct Columns {
@@ -122,7 +132,6 @@ class DataReader {
   std::string_view Field(int column) const;
   int GroupOf(const std::string& name, DataEvent& event, bool& is_new);
   void ReadCode(std::string_view code, DataEvent& event);
-  void ReadPosition(double lat, double lon, double elevation, DataEvent& event);
   [[noreturn]] void FailLine(std::string_view text, const std::string& reason) const;
   [[noreturn]] void FailField(int column, const std::string& reason) const;
 
@@ -133,7 +142,7 @@ class DataReader {
   std::size_t line_ = 0;   // index of the line (or row) in hand
   bool overflowed_ = false;
   int lines_unfit_ = 0;
-  bool defer_codes_ = false;
+  bool defer_lines_ = false;
 
   // .grd state
   bool first_header_ = true;

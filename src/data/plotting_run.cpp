@@ -70,7 +70,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
     form.legend.Row(group.group).LegString = std::string(group.text);
   });
   DataReader reader(lines, fname, reading);
-  reader.DeferCodes();
+  reader.DeferLines();
   const auto finish = [&] {
     rounds.Flush();
     plotter.Flush();

@@ -9,13 +9,6 @@
 #include "platform/parallel.h"
 
 namespace zelkov {
-namespace {
-
-std::string_view TextAt(const std::string& text, std::uint32_t at, std::string_view was) {
-  return std::string_view(text).substr(at, was.size());
-}
-
-}  // namespace
 
 PointRounds::PointRounds(const DataReading& reading, std::string where, BatchedPlotter& plotter,
                          std::function<void(const DataEvent&)> on_group)
@@ -30,21 +23,26 @@ PointRounds::~PointRounds() {
   if (converter_.joinable()) converter_.join();
 }
 
+std::uint32_t PointRounds::Keep(Round& round, std::string_view text) {
+  const auto at = static_cast<std::uint32_t>(round.text.size());
+  round.text.append(text);
+  return at;
+}
+
 void PointRounds::Add(const DataEvent& event) {
   Item item;
-  item.event = event;
-  item.whole_at = static_cast<std::uint32_t>(filling_.text.size());
-  filling_.text += event.whole;
-  // A code is most often a part of its line.
-  const char* whole = event.whole.data();
-  if (!event.text.empty() && whole && event.text.data() >= whole &&
-      event.text.data() + event.text.size() <= whole + event.whole.size()) {
-    item.text_at = item.whole_at + static_cast<std::uint32_t>(event.text.data() - whole);
+  item.line = event.line;
+  item.kind = event.kind;
+  item.group = static_cast<std::uint8_t>(event.group);
+  if (event.kind == DataEvent::Kind::kPoint) {
+    item.at = static_cast<std::uint32_t>(filling_.points.size());
+    filling_.points.push_back({event.lon, event.lat, event.elevation, event.cell});
   } else {
-    item.text_at = static_cast<std::uint32_t>(filling_.text.size());
-    filling_.text += event.text;
+    const std::string_view text = event.kind == DataEvent::Kind::kLine ? event.whole : event.text;
+    item.at = Keep(filling_, text);
+    item.size = static_cast<std::uint32_t>(text.size());
   }
-  filling_.items.push_back(std::move(item));
+  filling_.items.push_back(item);
   // The texts of a round stay far below 4 GiB: a line is at most 64 MiB.
   if (filling_.items.size() >= kRoundEvents || filling_.text.size() >= (std::size_t{1} << 28)) {
     StartConverting();
@@ -58,14 +56,28 @@ void PointRounds::Flush() {
   HandOn(filling_);
 }
 
+DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
+  DataEvent event;
+  event.kind = item.kind;
+  event.group = item.group;
+  event.line = item.line;
+  if (item.kind == DataEvent::Kind::kPoint) {
+    const Point& p = round.points[item.at];
+    event.lon = p.lon;
+    event.lat = p.lat;
+    event.elevation = p.elevation;
+    event.cell = p.cell;
+  } else {
+    const std::string_view text = std::string_view(round.text).substr(item.at, item.size);
+    (item.kind == DataEvent::Kind::kLine ? event.whole : event.text) = text;
+  }
+  return event;
+}
+
 // Converts the round on all cores, a slice of its items per task.
 void PointRounds::Convert(Round& round) {
   const std::size_t slices = (round.items.size() + kSliceEvents - 1) / kSliceEvents;
   if (round.slices.size() < slices) round.slices.resize(slices);
-  for (Item& item : round.items) {
-    item.event.text = TextAt(round.text, item.text_at, item.event.text);
-    item.event.whole = TextAt(round.text, item.whole_at, item.event.whole);
-  }
   RunParallel(static_cast<int>(slices),
               [&](int slice) { ConvertSlice(round, static_cast<std::size_t>(slice)); });
 }
@@ -73,51 +85,75 @@ void PointRounds::Convert(Round& round) {
 void PointRounds::ConvertSlice(Round& round, std::size_t slice) {
   Slice& out = round.slices[slice];
   out.batch.Clear();
-  out.error.clear();
+  out.runs.clear();
+  out.error.reset();
+  bool open = false;  // the last run takes further points of its group
   const std::size_t end = std::min(round.items.size(), (slice + 1) * kSliceEvents);
   for (std::size_t i = slice * kSliceEvents; i < end; ++i) {
-    Item& item = round.items[i];
-    DataEvent& event = item.event;
-    if (event.kind == DataEvent::Kind::kGroup) continue;
-    item.result = Item::Result::kPlaced;
-    if (event.kind == DataEvent::Kind::kCode) {
+    const Item& item = round.items[i];
+    if (item.kind == DataEvent::Kind::kGroup) {
+      Run name;
+      name.names_group = true;
+      name.item = static_cast<std::uint32_t>(i);
+      out.runs.push_back(name);
+      open = false;
+      continue;
+    }
+    if (!open || out.runs.back().placed.group != item.group) {
+      Run run;
+      run.placed.group = item.group;
+      run.first = static_cast<std::uint32_t>(out.batch.Size());
+      out.runs.push_back(run);
+      open = true;
+    }
+    Run& run = out.runs.back();
+    DataEvent event = EventOf(round, item);
+    if (item.kind == DataEvent::Kind::kLine) {
       try {
-        if (!ConvertCode(reading_, where_, event)) {
-          item.result = Item::Result::kUnfit;
+        const GrdLine read = ReadGrdLine(reading_, where_, event);
+        if (read == GrdLine::kNothing) continue;
+        if (read == GrdLine::kUnfit) {
+          ++run.unfit;
           continue;
         }
       } catch (const UserError& e) {
-        // Nothing after this code is handed on.
-        item.result = Item::Result::kFailed;
+        // Nothing after this line is handed on.
         out.error = e.what();
         return;
       }
     }
-    item.first = static_cast<std::uint32_t>(out.batch.Size());
-    item.placement = plotter_.Placer().Place(event, out.batch);
-    item.count = static_cast<std::uint32_t>(out.batch.Size()) - item.first;
+    const Placement placement = plotter_.Placer().Place(event, out.batch);
+    ++run.placed.points;
+    if (placement.left_out) ++run.placed.left_out;
+    if (placement.sets_pen) {
+      run.placed.sets_pen = true;
+      run.placed.pen = placement.pen;
+    }
+    run.count = static_cast<std::uint32_t>(out.batch.Size()) - run.first;
   }
 }
 
 void PointRounds::HandOn(Round& round) {
   if (failed_) return;
-  const std::size_t count = round.items.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Item& item = round.items[i];
-    const Slice& slice = round.slices[i / kSliceEvents];
-    if (item.event.kind == DataEvent::Kind::kGroup) {
-      on_group_(item.event);
-    } else if (item.result == Item::Result::kFailed) {
+  const std::size_t slices = (round.items.size() + kSliceEvents - 1) / kSliceEvents;
+  for (std::size_t s = 0; s < slices; ++s) {
+    const Slice& slice = round.slices[s];
+    for (const Run& run : slice.runs) {
+      if (run.names_group) {
+        on_group_(EventOf(round, round.items[run.item]));
+        continue;
+      }
+      lines_unfit_ += run.unfit;
+      if (run.placed.points > 0) plotter_.AddPlaced(run.placed, slice.batch, run.first, run.count);
+    }
+    if (slice.error) {
       failed_ = true;
-      throw UserError(slice.error);
-    } else if (item.result == Item::Result::kUnfit) {
-      ++lines_unfit_;
-    } else {
-      plotter_.AddPlaced(item.event.group, item.placement, slice.batch, item.first, item.count);
+      throw UserError(*slice.error);
     }
   }
   round.items.clear();
   round.text.clear();
+  round.points.clear();
 }
 
 // The full round is converted on a thread of its own while the next one is
@@ -126,6 +162,7 @@ void PointRounds::StartConverting() {
   WaitForConverting();
   converting_.items.clear();
   converting_.text.clear();
+  converting_.points.clear();
   std::swap(filling_, converting_);
   filling_.items.reserve(kRoundEvents);
   converting_pending_ = true;

@@ -3,24 +3,26 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/batched_plotter.h"
 #include "data/data_records.h"
+#include "mesh/mesh_cell.h"
 #include "platform/figure_batch.h"
 
 namespace zelkov {
 
 // The events of a plotting run's reader, handed on to a BatchedPlotter (and
-// the groups to `on_group`) in reading order, with the mesh codes of kCode
-// events converted and every point's markers placed on all cores: the events
-// are kept in rounds of some thousands of lines, and one round is converted
-// while the next is read, so memory stays the same whatever the text's size.
-// What comes out is what converting and placing each event as it is read
-// gives: a code that cannot be read ends the run at its line, with the
-// points and groups before it handed on and nothing after it.
+// the groups to `on_group`) in reading order, with the lines of kLine events
+// read and every point's markers placed on all cores: the events are kept in
+// rounds of some thousands of lines, and one round is converted while the
+// next is read, so memory stays the same whatever the text's size. What
+// comes out is what reading and placing each event as it comes gives: a line
+// that cannot be read ends the run there, with the points and groups before
+// it handed on and nothing after it.
 class PointRounds {
  public:
   PointRounds(const DataReading& reading, std::string where, BatchedPlotter& plotter,
@@ -29,9 +31,9 @@ class PointRounds {
   PointRounds(const PointRounds&) = delete;
   PointRounds& operator=(const PointRounds&) = delete;
 
-  // A kGroup, kPoint or kCode event; its texts are copied.
+  // A kGroup, kPoint or kLine event; the texts it needs are copied.
   void Add(const DataEvent& event);
-  // Hands on every event added. Throws the UserError of the first code that
+  // Hands on every event added. Throws the UserError of the first line that
   // cannot be read, once everything before it is handed on; after that, Add
   // and Flush hand on nothing more.
   void Flush();
@@ -42,26 +44,43 @@ class PointRounds {
   static constexpr std::size_t kRoundEvents = std::size_t{1} << 14;
   static constexpr std::size_t kSliceEvents = 512;
 
-  // An event of a round, its texts at offsets into the round's text.
+  // An event of a round: the line of a kLine, or the name of a kGroup, at
+  // `at` in the round's text; the point of a kPoint at `at` in its points.
   struct Item {
-    DataEvent event;
-    std::uint32_t text_at = 0, whole_at = 0;
-    enum class Result : std::uint8_t { kPlaced, kUnfit, kFailed } result = Result::kPlaced;
-    Placement placement;
-    std::uint32_t first = 0, count = 0;  // its places in its slice's batch
+    std::size_t line = 0;
+    std::uint32_t at = 0, size = 0;
+    DataEvent::Kind kind = DataEvent::Kind::kLine;
+    std::uint8_t group = 1;
+  };
+  struct Point {
+    double lon = 0, lat = 0, elevation = 0;
+    std::optional<MeshCell> cell;
+  };
+  // Items of a slice handed on in one go: a group's name, or the points of
+  // one group with the codes skipped among them.
+  struct Run {
+    bool names_group = false;
+    std::uint32_t item = 0;  // the kGroup item of a name
+    PlacedRun placed;
+    std::uint32_t first = 0, count = 0;  // its places in the slice's batch
+    int unfit = 0;
   };
   // The markers a slice of a round's items placed, and the message of the
-  // code that ended it, if one did.
+  // line that ended it, if one did.
   struct Slice {
     FigureBatch batch;
-    std::string error;
+    std::vector<Run> runs;
+    std::optional<std::string> error;
   };
   struct Round {
     std::vector<Item> items;
     std::string text;
+    std::vector<Point> points;
     std::vector<Slice> slices;
   };
 
+  std::uint32_t Keep(Round& round, std::string_view text);
+  DataEvent EventOf(const Round& round, const Item& item) const;
   void Convert(Round& round);
   void ConvertSlice(Round& round, std::size_t slice);
   void HandOn(Round& round);
@@ -78,7 +97,7 @@ class PointRounds {
   std::thread converter_;
   std::exception_ptr converting_error_;
   int lines_unfit_ = 0;
-  bool failed_ = false;  // a code could not be read: nothing more is handed on
+  bool failed_ = false;  // a line could not be read: nothing more is handed on
 };
 
 }  // namespace zelkov

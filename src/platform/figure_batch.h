@@ -20,6 +20,25 @@ class FigureBatch {
     if (figures_.empty() || !(figures_.back() == figure)) figures_.push_back(figure);
     places_.push_back({static_cast<std::uint32_t>(figures_.size() - 1), x, y});
   }
+  // The `count` places of `from` from `first` on, as Add of each of them
+  // would add them. A batch never holds one figure twice in a row, so the
+  // places of a range use one unbroken run of `from`'s figures: they are
+  // copied once and the places' indices moved by one offset.
+  void Append(const FigureBatch& from, std::size_t first, std::size_t count) {
+    if (count == 0) return;
+    const std::uint32_t lowest = from.places_[first].figure;
+    const std::uint32_t highest = from.places_[first + count - 1].figure;
+    const bool shares_last = !figures_.empty() && figures_.back() == from.figures_[lowest];
+    const auto base = static_cast<std::uint32_t>(figures_.size() - (shares_last ? 1 : 0));
+    const auto figure = [&](std::uint32_t i) { return from.figures_.begin() + std::ptrdiff_t{i}; };
+    figures_.insert(figures_.end(), figure(shares_last ? lowest + 1 : lowest), figure(highest + 1));
+    const auto place = [&](std::size_t i) {
+      return from.places_.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    const std::size_t at = places_.size();
+    places_.insert(places_.end(), place(first), place(first + count));
+    for (std::size_t i = at; i < places_.size(); ++i) places_[i].figure += base - lowest;
+  }
   void Clear() {
     figures_.clear();
     places_.clear();

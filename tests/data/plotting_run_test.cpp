@@ -17,7 +17,9 @@
 #include "platform/canvas.h"
 #include "platform/error.h"
 #include "platform/number_conv.h"
+#include "platform/text_codec.h"
 #include "support/expect_throw.h"
+#include "support/piece_source.h"
 #include "support/scripted_ui.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
@@ -533,12 +535,13 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
   }
 }
 
-// What a run leaves: its message, counts, legend texts and plot layer.
+// What a run leaves: its message, counts, legend texts, plot layer and pen.
 struct Outcome {
   std::string error;
   int count = 0, groups = 0, unfit = 0, left_out = 0;
   std::vector<std::string> legend;
   PixelStore pixels;
+  Color pen = kBlack;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -549,14 +552,26 @@ Outcome OutcomeOf(const MainForm& form, std::string error) {
           form.plot_summary.lines_unfit,
           form.plot_summary.points_left_out,
           LegendTexts(form),
-          form.layers.CanvasP.Pixels().Pixels()};
+          form.layers.CanvasP.Pixels().Pixels(),
+          form.layers.CanvasP.pen().color};
 }
 
-// The run converting and drawing each line as it is read: what ReadAndPlot
-// must come out as.
-Outcome LineByLine(MainForm form, const Lines& lines) {
-  EditorLines source(lines);
-  DataReader reader(source, "many.grd", ReadingFor(form, "many.grd"));
+void ExpectSameOutcome(const Outcome& run, const Outcome& expected, const std::string& why) {
+  EXPECT_EQ(run.error, expected.error) << why;
+  EXPECT_EQ(run.count, expected.count) << why;
+  EXPECT_EQ(run.groups, expected.groups) << why;
+  EXPECT_EQ(run.unfit, expected.unfit) << why;
+  EXPECT_EQ(run.left_out, expected.left_out) << why;
+  EXPECT_EQ(run.legend, expected.legend) << why;
+  EXPECT_TRUE(run.pixels == expected.pixels) << why;
+  EXPECT_EQ(run.pen, expected.pen) << why;
+}
+
+// The run reading, converting and drawing each line as it comes, one event
+// at a time on one thread: what a plotting run must come out as. Messages
+// name `name`, and group 1 is named "many".
+Outcome LineByLine(MainForm form, LineSource& source, const std::string& name = "many.grd") {
+  DataReader reader(source, name, ReadingFor(form, name));
   MapState& s = form.state;
   s.GroupNo = 1;
   form.legend.Row(1).LegString = "many";
@@ -585,6 +600,11 @@ Outcome LineByLine(MainForm form, const Lines& lines) {
   }
   form.plot_summary.lines_unfit = reader.LinesUnfit();
   return OutcomeOf(form, error);
+}
+
+Outcome LineByLine(const MainForm& form, const Lines& lines, const std::string& name = "many.grd") {
+  EditorLines source(lines);
+  return LineByLine(form, source, name);
 }
 
 // Texts of many rounds of lines, where the codes are converted on several
@@ -640,10 +660,48 @@ TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
     c.lines.push_back("10.0, 100.0");
     cases.push_back(std::move(c));
   }
+  // Points are handed on in runs of a slice of 512 lines: a run ends at a
+  // group, at a failure and at the slice's end.
+  {
+    Case c{"a bad code as the last line of a slice, after skipped codes", {"A"}};
+    for (int i = 0; i < 1534; ++i) c.lines.push_back(i % 5 == 0 ? "533946" : code());
+    c.lines.push_back("53394x11");
+    codes(c.lines, 2000);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a bad code as the first line of a slice", {}};
+    codes(c.lines, 1024);
+    c.lines.push_back("5339461x");
+    codes(c.lines, 2000);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a place outside the seas inside a run of points", {"A"}};
+    codes(c.lines, 1700);
+    c.lines.push_back("10.0, 100.0");
+    codes(c.lines, 700);
+    cases.push_back(std::move(c));
+  }
+  {
+    // The sheet shows 139-141 E, 35-37 N: 6441 lies north of it. A marker
+    // left out of every view leaves the pen as the marker before it did.
+    Case c{"groups short and long, points left out, the last points all left out", {}};
+    for (int g = 1; g <= 6; ++g) {
+      c.lines.push_back("group " + std::to_string(g));
+      const int n = g == 4 ? 1 : 300 * g;
+      for (int i = 0; i < n; ++i) c.lines.push_back(i % 3 == 0 ? "64414277.05" : code());
+    }
+    for (int i = 0; i < 600; ++i) c.lines.push_back("64414277.05");
+    cases.push_back(std::move(c));
+  }
   for (const int maps_type : {1, 3}) {
     for (const Case& c : cases) {
       MainForm form = SmallSheet(maps_type);
-      for (int g = 1; g <= 6; ++g) form.legend.Row(g).LegString = "old " + std::to_string(g);
+      for (int g = 1; g <= 6; ++g) {
+        form.legend.Row(g).LegString = "old " + std::to_string(g);
+        form.state.MarkStyles[static_cast<std::size_t>(g)].PenColor = kGroupColors[7 - g];
+      }
       form.state.MarkStyles[2] = {MarkShape::kCell, 1, 0x00FF00, 0};
       form.state.MarkStyles[3] = {MarkShape::kCircle, 5, 0xFF0000, 0};
       const Outcome expected = LineByLine(form, c.lines);
@@ -655,14 +713,120 @@ TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
       } catch (const UserError& e) {
         error = e.what();
       }
-      const Outcome run = OutcomeOf(form, error);
-      EXPECT_EQ(run.error, expected.error) << c.why;
-      EXPECT_EQ(run.count, expected.count) << c.why;
-      EXPECT_EQ(run.groups, expected.groups) << c.why;
-      EXPECT_EQ(run.unfit, expected.unfit) << c.why;
-      EXPECT_EQ(run.left_out, expected.left_out) << c.why;
-      EXPECT_EQ(run.legend, expected.legend) << c.why;
-      EXPECT_TRUE(run.pixels == expected.pixels) << c.why << ", map type " << maps_type;
+      ExpectSameOutcome(OutcomeOf(form, error), expected,
+                        std::string(c.why) + ", map type " + std::to_string(maps_type));
+    }
+  }
+}
+
+// A table's rows name their groups in any order: points of alternating
+// groups are handed on as runs of one group each.
+TEST(PlottingRun, TableRowsOfAlternatingGroupsComeOutAsReadLineByLine) {
+  Lines lines = {"code,group"};
+  std::mt19937 random(3);
+  for (int i = 0; i < 5000; ++i) {
+    const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+    const std::string code = "53394" + std::to_string(5 + pick % 2) + std::to_string(pick % 10) +
+                             std::to_string(pick / 10);
+    const char* group = pick < 60 ? "a" : pick < 90 ? "b" : "c";
+    lines.push_back((i == 4000 ? "53394x11" : i % 97 == 0 ? "533946" : code) + "," + group);
+  }
+  MainForm form = SmallSheet(1);
+  form.board.EditGrdFile = "many.csv";
+  form.state.MarkStyles[2] = {MarkShape::kCircle, 4, 0x00FF00, 0xFF0000};
+  const Outcome expected = LineByLine(form, lines, "many.csv");
+  EXPECT_GT(expected.count, 3000);
+  EXPECT_NE(expected.error, "");
+  form.editor.Lines = lines;
+  form.state.GrdFileName = "many.csv";
+  std::string error;
+  try {
+    ReadAndPlot(form, "many.csv");
+  } catch (const UserError& e) {
+    error = e.what();
+  }
+  ExpectSameOutcome(OutcomeOf(form, error), expected, "alternating groups");
+}
+
+// The reading thread hands a run's lines that start with a digit to the
+// threads that convert the round, which cut their comments and read their
+// positions and codes: the points, groups, skipped lines and messages must
+// be those of reading every line on one thread, through the file reader's
+// line ends, encodings and block boundaries.
+TEST(PlottingRun, StreamedFilesComeOutAsReadByOneThread) {
+  std::mt19937 random(17);
+  const auto code = [&] {
+    const auto digit = [&] {
+      return std::to_string(std::uniform_int_distribution<int>(0, 9)(random));
+    };
+    return "53394" + std::to_string(std::uniform_int_distribution<int>(5, 6)(random)) + digit() +
+           digit() + "." + std::to_string(std::uniform_int_distribution<int>(10, 45)(random));
+  };
+  // Every kind of line but headers, among the codes: comments, fillers,
+  // full-width digits, places with and without an elevation, second-order
+  // codes, text after the elevation.
+  const Lines kinds = {"; a comment",
+                       "",
+                       "53394611.12 ; a code and a comment",
+                       "12",
+                       "1;",
+                       "5 ",
+                       "５３３９４６１１．２０",
+                       "36.1, 139.9",
+                       "35.5 140.5 1200",
+                       ";53394611",
+                       "533946",
+                       "53394611N.07",
+                       "53394611.12 高い"};
+  // Headers at lines 300 and 600: a blank before digits, two Japanese
+  // characters.
+  const auto text = [&](int n, const std::string& end, const Lines& extra) {
+    std::string t = "高山帯" + end;
+    for (int i = 0; i < n; ++i) {
+      const auto kind = static_cast<std::size_t>(i % 40);
+      t += (i == 300              ? " 53394611"
+            : i == 600            ? "丹沢"
+            : kind < kinds.size() ? kinds[kind]
+                                  : code()) +
+           end;
+    }
+    for (const std::string& line : extra) t += line + end;
+    return t;
+  };
+  struct Case {
+    const char* why;
+    std::string bytes;
+    bool fails;
+  } cases[] = {
+      {"LF", text(1500, "\n", {}), false},
+      {"CR LF, a bad code's line named", text(900, "\r\n", {"53394x11", "53394611"}), true},
+      {"CR CR LF: a line and an empty one", text(900, "\r\r\n", {}), false},
+      {"CR alone, no end at the end", text(700, "\r", {}) + "53394622", false},
+      {"CP932 headers among the codes",
+       EncodeText(text(1100, "\r\n", {"亜高山帯", "53394611"}), TextEncoding::kCp932), false},
+      {"UTF-16, a place outside the seas",
+       EncodeText(text(800, "\n", {"10.0, 100.0", "53394611"}), TextEncoding::kUtf16Le), true},
+      {"a seventh group, a bad code after it",
+       text(700, "\n", {"BBB", "53394611", "CCC", "DDD", "EEE", "FFF", "53394612", "53394x11"}),
+       false},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t block : {16, 17, 33, 4096}) {
+      const std::string why = std::string(c.why) + ", block " + std::to_string(block);
+      MainForm form = SmallSheet(3);
+      form.state.MarkStyles[2] = {MarkShape::kCell, 1, 0x00FF00, 0};
+      DataFileLines one_thread(std::make_unique<PieceSource>(c.bytes, 7), "many.grd", block);
+      const Outcome expected = LineByLine(form, one_thread);
+      EXPECT_GT(expected.count, 400) << why;
+      DataFileLines lines(std::make_unique<PieceSource>(c.bytes, 7), "many.grd", block);
+      std::string error;
+      try {
+        StreamAndPlot(form, lines, "many.grd");
+      } catch (const UserError& e) {
+        error = e.what();
+      }
+      ExpectSameOutcome(OutcomeOf(form, error), expected, why);
+      EXPECT_EQ(!expected.error.empty(), c.fails) << why << ": " << expected.error;
     }
   }
 }
