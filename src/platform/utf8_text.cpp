@@ -55,6 +55,13 @@ std::size_t AsciiRun(std::string_view s, std::size_t i) {
     if (word & 0x8080808080808080ULL) break;
     i += 8;
   }
+  // Fewer than eight left: the last eight bytes as one word, overlapping
+  // some already seen, so that a short line takes two words.
+  if (i + 8 > s.size() && i < s.size() && s.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - 8, 8);
+    if (!(word & 0x8080808080808080ULL)) return s.size() - start;
+  }
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i - start;
 }

@@ -33,6 +33,14 @@ TEST(Utf8Text, ValidUtf8) {
     s[at] = '\xB1';
     EXPECT_FALSE(IsValidUtf8(s)) << "bad byte at " << at;
   }
+  // A character just before a short ASCII end, which the last word overlaps.
+  for (std::size_t at = 0; at + 3 <= 12; ++at) {
+    std::string s(12, 'a');
+    s.replace(at, 3, "三");
+    EXPECT_TRUE(IsValidUtf8(s)) << "character at " << at;
+    s.back() = '\xFF';
+    EXPECT_FALSE(IsValidUtf8(s)) << "character at " << at << ", bad last byte";
+  }
 }
 
 TEST(Utf8Text, StepsOverEachMaximalInvalidPrefixAsOneReplacement) {
