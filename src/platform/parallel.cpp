@@ -200,7 +200,7 @@ int IdleWorkerCount() {
   return std::clamp(all - static_cast<int>(std::lround(load)), 1, all);
 }
 
-void RunParallel(int count, const std::function<void(int)>& task) {
+void RunParallel(int count, const std::function<void(int)>& task, int max_threads) {
   if (count <= 0) return;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
@@ -218,7 +218,8 @@ void RunParallel(int count, const std::function<void(int)>& task) {
     }
   };
   TaskGroup group;
-  for (WorkerPool::Worker* worker : Pool().Take(std::min(WorkerCount(), count) - 1)) {
+  for (WorkerPool::Worker* worker :
+       Pool().Take(std::min({WorkerCount(), count, max_threads}) - 1)) {
     WorkerPool::Start(worker, work, group);
   }
   work();

@@ -25,10 +25,10 @@ double OwnShareOfLoad(double share, double seconds, double cpu_seconds);
 // and does with fewer, or with none, when others have them.
 
 // Runs task(0) .. task(count - 1), each exactly once, on up to WorkerCount()
-// threads; the calling thread takes part. Tasks are handed out in order as
-// threads become free. When tasks throw, the remaining ones are skipped and
-// the first exception is rethrown once every thread has stopped.
-void RunParallel(int count, const std::function<void(int)>& task);
+// threads, or `max_threads` when fewer; the calling thread takes part. Tasks are handed out in
+// order as threads become free. When tasks throw, the remaining ones are skipped and the first
+// exception is rethrown once every thread has stopped.
+void RunParallel(int count, const std::function<void(int)>& task, int max_threads = kMaxWorkers);
 
 // Runs task(0) .. task(n - 1) at the same time, each on a thread of its own
 // (the calling thread runs task(0)), for work whose parts wait on one

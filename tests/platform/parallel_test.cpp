@@ -21,6 +21,21 @@ TEST(RunParallel, RunsEveryTaskExactlyOnce) {
     RunParallel(count, [&](int i) { ++runs[static_cast<std::size_t>(i)]; });
     for (int i = 0; i < count; ++i) EXPECT_EQ(runs[i], 1) << "task " << i << " of " << count;
   }
+  for (const int most : {1, 2}) {
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    RunParallel(
+        200,
+        [&](int) {
+          const std::lock_guard<std::mutex> hold(lock);
+          threads.insert(std::this_thread::get_id());
+        },
+        most);
+    EXPECT_LE(threads.size(), static_cast<std::size_t>(most));
+    if (most == 1) {
+      EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+    }
+  }
 }
 
 TEST(RunParallel, TheFirstErrorIsRethrownAfterEveryThreadStopped) {
