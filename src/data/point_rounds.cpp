@@ -74,12 +74,18 @@ DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
   return event;
 }
 
-// Converts the round on all cores, a slice of its items per task.
+// Converts the round on a quarter of the cores, a slice of its items per
+// task: that keeps up with the reading of the next round, and the rest of
+// the cores draw the batches meanwhile. On all cores the conversion took
+// the drawing's bands from it, and the 10-million-line sheet took a third
+// longer.
 void PointRounds::Convert(Round& round) {
   const std::size_t slices = (round.items.size() + kSliceEvents - 1) / kSliceEvents;
   if (round.slices.size() < slices) round.slices.resize(slices);
-  RunParallel(static_cast<int>(slices),
-              [&](int slice) { ConvertSlice(round, static_cast<std::size_t>(slice)); });
+  RunParallel(
+      static_cast<int>(slices),
+      [&](int slice) { ConvertSlice(round, static_cast<std::size_t>(slice)); },
+      (WorkerCount() + 3) / 4);
 }
 
 void PointRounds::ConvertSlice(Round& round, std::size_t slice) {

@@ -17,7 +17,7 @@ namespace zelkov {
 
 // The events of a plotting run's reader, handed on to a BatchedPlotter (and
 // the groups to `on_group`) in reading order, with the lines of kLine events
-// read and every point's markers placed on all cores: the events are kept in
+// read and every point's markers placed on several cores: the events are kept in
 // rounds of some thousands of lines, and one round is converted while the
 // next is read, so memory stays the same whatever the text's size. What
 // comes out is what reading and placing each event as it comes gives: a line
