@@ -1,11 +1,9 @@
 #include "data/batched_plotter.h"
 
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "data/markers.h"
-#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -50,7 +48,7 @@ BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
     : s_(s), plot_(plot), summary_(summary), placer_(s, plot) {}
 
 BatchedPlotter::~BatchedPlotter() {
-  if (drawer_.joinable()) drawer_.join();
+  drawer_.Join();
   if (drawn_group_ >= 0) plot_.EndGroup();
 }
 
@@ -68,7 +66,7 @@ void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, st
 }
 
 void BatchedPlotter::Flush() {
-  WaitForDrawing();
+  drawer_.Wait();
   plot_.DrawFigures(filling_);
   filling_.Clear();
   if (!placed_) return;
@@ -90,29 +88,10 @@ void BatchedPlotter::EnterGroup(int group) {
 }
 
 void BatchedPlotter::StartDrawing() {
-  WaitForDrawing();
+  drawer_.Wait();
   std::swap(filling_, drawing_);
   filling_.Clear();
-  if (WorkerCount() > 1) {
-    try {
-      drawer_ = std::thread([this] {
-        try {
-          plot_.DrawFigures(drawing_);
-        } catch (...) {
-          drawing_error_ = std::current_exception();
-        }
-      });
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: drawn here instead.
-    }
-  }
-  plot_.DrawFigures(drawing_);
-}
-
-void BatchedPlotter::WaitForDrawing() {
-  if (drawer_.joinable()) drawer_.join();
-  if (drawing_error_) std::rethrow_exception(std::exchange(drawing_error_, nullptr));
+  drawer_.Start([this] { plot_.DrawFigures(drawing_); });
 }
 
 }  // namespace zelkov

@@ -1,14 +1,13 @@
 #pragma once
 #include <array>
 #include <cstddef>
-#include <exception>
 #include <optional>
-#include <thread>
 
 #include "data/data_records.h"
 #include "data/markers.h"
 #include "model/main_form.h"
 #include "platform/figure_batch.h"
+#include "platform/parallel.h"
 #include "platform/surface.h"
 
 namespace zelkov {
@@ -73,19 +72,17 @@ class BatchedPlotter {
 
   void EnterGroup(int group);
   void StartDrawing();
-  void WaitForDrawing();
 
   MapState& s_;
   Surface& plot_;
   PlotSummary& summary_;
   PointPlacer placer_;
   FigureBatch filling_;
-  FigureBatch drawing_;  // the batch the drawing thread has, while it runs
-  std::thread drawer_;
-  std::exception_ptr drawing_error_;
+  FigureBatch drawing_;       // the batch the drawing thread has, while it runs
   bool placed_ = false;       // a marker was placed since the last Flush
   Color pen_color_ = kBlack;  // the pen colour the last marker leaves
   int drawn_group_ = -1;      // the group of the markers placed last
+  BackgroundTask drawer_;     // last: its work uses the members above
 };
 
 }  // namespace zelkov

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "platform/error.h"
@@ -17,10 +16,6 @@ PointRounds::PointRounds(const DataReading& reading, std::string where, BatchedP
       plotter_(plotter),
       on_group_(std::move(on_group)) {
   filling_.items.reserve(kRoundEvents);
-}
-
-PointRounds::~PointRounds() {
-  if (converter_.joinable()) converter_.join();
 }
 
 std::uint32_t PointRounds::Keep(Round& round, std::string_view text) {
@@ -172,28 +167,15 @@ void PointRounds::StartConverting() {
   std::swap(filling_, converting_);
   filling_.items.reserve(kRoundEvents);
   converting_pending_ = true;
-  if (WorkerCount() > 1) {
-    try {
-      converter_ = std::thread([this] {
-        try {
-          Convert(converting_);
-        } catch (...) {
-          converting_error_ = std::current_exception();
-        }
-      });
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: converted here instead.
-    }
-  }
-  Convert(converting_);
+  converter_.Start([this] { Convert(converting_); });
 }
 
 void PointRounds::WaitForConverting() {
-  if (converter_.joinable()) converter_.join();
-  if (converting_error_) {
+  try {
+    converter_.Wait();
+  } catch (...) {
     converting_pending_ = false;
-    std::rethrow_exception(std::exchange(converting_error_, nullptr));
+    throw;
   }
   if (!converting_pending_) return;
   converting_pending_ = false;

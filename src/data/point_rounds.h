@@ -1,17 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/batched_plotter.h"
 #include "data/data_records.h"
 #include "mesh/mesh_cell.h"
 #include "platform/figure_batch.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -27,7 +26,6 @@ class PointRounds {
  public:
   PointRounds(const DataReading& reading, std::string where, BatchedPlotter& plotter,
               std::function<void(const DataEvent&)> on_group);
-  ~PointRounds();
   PointRounds(const PointRounds&) = delete;
   PointRounds& operator=(const PointRounds&) = delete;
 
@@ -94,10 +92,9 @@ class PointRounds {
   Round filling_;
   Round converting_;  // the round the converting thread has, while it runs
   bool converting_pending_ = false;
-  std::thread converter_;
-  std::exception_ptr converting_error_;
   int lines_unfit_ = 0;
-  bool failed_ = false;  // a line could not be read: nothing more is handed on
+  bool failed_ = false;       // a line could not be read: nothing more is handed on
+  BackgroundTask converter_;  // last: its work uses the members above
 };
 
 }  // namespace zelkov

@@ -250,4 +250,33 @@ void RunTogether(int wanted, const std::function<void(int)>& plan,
   group.Wait();
 }
 
+void BackgroundTask::Start(std::function<void()> work) {
+  work_ = std::move(work);
+  if (WorkerCount() > 1) {
+    try {
+      thread_ = std::thread([this] {
+        try {
+          work_();
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+      });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the work is done here.
+    }
+  }
+  work_();
+}
+
+void BackgroundTask::Wait() {
+  if (thread_.joinable()) thread_.join();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void BackgroundTask::Join() noexcept {
+  if (thread_.joinable()) thread_.join();
+  error_ = nullptr;
+}
+
 }  // namespace zelkov

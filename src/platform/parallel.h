@@ -1,5 +1,7 @@
 #pragma once
+#include <exception>
 #include <functional>
+#include <thread>
 
 namespace zelkov {
 
@@ -38,5 +40,29 @@ void RunParallel(int count, const std::function<void(int)>& task, int max_thread
 // exception is rethrown once every thread has stopped.
 void RunTogether(int wanted, const std::function<void(int)>& plan,
                  const std::function<void(int)>& task);
+
+// One piece of work at a time on a thread of its own while the caller goes
+// on, for a step of a pipeline that runs while the next is prepared. Where
+// no thread can be had (or the machine has one core), Start runs the work
+// itself and its error comes straight out of Start.
+class BackgroundTask {
+ public:
+  BackgroundTask() = default;
+  ~BackgroundTask() { Join(); }
+  BackgroundTask(const BackgroundTask&) = delete;
+  BackgroundTask& operator=(const BackgroundTask&) = delete;
+
+  // Runs `work`; the work started before must have been waited for.
+  void Start(std::function<void()> work);
+  // Waits for the work started last, and rethrows its error once.
+  void Wait();
+  // Waits for the work started last; its error, if any, is dropped.
+  void Join() noexcept;
+
+ private:
+  std::function<void()> work_;
+  std::thread thread_;
+  std::exception_ptr error_;
+};
 
 }  // namespace zelkov

@@ -607,19 +607,22 @@ Outcome LineByLine(const MainForm& form, const Lines& lines, const std::string& 
   return LineByLine(form, source, name);
 }
 
+// A third-order code near Tokyo with an elevation band, drawn from `random`.
+std::string RandomCode(std::mt19937& random) {
+  const auto digit = [&] {
+    return std::to_string(std::uniform_int_distribution<int>(0, 9)(random));
+  };
+  return "53394" + std::to_string(std::uniform_int_distribution<int>(5, 6)(random)) + digit() +
+         digit() + "." + std::to_string(std::uniform_int_distribution<int>(10, 45)(random));
+}
+
 // Texts of many rounds of lines, where the codes are converted on several
 // threads ahead of the drawing: a bad line, a code of too low an order, a
 // seventh group or a place outside the seas must end or skip as they do
 // line by line, and a group named after a bad line must stay unnamed.
 TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
   std::mt19937 random(11);
-  const auto code = [&] {
-    const auto digit = [&] {
-      return std::to_string(std::uniform_int_distribution<int>(0, 9)(random));
-    };
-    return "53394" + std::to_string(std::uniform_int_distribution<int>(5, 6)(random)) + digit() +
-           digit() + "." + std::to_string(std::uniform_int_distribution<int>(10, 45)(random));
-  };
+  const auto code = [&] { return RandomCode(random); };
   const auto codes = [&](Lines& lines, int n) {
     for (int i = 0; i < n; ++i) lines.push_back(code());
   };
@@ -755,13 +758,7 @@ TEST(PlottingRun, TableRowsOfAlternatingGroupsComeOutAsReadLineByLine) {
 // line ends, encodings and block boundaries.
 TEST(PlottingRun, StreamedFilesComeOutAsReadByOneThread) {
   std::mt19937 random(17);
-  const auto code = [&] {
-    const auto digit = [&] {
-      return std::to_string(std::uniform_int_distribution<int>(0, 9)(random));
-    };
-    return "53394" + std::to_string(std::uniform_int_distribution<int>(5, 6)(random)) + digit() +
-           digit() + "." + std::to_string(std::uniform_int_distribution<int>(10, 45)(random));
-  };
+  const auto code = [&] { return RandomCode(random); };
   // Every kind of line but headers, among the codes: comments, fillers,
   // full-width digits, places with and without an elevation, second-order
   // codes, text after the elevation.

@@ -112,6 +112,26 @@ TEST(IdleWorkerCount, OwnShareOfTheLoadIsTheKernelsAverage) {
   EXPECT_LE(idle, WorkerCount());
 }
 
+TEST(BackgroundTask, RunsWhileTheCallerGoesOnAndRethrowsItsErrorOnce) {
+  if (WorkerCount() == 1) GTEST_SKIP() << "with one core the work runs in Start";
+  BackgroundTask task;
+  std::atomic<bool> go{false};
+  std::atomic<int> done{0};
+  task.Start([&] {
+    while (!go) std::this_thread::yield();
+    ++done;
+  });
+  go = true;
+  task.Wait();
+  EXPECT_EQ(done, 1);
+  task.Start([] { throw std::runtime_error("step failed"); });
+  EXPECT_THROW(task.Wait(), std::runtime_error);
+  EXPECT_NO_THROW(task.Wait()) << "the error comes back once";
+  task.Start([] { throw std::runtime_error("dropped"); });
+  task.Join();
+  EXPECT_NO_THROW(task.Wait());
+}
+
 // The threads are a pool kept between calls and shared by callers at once:
 // many calls from two threads, some nested in a task, all finish, on no
 // more threads than the cores; a forked child has a pool of its own.
