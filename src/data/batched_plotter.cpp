@@ -49,7 +49,7 @@ BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
 
 BatchedPlotter::~BatchedPlotter() {
   drawer_.Join();
-  if (drawn_group_ >= 0) plot_.EndGroup();
+  if (open_group_ >= 0) plot_.EndGroup();
 }
 
 void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, std::size_t first,
@@ -62,36 +62,53 @@ void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, st
     pen_color_ = run.pen;
   }
   filling_.Append(from, first, count);
-  if (filling_.Size() >= kBatchFigures) StartDrawing();
+  if (filling_.Size() >= kBatchFigures) StartDrawing(false, -1);
 }
 
 void BatchedPlotter::Flush() {
+  StartDrawing(true, -1);
   drawer_.Wait();
-  plot_.DrawFigures(filling_);
-  filling_.Clear();
-  if (!placed_) return;
-  // A marker left out draws nothing but still sets the pen.
-  Pen& pen = plot_.pen();
-  pen.style = PenStyle::kSolid;
-  pen.width = 1;
-  pen.color = pen_color_;
-  placed_ = false;
 }
 
-// Each group's markers form one named part of the drawing.
+// Each group's markers form one named part of the drawing. The markers
+// before the change are drawn while the next group's are read, with the
+// group change after them in the drawing order.
 void BatchedPlotter::EnterGroup(int group) {
   if (group == drawn_group_) return;
-  Flush();
-  if (drawn_group_ >= 0) plot_.EndGroup();
-  plot_.BeginGroup("markers-" + std::to_string(group));
   drawn_group_ = group;
+  StartDrawing(true, group);
 }
 
-void BatchedPlotter::StartDrawing() {
+// Hands the filling batch to the drawing thread, followed, when
+// `leaves_pen`, by the pen the last marker leaves, and by the start of group
+// `next_group` (none when negative).
+void BatchedPlotter::StartDrawing(bool leaves_pen, int next_group) {
   drawer_.Wait();
   std::swap(filling_, drawing_);
   filling_.Clear();
-  drawer_.Start([this] { plot_.DrawFigures(drawing_); });
+  const bool sets_pen = leaves_pen && placed_;
+  if (leaves_pen) placed_ = false;
+  const Color pen_color = pen_color_;
+  auto draw = [this, sets_pen, pen_color, next_group] {
+    plot_.DrawFigures(drawing_);
+    if (sets_pen) {
+      // A marker left out draws nothing but still sets the pen.
+      Pen& pen = plot_.pen();
+      pen.style = PenStyle::kSolid;
+      pen.width = 1;
+      pen.color = pen_color;
+    }
+    if (next_group < 0) return;
+    if (open_group_ >= 0) plot_.EndGroup();
+    plot_.BeginGroup("markers-" + std::to_string(next_group));
+    open_group_ = next_group;
+  };
+  // A thread of its own is worth starting only for a batch of some size.
+  if (drawing_.Size() < kOwnThreadFrom) {
+    draw();
+  } else {
+    drawer_.Start(std::move(draw));
+  }
 }
 
 }  // namespace zelkov

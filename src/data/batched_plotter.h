@@ -69,9 +69,10 @@ class BatchedPlotter {
 
  private:
   static constexpr std::size_t kBatchFigures = std::size_t{1} << 17;
+  static constexpr std::size_t kOwnThreadFrom = 4096;
 
   void EnterGroup(int group);
-  void StartDrawing();
+  void StartDrawing(bool leaves_pen, int next_group);
 
   MapState& s_;
   Surface& plot_;
@@ -82,6 +83,7 @@ class BatchedPlotter {
   bool placed_ = false;       // a marker was placed since the last Flush
   Color pen_color_ = kBlack;  // the pen colour the last marker leaves
   int drawn_group_ = -1;      // the group of the markers placed last
+  int open_group_ = -1;       // the group begun last on the surface, by the drawing thread
   BackgroundTask drawer_;     // last: its work uses the members above
 };
 

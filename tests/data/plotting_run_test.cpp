@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "data/data_lines.h"
@@ -18,6 +19,7 @@
 #include "platform/error.h"
 #include "platform/number_conv.h"
 #include "platform/text_codec.h"
+#include "platform/vector_drawing.h"
 #include "support/expect_throw.h"
 #include "support/piece_source.h"
 #include "support/scripted_ui.h"
@@ -513,8 +515,20 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
       for (int g = 1; g <= 3; ++g) form->state.MarkStyles[g] = sheet.styles[g - 1];
     }
     run.editor.Lines = lines;
+    run.layers.KeepShapes(true);
     ReadAndPlot(run, "piled.grd");
     ASSERT_EQ(run.state.PlotCount, 36000);
+    // Each group's markers in a named part of their own, in the file's order,
+    // though a group's markers are drawn while the next group's are read.
+    std::string parts;
+    for (const VectorItem& item : run.layers.CanvasP.Drawing().Items()) {
+      if (const auto* begin = std::get_if<VectorGroupBegin>(&item)) parts += "<" + begin->name;
+      if (std::holds_alternative<VectorGroupEnd>(item)) parts += ">";
+      if (std::holds_alternative<VectorMarks>(item) || std::holds_alternative<VectorFill>(item)) {
+        if (parts.empty() || parts.back() != '*') parts += "*";
+      }
+    }
+    EXPECT_EQ(parts, "<markers-1*><markers-2*><markers-3*>") << "map type " << sheet.maps_type;
 
     EditorLines source(lines);
     DataReader reader(source, "piled.grd", ReadingFor(one_by_one, "piled.grd"));
