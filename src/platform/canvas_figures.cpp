@@ -22,6 +22,9 @@ namespace {
 constexpr std::size_t kBandsFrom = 8192;
 // Each thread is given at least this many figures.
 constexpr std::size_t kFiguresPerThread = 4096;
+// A band publishes its place at least every this many figures: a store the
+// bands beside read costs more than drawing a small marker.
+constexpr std::size_t kPublishEvery = 16;
 
 // The index of the figure a band is at: every figure of the band with a
 // lower index is drawn. The band stores it at every figure. The bands above
@@ -277,7 +280,11 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
       for (std::size_t k = 0; k < list.size(); ++k) {
         const Entry& e = list[k];
-        mine.Publish(e.index);
+        // The place is published every few figures, which is enough for the
+        // bands beside to go on soon, and always before this band may wait,
+        // so that two bands never wait for each other.
+        const bool waits = above < e.above || below < e.below;
+        if (waits || k % kPublishEvery == 0) mine.Publish(e.index);
         if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow);
         if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove);
         if (k + 1 < list.size()) {
