@@ -19,7 +19,7 @@ constexpr std::size_t kWindow = 32768;  // deflate's look-back distance
 // Bands are about this many bytes of filtered rows: the 32 KiB each band is
 // primed with then costs little, and an A4 sheet still makes enough bands
 // to keep every core busy while one works through a dense part.
-constexpr std::size_t kBandBytes = std::size_t{1} << 19;
+constexpr std::size_t kBandBytes = std::size_t{1} << 18;
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 struct Band {
