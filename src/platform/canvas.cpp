@@ -386,39 +386,57 @@ void Canvas::DrawBox(i64 x1, i64 y1, i64 x2, i64 y2, bool ellipse) {
 // a bit map, since the brush colour may already be present inside the region
 // and cannot tell a painted pixel from an unpainted one.
 void Canvas::FloodFill(int x, int y, Color border) {
+  FloodFillWithin(x, y, border, 0, 0, Target().Width() - 1, Target().Height() - 1);
+}
+
+void Canvas::FloodFillNear(int x, int y, Color border, int reach) {
+  const std::int64_t cx = x, cy = y;
+  FloodFillWithin(x, y, border, static_cast<int>(std::max<std::int64_t>(cx - reach, 0)),
+                  static_cast<int>(std::max<std::int64_t>(cy - reach, 0)),
+                  static_cast<int>(std::min<std::int64_t>(cx + reach, Target().Width() - 1)),
+                  static_cast<int>(std::min<std::int64_t>(cy + reach, Target().Height() - 1)));
+}
+
+// A scanline fill over columns left..right and rows top..bottom; the seen
+// bits cover that area only.
+void Canvas::FloodFillWithin(int x, int y, Color border, int left_end, int top_end, int right_end,
+                             int bottom_end) {
   if (!Target().Contains(x, y) || Target().Pixel(x, y) == border) return;
-  const int width = Target().Width();
-  const int height = Target().Height();
-  const std::size_t words_per_row = (static_cast<std::size_t>(width) + 63) / 64;
-  fill_seen_.resize(words_per_row * static_cast<std::size_t>(height));
+  const std::size_t words_per_row = (static_cast<std::size_t>(right_end - left_end + 1) + 63) / 64;
+  const std::size_t rows = static_cast<std::size_t>(bottom_end - top_end + 1);
+  if (fill_seen_.size() < words_per_row * rows) fill_seen_.resize(words_per_row * rows);
   std::uint64_t* seen = fill_seen_.data();
-  const auto is_seen = [&](int px, int py) {
-    return (seen[py * words_per_row + static_cast<std::size_t>(px) / 64] >> (px % 64)) & 1;
+  const auto bit = [&](int px, int py) -> std::pair<std::uint64_t*, std::uint64_t> {
+    const auto column = static_cast<std::size_t>(px - left_end);
+    return {seen + static_cast<std::size_t>(py - top_end) * words_per_row + column / 64,
+            std::uint64_t{1} << (column % 64)};
   };
   const auto fillable = [&](const Color* row, int px, int py) {
-    return row[px] != border && !is_seen(px, py);
+    const auto [word, mask] = bit(px, py);
+    return row[px] != border && (*word & mask) == 0;
   };
   const Color color = brush_.color;
   int y_min = y, y_max = y;
 
-  std::vector<Point> stack{{x, y}};
+  std::vector<Point>& stack = fill_seeds_;
+  stack.assign(1, {x, y});
   while (!stack.empty()) {
     const Point seed = stack.back();
     stack.pop_back();
     Color* row = Target().Row(seed.y);
     if (!fillable(row, seed.x, seed.y)) continue;
     int left = seed.x, right = seed.x;
-    while (left > 0 && fillable(row, left - 1, seed.y)) --left;
-    while (right < width - 1 && fillable(row, right + 1, seed.y)) ++right;
+    while (left > left_end && fillable(row, left - 1, seed.y)) --left;
+    while (right < right_end && fillable(row, right + 1, seed.y)) ++right;
     std::fill(row + left, row + right + 1, color);
     for (int px = left; px <= right; ++px) {
-      seen[seed.y * words_per_row + static_cast<std::size_t>(px) / 64] |= std::uint64_t{1}
-                                                                          << (px % 64);
+      const auto [word, mask] = bit(px, seed.y);
+      *word |= mask;
     }
     y_min = std::min(y_min, seed.y);
     y_max = std::max(y_max, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
-      if (ny < 0 || ny >= height) continue;
+      if (ny < top_end || ny > bottom_end) continue;
       const Color* next = Target().Row(ny);
       bool in_run = false;
       for (int px = left; px <= right; ++px) {
@@ -428,8 +446,8 @@ void Canvas::FloodFill(int x, int y, Color border) {
       }
     }
   }
-  std::fill(seen + static_cast<std::size_t>(y_min) * words_per_row,
-            seen + static_cast<std::size_t>(y_max + 1) * words_per_row, 0);
+  std::fill(seen + static_cast<std::size_t>(y_min - top_end) * words_per_row,
+            seen + static_cast<std::size_t>(y_max - top_end + 1) * words_per_row, 0);
 }
 
 void Canvas::TextOut(int x, int y, std::string_view utf8) {

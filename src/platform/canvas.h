@@ -63,6 +63,9 @@ class Canvas : public Surface {
   // region around (x, y) up to pixels of colour `border`. A seed outside the
   // raster or on the border colour paints nothing.
   void FloodFill(int x, int y, Color border);
+  // The same fill where the region is known to lie within `reach` of
+  // (x, y), as inside a closed figure's rim: only that square is looked at.
+  void FloodFillNear(int x, int y, Color border, int reach);
 
   // Text in the current font, opaque on a box of the brush colour whose size
   // is TextWidth x TextHeight, top left at (x, y).
@@ -121,9 +124,12 @@ class Canvas : public Surface {
   Raster raster_;
   Raster* borrowed_ = nullptr;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
-  // One bit per pixel for FloodFill, kept between calls and cleared after use
-  // over the rows a fill touched.
+  void FloodFillWithin(int x, int y, Color border, int left, int top, int right, int bottom);
+
+  // One bit per pixel of the area a fill may reach, kept between calls and
+  // cleared after use over the rows the fill touched; the seeds waiting.
   std::vector<std::uint64_t> fill_seen_;
+  std::vector<Point> fill_seeds_;
   FigureStamps stamps_;
   Helpers helpers_;
 };

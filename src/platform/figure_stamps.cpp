@@ -144,7 +144,8 @@ void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {
   } else {
     const Color kept_brush = canvas.brush().color;
     canvas.brush().color = figure.fill;
-    canvas.FloodFill(cx, cy, figure.rim);
+    // The rim just painted closes the fill in within the stamp's reach.
+    canvas.FloodFillNear(cx, cy, figure.rim, stamp.reach);
     canvas.brush().color = kept_brush;
   }
   Pen& pen = canvas.pen();
