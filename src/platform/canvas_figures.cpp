@@ -22,10 +22,6 @@ namespace {
 constexpr std::size_t kBandsFrom = 8192;
 // Each thread is given at least this many figures.
 constexpr std::size_t kFiguresPerThread = 4096;
-// A band publishes its place after every figure the bands beside may wait
-// for, and else at least every this many figures: a store the bands beside
-// read costs more than drawing a small marker.
-constexpr std::size_t kPublishEvery = 16;
 
 // The index of the figure a band is at: every figure of the band with a
 // lower index is drawn. The band stores it at every figure. The bands above
@@ -108,11 +104,6 @@ class EdgeMeetings {
   // A figure of the band above or below (`from_above`) reaching columns
   // x0 .. x1 and rows y0 .. y1: marks it, and returns the last figure of the
   // other band it must wait for (its index + 1, 0 for none).
-  // Whether a figure reaching rows y0 .. y1 reaches rows both bands reach.
-  bool Reaches(std::int64_t y0, std::int64_t y1) const {
-    return std::max(y0, base_) <= std::min(y1, base_ + window_ - 1);
-  }
-
   std::uint32_t Meet(bool from_above, int x0, int x1, std::int64_t y0, std::int64_t y1,
                      std::uint32_t index) {
     const std::int64_t lo = std::max(y0, base_) - base_;
@@ -251,7 +242,6 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       // have got first: past figure n - 1 for n, 0 for no wait.
       struct Entry {
         std::uint32_t index, above, below;
-        bool meets;  // the figure reaches rows a band beside reaches too
       };
       std::vector<Entry> list;
       list.reserve(places.size() / bands + 64);
@@ -271,8 +261,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
         const std::int64_t y0 = std::int64_t{p.y} - r, y1 = std::int64_t{p.y} + r;
         const auto index = static_cast<std::uint32_t>(i);
         if (of == b) {
-          Entry entry{index, 0, 0,
-                      (upper && upper->Reaches(y0, y1)) || (lower && lower->Reaches(y0, y1))};
+          Entry entry{index, 0, 0};
           if (upper) entry.above = upper->Meet(false, x0, x1, y0, y1, index);
           if (lower) entry.below = lower->Meet(true, x0, x1, y0, y1, index);
           list.push_back(entry);
@@ -288,13 +277,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
       for (std::size_t k = 0; k < list.size(); ++k) {
         const Entry& e = list[k];
-        // The place is published once a figure a band beside may wait for is
-        // drawn, every few figures besides, and always before this band may
-        // wait, so that two bands never wait for each other.
-        const bool waits = above < e.above || below < e.below;
-        if (waits || k % kPublishEvery == 0 || (k > 0 && list[k - 1].meets)) {
-          mine.Publish(e.index);
-        }
+        mine.Publish(e.index);
         if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow);
         if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove);
         if (k + 1 < list.size()) {
