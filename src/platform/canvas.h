@@ -101,6 +101,10 @@ class Canvas : public Surface {
   void DrawSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
   void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
   bool DrawFiguresInBands(const FigureBatch& batch, int threads);
+  // FloodFill over columns left_end .. right_end and rows top_end ..
+  // bottom_end only, which hold the seed.
+  void FloodFillWithin(int x, int y, Color border, int left_end, int top_end, int right_end,
+                       int bottom_end);
   Raster& Target() { return borrowed_ ? *borrowed_ : raster_; }
   const Raster& Target() const { return borrowed_ ? *borrowed_ : raster_; }
 
@@ -124,8 +128,6 @@ class Canvas : public Surface {
   Raster raster_;
   Raster* borrowed_ = nullptr;
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
-  void FloodFillWithin(int x, int y, Color border, int left, int top, int right, int bottom);
-
   // One bit per pixel of the area a fill may reach, kept between calls and
   // cleared after use over the rows the fill touched; the seeds waiting.
   std::vector<std::uint64_t> fill_seen_;
