@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "platform/text_render.h"
 #include "settings/settings_file.h"
 
 namespace zelkov {
@@ -11,6 +12,9 @@ void StartForm(MainForm& form, const std::string& data_dir, const std::string& i
   form.board.Visible = true;
   ReadIniFile(form);
   RememberSavedSettings(form);
+  // The sheet's font is loaded while the layers are made and the base map
+  // is read.
+  PrepareFont(form.sheet_font);
 }
 
 void FormCreate(MainForm& form, const ProgramPaths& paths, std::span<const std::string> args) {

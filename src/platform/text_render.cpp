@@ -7,11 +7,14 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -436,6 +439,60 @@ TextEngine& Engine() {
   return *engine;
 }
 
+// The font resolved ahead by PrepareFont, on a thread of its own. Reading
+// fontconfig's configuration (dozens of XML files), sorting the installed
+// fonts and opening the face take some milliseconds that can overlap work
+// that draws no text.
+class FontPreparation {
+ public:
+  ~FontPreparation() { Wait(); }
+
+  void Start(const Font& font) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (thread_.joinable()) return;
+    try {
+      thread_ = std::thread([font] {
+        try {
+          TextEngine& engine = Engine();
+          const std::lock_guard<std::mutex> engine_hold(engine.mutex());
+          engine.Resolve(font);
+        } catch (...) {
+          // The first real use resolves the font again and reports.
+        }
+      });
+      running_.store(true, std::memory_order_release);
+    } catch (const std::system_error&) {
+      // No thread to spare: the font is resolved when first used.
+    }
+  }
+
+  // Returns once no preparation runs; cheap when none was started.
+  void Wait() {
+    if (!running_.load(std::memory_order_acquire)) return;
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (thread_.joinable()) thread_.join();
+    running_.store(false, std::memory_order_release);
+  }
+
+ private:
+  std::mutex lock_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+};
+
+FontPreparation& Preparation() {
+  static FontPreparation preparation;
+  return preparation;
+}
+
+// The engine, once a preparation begun by PrepareFont has ended. Its thread
+// holds the engine's lock while it works, as every call below does, so the
+// wait only ends that thread early.
+TextEngine& ReadyEngine() {
+  Preparation().Wait();
+  return Engine();
+}
+
 // Points at 96 dpi; 4/3 of an integer never ends in .5, so +1 rounds.
 int PixelSize(const Font& font) {
   const long long points = std::max(font.size, 1);
@@ -472,7 +529,7 @@ void PaintGlyph(Raster& raster, const Glyph& glyph, long long left, long long to
 }  // namespace
 
 TextExtent MeasureText(const Font& font, std::string_view utf8) {
-  TextEngine& engine = Engine();
+  TextEngine& engine = ReadyEngine();
   std::lock_guard<std::mutex> lock(engine.mutex());
   ResolvedFont& resolved = engine.Resolve(font);
   const int pixel_size = PixelSize(font);
@@ -490,7 +547,7 @@ TextExtent MeasureText(const Font& font, std::string_view utf8) {
 
 void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view utf8) {
   if (raster.Empty()) return;
-  TextEngine& engine = Engine();
+  TextEngine& engine = ReadyEngine();
   std::lock_guard<std::mutex> lock(engine.mutex());
   ResolvedFont& resolved = engine.Resolve(font);
   const int pixel_size = PixelSize(font);
@@ -517,7 +574,7 @@ void DrawText(Raster& raster, const Font& font, int x, int y, std::string_view u
 }
 
 TextLayout LayOutText(const Font& font, std::string_view utf8) {
-  TextEngine& engine = Engine();
+  TextEngine& engine = ReadyEngine();
   std::lock_guard<std::mutex> lock(engine.mutex());
   ResolvedFont& resolved = engine.Resolve(font);
   TextLayout layout;
@@ -550,8 +607,10 @@ TextLayout LayOutText(const Font& font, std::string_view utf8) {
   return layout;
 }
 
+void PrepareFont(const Font& font) { Preparation().Start(font); }
+
 std::string ResolvedFontFile(const Font& font) {
-  TextEngine& engine = Engine();
+  TextEngine& engine = ReadyEngine();
   std::lock_guard<std::mutex> lock(engine.mutex());
   return engine.Resolve(font).file;
 }

@@ -56,6 +56,11 @@ struct TextLayout {
 };
 TextLayout LayOutText(const Font& font, std::string_view utf8);
 
+// Starts resolving the font on a thread of its own, fontconfig's loading
+// included, so that the first text drawn does not wait for it. One
+// preparation at a time; the calls above wait for it to end.
+void PrepareFont(const Font& font);
+
 // The file of the face a font name resolves to (for diagnostics and tests).
 std::string ResolvedFontFile(const Font& font);
 

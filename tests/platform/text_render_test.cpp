@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelkov {
@@ -54,6 +55,31 @@ TEST(TextRender, HeightDependsOnTheFaceNotOnTheText) {
   const int height = MeasureText(Named("IPAPGothic", 12), "x").height;
   EXPECT_GE(height, 15);
   EXPECT_LE(height, 20);
+}
+
+// A font prepared on its thread while other threads measure with it and
+// with others: every measure is what it is once nothing runs beside it.
+TEST(TextRender, PreparingAFontWhileOthersDrawChangesNothing) {
+  const std::vector<Font> fonts = {Named("ＭＳ Ｐ明朝", 11), Named("IPAPGothic", 9),
+                                   Named("ＭＳ ゴシック", 14)};
+  std::vector<std::vector<int>> widths(fonts.size());
+  std::vector<std::thread> threads;
+  PrepareFont(fonts[0]);
+  for (std::size_t t = 0; t < fonts.size(); ++t) {
+    threads.emplace_back([&, t] {
+      PrepareFont(fonts[t]);
+      for (const char* text : {"三面分布図", "139°45′", "グループ 1"})
+        widths[t].push_back(MeasureText(fonts[t], text).width);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < fonts.size(); ++t) {
+    std::vector<int> alone;
+    for (const char* text : {"三面分布図", "139°45′", "グループ 1"})
+      alone.push_back(MeasureText(fonts[t], text).width);
+    EXPECT_EQ(widths[t], alone) << fonts[t].name;
+    EXPECT_GT(alone[0], 0);
+  }
 }
 
 TEST(TextRender, WidthIsTheSumOfTheParts) {
