@@ -62,7 +62,13 @@ void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, st
     pen_color_ = run.pen;
   }
   filling_.Append(from, first, count);
-  if (filling_.Size() >= kBatchFigures) StartDrawing(false, -1);
+  // An idle drawing thread takes what there is: the drawing of a run starts
+  // as soon as its first markers are read, and while a batch is drawn the
+  // next one grows to what the reading gets done meanwhile.
+  if (filling_.Size() >= kBatchFigures ||
+      (filling_.Size() >= kEarlyFigures && !drawer_.Running())) {
+    StartDrawing(false, -1);
+  }
 }
 
 void BatchedPlotter::Flush() {

@@ -61,7 +61,8 @@ class BatchedPlotter {
   const PointPlacer& Placer() const { return placer_; }
   // Counts the points of `run`, whose markers are the `count` places of
   // `from` from `first` on, placed beforehand as Placer() does. A batch is
-  // drawn once it holds kBatchFigures or more, so it may pass that by a run.
+  // drawn once it holds kBatchFigures or more, so it may pass that by a run,
+  // or from kEarlyFigures on while the drawing thread has nothing to draw.
   void AddPlaced(const PlacedRun& run, const FigureBatch& from, std::size_t first,
                  std::size_t count);
   // Draws every marker placed, and waits for it.
@@ -69,6 +70,7 @@ class BatchedPlotter {
 
  private:
   static constexpr std::size_t kBatchFigures = std::size_t{1} << 17;
+  static constexpr std::size_t kEarlyFigures = std::size_t{1} << 14;
   static constexpr std::size_t kOwnThreadFrom = 4096;
 
   void EnterGroup(int group);

@@ -15,7 +15,7 @@ PointRounds::PointRounds(const DataReading& reading, std::string where, BatchedP
       where_(std::move(where)),
       plotter_(plotter),
       on_group_(std::move(on_group)) {
-  filling_.items.reserve(kRoundEvents);
+  filling_.items.reserve(round_events_);
 }
 
 std::uint32_t PointRounds::Keep(Round& round, std::string_view text) {
@@ -39,7 +39,7 @@ void PointRounds::Add(const DataEvent& event) {
   }
   filling_.items.push_back(item);
   // The texts of a round stay far below 4 GiB: a line is at most 64 MiB.
-  if (filling_.items.size() >= kRoundEvents || filling_.text.size() >= (std::size_t{1} << 28)) {
+  if (filling_.items.size() >= round_events_ || filling_.text.size() >= (std::size_t{1} << 28)) {
     StartConverting();
   }
 }
@@ -165,7 +165,8 @@ void PointRounds::StartConverting() {
   converting_.text.clear();
   converting_.points.clear();
   std::swap(filling_, converting_);
-  filling_.items.reserve(kRoundEvents);
+  round_events_ = std::min(2 * round_events_, kRoundEvents);
+  filling_.items.reserve(round_events_);
   converting_pending_ = true;
   converter_.Start([this] { Convert(converting_); });
 }

@@ -39,6 +39,9 @@ class PointRounds {
   int LinesUnfit() const { return lines_unfit_; }
 
  private:
+  // Rounds start small, so that the first markers reach the drawing soon,
+  // and double up to their full size.
+  static constexpr std::size_t kFirstRoundEvents = std::size_t{1} << 10;
   static constexpr std::size_t kRoundEvents = std::size_t{1} << 14;
   static constexpr std::size_t kSliceEvents = 512;
 
@@ -92,6 +95,7 @@ class PointRounds {
   Round filling_;
   Round converting_;  // the round the converting thread has, while it runs
   bool converting_pending_ = false;
+  std::size_t round_events_ = kFirstRoundEvents;  // the events of the round being read
   int lines_unfit_ = 0;
   bool failed_ = false;       // a line could not be read: nothing more is handed on
   BackgroundTask converter_;  // last: its work uses the members above

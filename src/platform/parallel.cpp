@@ -253,6 +253,7 @@ void RunTogether(int wanted, const std::function<void(int)>& plan,
 void BackgroundTask::Start(std::function<void()> work) {
   work_ = std::move(work);
   if (WorkerCount() > 1) {
+    running_.store(true, std::memory_order_relaxed);
     try {
       thread_ = std::thread([this] {
         try {
@@ -260,10 +261,12 @@ void BackgroundTask::Start(std::function<void()> work) {
         } catch (...) {
           error_ = std::current_exception();
         }
+        running_.store(false, std::memory_order_release);
       });
       return;
     } catch (const std::system_error&) {
       // No thread to be had: the work is done here.
+      running_.store(false, std::memory_order_relaxed);
     }
   }
   work_();

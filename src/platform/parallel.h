@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -56,6 +57,8 @@ class BackgroundTask {
   void Start(std::function<void()> work);
   // Waits for the work started last, and rethrows its error once.
   void Wait();
+  // Whether the work started last is still running.
+  bool Running() const { return running_.load(std::memory_order_acquire); }
   // Waits for the work started last; its error, if any, is dropped.
   void Join() noexcept;
 
@@ -63,6 +66,7 @@ class BackgroundTask {
   std::function<void()> work_;
   std::thread thread_;
   std::exception_ptr error_;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace zelkov

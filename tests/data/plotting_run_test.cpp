@@ -646,7 +646,7 @@ TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
   };
   std::vector<Case> cases;
   {
-    Case c{"a bad code in the second round, groups after it", {"A"}};
+    Case c{"a bad code in a full-sized round, groups after it", {"A"}};
     codes(c.lines, 20000);
     c.lines.push_back("53390x00 ; typo");
     c.lines.push_back("B");
@@ -654,8 +654,9 @@ TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
     cases.push_back(std::move(c));
   }
   {
+    // The first rounds are of 1024, 2048, 4096 and 8192 lines.
     Case c{"second-order codes skipped, a bad code as a round's last line", {}};
-    for (int i = 0; i < 16383; ++i) c.lines.push_back(i % 7 == 0 ? "533946" : code());
+    for (int i = 0; i < 15359; ++i) c.lines.push_back(i % 7 == 0 ? "533946" : code());
     c.lines.push_back("53394x11");
     codes(c.lines, 100);
     cases.push_back(std::move(c));
