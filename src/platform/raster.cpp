@@ -11,19 +11,32 @@
 namespace zelkov {
 namespace {
 
-constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-
-// Asks the kernel to back the memory with 2 MiB pages where it can: a sheet
-// of tens of megabytes then costs tens of page faults on its first touch,
-// not thousands. Only the whole huge pages inside the block are advised.
-void AdviseHugePages(void* data, std::size_t bytes) {
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+std::size_t WholeHugePages(std::size_t bytes) {
+  return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
 }
 
 }  // namespace
+
+// A mapping one huge page longer than needed, trimmed to the 2 MiB boundary
+// inside it.
+void* AllocateHugePages(std::size_t bytes) {
+  const std::size_t size = WholeHugePages(bytes);
+  void* mapped = mmap(nullptr, size + kHugePageBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::size_t after = start + size + kHugePageBytes - (aligned + size);
+  if (after > 0) munmap(reinterpret_cast<void*>(aligned + size), after);
+  void* data = reinterpret_cast<void*>(aligned);
+  madvise(data, size, MADV_HUGEPAGE);  // only advice: small pages still work
+  return data;
+}
+
+void FreeHugePages(void* data, std::size_t bytes) noexcept {
+  if (data) munmap(data, WholeHugePages(bytes));
+}
 
 Raster::Raster(int width, int height, Color fill) { Reset(width, height, fill); }
 
@@ -32,10 +45,7 @@ void Raster::Reset(int width, int height, Color fill) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (pixels_.capacity() < count || pixels_.capacity() / 2 > count) {
     PixelStore().swap(pixels_);
-    // Reserved first, so that the advice comes before any page is touched.
     pixels_.reserve(count);
-    if (count * sizeof(Color) >= 2 * kHugePage)
-      AdviseHugePages(pixels_.data(), count * sizeof(Color));
   }
   pixels_.resize(count);
   width_ = width;

@@ -9,8 +9,32 @@
 
 namespace zelkov {
 
+// Memory of `bytes`, at least kHugePageBytes, in whole 2 MiB pages on a
+// 2 MiB boundary, which the kernel is asked to back with huge pages: a
+// sheet's first touch then costs a page fault per 2 MiB, not per 4 KiB (on a
+// virtual machine a small fault costs microseconds). Throws std::bad_alloc.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+void* AllocateHugePages(std::size_t bytes);
+void FreeHugePages(void* data, std::size_t bytes) noexcept;
+
+// Under AddressSanitizer rasters stay on the heap, where it checks their
+// bounds.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELKOV_RASTERS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELKOV_RASTERS_ON_HEAP 1
+#endif
+#endif
+#if defined(ZELKOV_RASTERS_ON_HEAP)
+inline constexpr std::size_t kHugePagesFrom = static_cast<std::size_t>(-1);
+#else
+inline constexpr std::size_t kHugePagesFrom = kHugePageBytes;
+#endif
+
 // An allocator whose vector leaves new elements unset when it grows, so that
-// a large raster is first touched by the threads that fill it.
+// a large raster is first touched by the threads that fill it; from 2 MiB
+// on, its memory is in huge pages.
 template <class T>
 struct UnsetOnGrowth : std::allocator<T> {
   template <class U>
@@ -27,6 +51,18 @@ struct UnsetOnGrowth : std::allocator<T> {
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  T* allocate(std::size_t n) {
+    if (n < kHugePagesFrom / sizeof(T)) return std::allocator<T>::allocate(n);
+    if (n > static_cast<std::size_t>(-1) / 2 / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocateHugePages(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n < kHugePagesFrom / sizeof(T)) {
+      std::allocator<T>::deallocate(p, n);
+    } else {
+      FreeHugePages(p, n * sizeof(T));
+    }
   }
 };
 using PixelStore = std::vector<Color, UnsetOnGrowth<Color>>;
