@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,12 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
+  // Ready for a new stream at the same level, with the memory of the last.
+  void Reset() {
+    if (deflateReset(&z_) != Z_OK) Fail();
+    used_ = 0;
+  }
+
   void Prime(const std::uint8_t* data, std::size_t size) {
     if (deflateSetDictionary(&z_, data, static_cast<uInt>(size)) != Z_OK) Fail();
   }
@@ -123,17 +131,40 @@ class Deflater {
   std::size_t used_ = 0;
 };
 
+// What a thread keeps from band to band: zlib's state (a quarter of a
+// megabyte, reset rather than made anew) and room for a band's window and
+// output. Fresh memory for every band cost thousands of page faults a sheet.
+struct BandTools {
+  std::unique_ptr<Deflater> deflater;
+  int level = -1;
+  Bytes window;
+  Bytes out;
+
+  Deflater& DeflaterAt(int wanted) {
+    if (deflater && level == wanted) {
+      deflater->Reset();
+    } else {
+      deflater.reset();
+      deflater = std::make_unique<Deflater>(wanted);
+      level = wanted;
+    }
+    return *deflater;
+  }
+};
+
 void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, PngFilter filter,
                   bool last) {
   RowFilter filtered(width, rows, filter);
   const std::size_t stride = filtered.Stride();
-  Deflater deflater(level);
+  thread_local BandTools tools;
+  Deflater& deflater = tools.DeflaterAt(level);
   if (band.first_row > 0) {
     // The bytes just before the band, which the decoder's window holds when
     // it reaches the band.
     const int back = static_cast<int>(std::min<std::size_t>(
         (kWindow + stride - 1) / stride, static_cast<std::size_t>(band.first_row)));
-    Bytes window;
+    Bytes& window = tools.window;
+    window.clear();
     window.reserve(static_cast<std::size_t>(back) * stride);
     for (int y = band.first_row - back; y < band.first_row; ++y) {
       const std::uint8_t* row = filtered.Filter(y);
@@ -146,9 +177,10 @@ void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, Pn
     const std::uint8_t* row = filtered.Filter(y);
     band.adler = adler32(band.adler, row, static_cast<uInt>(stride));
     const bool end = y + 1 == band.end_row;
-    deflater.Add(row, stride, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH, band.deflated);
+    deflater.Add(row, stride, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH, tools.out);
   }
-  band.deflated.resize(deflater.Used());
+  band.deflated.assign(tools.out.begin(),
+                       tools.out.begin() + static_cast<std::ptrdiff_t>(deflater.Used()));
   band.raw_bytes = stride * static_cast<std::size_t>(band.end_row - band.first_row);
 }
 
