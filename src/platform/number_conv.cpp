@@ -26,27 +26,6 @@ int HexValue(char c) {
   return -1;
 }
 
-// Digits with at most one point and no exponent, 15 digits at most: the
-// digits as an integer and a power of ten are both exact doubles, so one
-// division gives the correctly rounded value, the one from_chars gives. Most
-// numbers of terrain and settings files are of this form.
-std::optional<double> ShortDecimal(std::string_view t) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::uint64_t digits = 0;
-  int count = 0, after_point = -1;
-  for (const char c : t) {
-    if (c == '.') {
-      after_point = 0;
-      continue;
-    }
-    if (!IsDigit(c) || ++count > 15) return std::nullopt;
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    if (after_point >= 0) ++after_point;
-  }
-  return static_cast<double>(digits) / kPowers[std::max(after_point, 0)];
-}
-
 }  // namespace
 
 std::optional<double> ParseFloat(std::string_view text) {
@@ -58,13 +37,26 @@ std::optional<double> ParseFloat(std::string_view text) {
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
   const std::size_t body = i;
-  int digits = 0;
-  while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  // The digits are gathered as an integer on the way: with at most 15 of
+  // them, one point and no exponent, the integer and the power of ten are
+  // both exact doubles, so one division gives the correctly rounded value,
+  // the one from_chars gives. Most numbers of terrain and settings files are
+  // of this form.
+  std::uint64_t mantissa = 0;
+  int digits = 0, after_point = 0;
+  for (; i < t.size() && IsDigit(t[i]); ++i, ++digits) mantissa = mantissa * 10 + (t[i] - '0');
   if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    for (++i; i < t.size() && IsDigit(t[i]); ++i, ++digits, ++after_point) {
+      mantissa = mantissa * 10 + (t[i] - '0');
+    }
   }
   if (digits == 0) return std::nullopt;
+  if (i == t.size() && digits <= 15) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double quick = static_cast<double>(mantissa) / kPowers[after_point];
+    return negative ? -quick : quick;
+  }
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -73,9 +65,6 @@ std::optional<double> ParseFloat(std::string_view text) {
     if (exp_digits == 0) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  if (const std::optional<double> quick = ShortDecimal(t.substr(body))) {
-    return negative ? -*quick : *quick;
-  }
   double value = 0;
   auto [ptr, ec] =
       std::from_chars(t.data() + body, t.data() + t.size(), value, std::chars_format::general);
