@@ -20,8 +20,11 @@ namespace {
 // Below this many figures a batch is drawn on the calling thread: starting
 // threads would cost more than they save.
 constexpr std::size_t kBandsFrom = 8192;
-// Each thread is given at least this many figures.
+// Each thread is given at least this many figures, or as many as cover the
+// boxes of that many 7 x 7 figures (a marker of size 4) when its figures are
+// larger: large markers are worth spreading from fewer figures on.
 constexpr std::size_t kFiguresPerThread = 4096;
+constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
 
 // The index of the figure a band is at: every figure of the band with a
 // lower index is drawn. The band stores it at every figure. The bands above
@@ -164,8 +167,16 @@ void Canvas::DrawFigures(const FigureBatch& batch) { DrawFigures(batch, IdleWork
 
 void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
   const std::size_t count = batch.Size();
-  const int threads = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(std::max(wanted, 1)), count / kFiguresPerThread));
+  std::size_t box = 1;  // the pixels of the largest figure's box
+  for (const Figure& figure : batch.Figures()) {
+    const auto reach =
+        static_cast<std::size_t>(std::max(FigureStamps::Reach(stamps_.Prepare(figure)), 0));
+    box = std::max(box, (2 * reach + 1) * (2 * reach + 1));
+  }
+  const std::size_t per_thread =
+      std::clamp<std::size_t>(kBoxPixelsPerThread / box, 1, kFiguresPerThread);
+  const int threads = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 1)), count / per_thread));
   // A mask pen lets a fill run past a rim, so no band could bound a figure.
   if (count < kBandsFrom || threads < 2 || pen_.mode != PenMode::kCopy || count >= kAllDone / 2 ||
       !DrawFiguresInBands(batch, threads)) {
