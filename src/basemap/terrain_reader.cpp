@@ -1,12 +1,17 @@
 #include "basemap/terrain_reader.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "basemap/terrain_lines.h"
+#include "basemap/terrain_relay.h"
 #include "platform/error.h"
 #include "platform/message_text.h"
 #include "platform/number_conv.h"
+#include "platform/parallel.h"
 #include "platform/text_codec.h"
 
 namespace zelkov {
@@ -102,8 +107,38 @@ bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wan
   return ReadTerrainFile(lines, wanted);
 }
 
+// The file is read and its numbers converted on a thread of its own, while
+// the sinks draw on this one what it has read so far.
 bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted) {
-  return TerrainFileReader(lines, wanted).Run();
+  if (WorkerCount() < 2) return TerrainFileReader(lines, wanted).Run();
+  TerrainRelay relay(wanted);
+  bool met_marker = false;
+  std::exception_ptr failure;
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      try {
+        met_marker = TerrainFileReader(lines, relay.Relaying()).Run();
+      } catch (const TerrainRelay::Stopped&) {
+        // The drawing failed; its error is the one reported.
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      relay.Close();
+    });
+  } catch (const std::system_error&) {
+    return TerrainFileReader(lines, wanted).Run();
+  }
+  try {
+    relay.Drain();
+  } catch (...) {
+    relay.Stop();
+    reader.join();
+    throw;
+  }
+  reader.join();
+  if (failure) std::rethrow_exception(failure);
+  return met_marker;
 }
 
 }  // namespace zelkov

@@ -236,6 +236,50 @@ TEST(TerrainReader, BadNumbersStopTheReadingNamingTextFileAndLine) {
   }
 }
 
+// The file is read on a thread of its own while the sinks draw: over many
+// thousands of records, everything before a bad number still reaches the
+// sinks in order, and a sink that fails ends the reading with its error.
+TEST(TerrainReader, LongFilesReachTheSinksInOrderUpToWhereTheyEnd) {
+  std::string text = "*H-MAP\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 30000; ++i) {
+    text += std::to_string(i) + "," + std::to_string(i % 7) + "\n";
+    expected.push_back("H " + std::to_string(i) + "," + std::to_string(i % 7));
+    if (i == 20000) {
+      text += "*WE-PROF\n";
+      expected.push_back("H end");
+    }
+  }
+  for (std::size_t i = 20002; i < expected.size(); ++i) expected[i].replace(0, 1, "WE");
+  TempDir dir;
+  {
+    SCOPED_TRACE("the whole file, two sections");
+    std::vector<std::string> whole = expected;
+    whole.push_back("WE end");
+    EXPECT_EQ(Read(dir.Write("long.mdt", text + "*END\n"), {"H", "WE"}), whole);
+  }
+  {
+    SCOPED_TRACE("a bad number after 30,000 records");
+    std::vector<std::string> drawn;
+    EXPECT_THROW(Read(dir.Write("late.mdt", text + "1,x\n"), {"H", "WE"}, &drawn), UserError);
+    EXPECT_EQ(drawn, expected);
+  }
+  {
+    SCOPED_TRACE("a sink that fails part way");
+    struct FailingSink : TerrainSink {
+      int records = 0;
+      void Record(double, double) override {
+        if (++records == 9000) throw UserError("sink failed");
+      }
+      void SectionEnd() override {}
+    } sink;
+    const WantedSection wanted[] = {{kCoastMarker, &sink}};
+    EXPECT_THROW_MSG(ReadTerrainFile(dir.Write("sink.mdt", text), wanted), UserError,
+                     testing::Eq("sink failed"));
+    EXPECT_EQ(sink.records, 9000);
+  }
+}
+
 TEST(TerrainReader, MissingFileNamesThePathAndTheReason) {
   const std::string path = (fs::temp_directory_path() / "zelkov_no_such_dir" / "x.mdt").string();
   EXPECT_THROW_MSG(Read(path, kAll), UserError, testing::Eq(path + ": No such file or directory"));
