@@ -150,8 +150,24 @@ AtomicFile::~AtomicFile() {
   if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
 }
 
+namespace {
+
+// Written bytes are handed to the disk in pieces of this size while the rest
+// is still being made, so that Commit's sync waits only for the last piece.
+constexpr std::size_t kWritebackBytes = std::size_t{8} << 20;
+
+}  // namespace
+
 void AtomicFile::Write(const void* data, std::size_t size) {
   if (size != 0 && std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  written_ += size;
+  if (to_stdout_ || written_ - handed_to_disk_ < kWritebackBytes) return;
+  if (std::fflush(file_) != 0) Fail(errno);
+  // Only a start: the data is on disk once Commit has synced it. A file
+  // system that cannot start it early syncs it all then.
+  ::sync_file_range(::fileno(file_), static_cast<off_t>(handed_to_disk_),
+                    static_cast<off_t>(written_ - handed_to_disk_), SYNC_FILE_RANGE_WRITE);
+  handed_to_disk_ = written_;
 }
 
 void AtomicFile::Commit() {

@@ -60,6 +60,8 @@ class AtomicFile {
   std::FILE* file_ = nullptr;
   bool to_stdout_ = false;
   bool committed_ = false;
+  std::size_t written_ = 0;         // bytes written through Write
+  std::size_t handed_to_disk_ = 0;  // of them, those whose writeback has begun
 };
 
 // Writes a whole file through an AtomicFile.

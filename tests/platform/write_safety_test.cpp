@@ -339,6 +339,47 @@ TEST_F(WriteSafety, TheNamedTemporaryFileLeavesOnlyTheTarget) {
   EXPECT_EQ(Snapshot().size(), 1u);
 }
 
+// A large file is handed to the disk in pieces while it is written: the
+// pieces come out whole and in order, and a write that fails after some of
+// them were handed on still keeps the old file.
+TEST_F(WriteSafety, ALargeFileHandedToTheDiskInPiecesIsWholeOrNotThere) {
+  std::string bytes(20 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 10);
+  for (const AtomicFile::Temp temp : {AtomicFile::Temp::kUnnamed, AtomicFile::Temp::kNamed}) {
+    const std::string path = PathOf("large.emf");
+    Put(path, kOldBytes);
+    {
+      AtomicFile file(path, temp);
+      for (std::size_t at = 0; at < bytes.size(); at += 1234567) {
+        file.Write(bytes.data() + at, std::min<std::size_t>(1234567, bytes.size() - at));
+      }
+      file.Commit();
+    }
+    EXPECT_TRUE(Get(path) == bytes);
+    EXPECT_EQ(Snapshot().size(), 1u);
+
+    Put(path, kOldBytes);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 12 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = MessageOf([&] {
+      AtomicFile file(path, temp);
+      for (std::size_t at = 0; at < bytes.size(); at += 1 << 20)
+        file.Write(bytes.data() + at, 1 << 20);
+      file.Commit();
+    });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    ExpectNamesFileAndReason(message, path + " に書き込めません", "File too large", "large file");
+    EXPECT_EQ(Get(path), kOldBytes);
+    EXPECT_EQ(Snapshot().size(), 1u);
+    fs::remove(path);
+  }
+}
+
 TEST_F(WriteSafety, AFileReplacedByRootKeepsItsOwnerGroupAndMode) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can write another user's file";
   for (const Writer& w : Writers()) {
