@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/parallel.h"
 #include "platform/text_render.h"
 
 namespace zelkov {
@@ -28,10 +29,20 @@ i128 CeilDiv(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 // Fills n pixels. A fill larger than the caches is written with streaming
 // stores, which skip reading the old lines and so run at about twice the
-// speed of ordinary stores.
+// speed of ordinary stores; a sheet-sized one on several cores, which
+// together get more of the memory's speed than one.
 void FillPixels(Color* p, std::size_t n, Color color) {
+  constexpr std::size_t kSpreadFrom = std::size_t{1} << 22;  // pixels
+  constexpr std::size_t kSpreadChunk = std::size_t{1} << 19;
+  if (n >= kSpreadFrom) {
+    RunParallel(static_cast<int>((n + kSpreadChunk - 1) / kSpreadChunk), [&](int chunk) {
+      const std::size_t first = static_cast<std::size_t>(chunk) * kSpreadChunk;
+      FillPixels(p + first, std::min(n - first, kSpreadChunk), color);
+    });
+    return;
+  }
 #if defined(__SSE2__)
-  constexpr std::size_t kStreamingFrom = std::size_t{1} << 20;  // pixels
+  constexpr std::size_t kStreamingFrom = std::size_t{1} << 19;  // pixels
   if (n >= kStreamingFrom) {
     while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0 && n > 0) {
       *p++ = color;
