@@ -5,11 +5,6 @@
 #include <cstddef>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "platform/parallel.h"
 #include "platform/text_render.h"
 
 namespace zelkov {
@@ -26,39 +21,6 @@ int EffectiveWidth(int width) { return std::clamp(width, 1, kMaxPenWidth); }
 
 // Rounds a / b up, for b > 0.
 i128 CeilDiv(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
-
-// Fills n pixels. A fill larger than the caches is written with streaming
-// stores, which skip reading the old lines and so run at about twice the
-// speed of ordinary stores; a sheet-sized one on several cores, which
-// together get more of the memory's speed than one.
-void FillPixels(Color* p, std::size_t n, Color color) {
-  constexpr std::size_t kSpreadFrom = std::size_t{1} << 22;  // pixels
-  constexpr std::size_t kSpreadChunk = std::size_t{1} << 19;
-  if (n >= kSpreadFrom) {
-    RunParallel(static_cast<int>((n + kSpreadChunk - 1) / kSpreadChunk), [&](int chunk) {
-      const std::size_t first = static_cast<std::size_t>(chunk) * kSpreadChunk;
-      FillPixels(p + first, std::min(n - first, kSpreadChunk), color);
-    });
-    return;
-  }
-#if defined(__SSE2__)
-  constexpr std::size_t kStreamingFrom = std::size_t{1} << 19;  // pixels
-  if (n >= kStreamingFrom) {
-    while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0 && n > 0) {
-      *p++ = color;
-      --n;
-    }
-    const __m128i value = _mm_set1_epi32(static_cast<int>(color));
-    auto* block = reinterpret_cast<__m128i*>(p);
-    const std::size_t blocks = n / 4;
-    for (std::size_t k = 0; k < blocks; ++k) _mm_stream_si128(block + k, value);
-    _mm_sfence();
-    std::fill(p + blocks * 4, p + n, color);
-    return;
-  }
-#endif
-  std::fill(p, p + n, color);
-}
 
 // A segment in the form the walk uses: pixel i (0 <= i < n) lies at
 // major0 + major_sign * i along the major axis and at

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/error.h"
 #include "platform/parallel.h"
 
@@ -38,6 +42,40 @@ void FreeHugePages(void* data, std::size_t bytes) noexcept {
   if (data) munmap(data, WholeHugePages(bytes));
 }
 
+// A fill larger than the caches is written with streaming stores, which
+// skip reading the old lines and so run at about twice the speed of ordinary
+// stores. One of a few megabytes on is spread over the cores in 2 MiB
+// pieces: together they get more of the memory's speed than one, and the
+// first touch of a new raster's pages (the kernel clears each) is spread too.
+void FillPixels(Color* p, std::size_t n, Color color) {
+  constexpr std::size_t kSpreadFrom = std::size_t{1} << 21;  // pixels
+  constexpr std::size_t kSpreadChunk = std::size_t{1} << 19;
+  if (n >= kSpreadFrom) {
+    RunParallel(static_cast<int>((n + kSpreadChunk - 1) / kSpreadChunk), [&](int chunk) {
+      const std::size_t first = static_cast<std::size_t>(chunk) * kSpreadChunk;
+      FillPixels(p + first, std::min(n - first, kSpreadChunk), color);
+    });
+    return;
+  }
+#if defined(__SSE2__)
+  constexpr std::size_t kStreamingFrom = std::size_t{1} << 19;  // pixels
+  if (n >= kStreamingFrom) {
+    while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0 && n > 0) {
+      *p++ = color;
+      --n;
+    }
+    const __m128i value = _mm_set1_epi32(static_cast<int>(color));
+    auto* block = reinterpret_cast<__m128i*>(p);
+    const std::size_t blocks = n / 4;
+    for (std::size_t k = 0; k < blocks; ++k) _mm_stream_si128(block + k, value);
+    _mm_sfence();
+    std::fill(p + blocks * 4, p + n, color);
+    return;
+  }
+#endif
+  std::fill(p, p + n, color);
+}
+
 Raster::Raster(int width, int height, Color fill) { Reset(width, height, fill); }
 
 void Raster::Reset(int width, int height, Color fill) {
@@ -53,20 +91,6 @@ void Raster::Reset(int width, int height, Color fill) {
   Fill(fill);
 }
 
-void Raster::Fill(Color c) {
-  // Filling and the first touch of a sheet's pages (the kernel clears each
-  // one) are worth spreading over the cores from a few megabytes on.
-  constexpr std::size_t kChunk = std::size_t{1} << 19;  // 2 MiB, a huge page
-  const std::size_t count = pixels_.size();
-  Color* data = pixels_.data();
-  if (count < 4 * kChunk) {
-    std::fill(data, data + count, c);
-    return;
-  }
-  RunParallel(static_cast<int>((count + kChunk - 1) / kChunk), [&](int chunk) {
-    const std::size_t first = static_cast<std::size_t>(chunk) * kChunk;
-    std::fill(data + first, data + std::min(count, first + kChunk), c);
-  });
-}
+void Raster::Fill(Color c) { FillPixels(pixels_.data(), pixels_.size(), c); }
 
 }  // namespace zelkov

@@ -67,6 +67,9 @@ struct UnsetOnGrowth : std::allocator<T> {
 };
 using PixelStore = std::vector<Color, UnsetOnGrowth<Color>>;
 
+// Sets n pixels from p on to `color`; a sheet-sized run on all cores.
+void FillPixels(Color* p, std::size_t n, Color color);
+
 // A plain 32-bit raster of 0x00BBGGRR pixels, row-major, origin top left.
 class Raster {
  public:
