@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/figure_batch.h"
 #include "platform/figure_stamps.h"
 #include "platform/font.h"
 #include "platform/raster.h"
@@ -114,13 +115,21 @@ class Canvas : public Surface {
   Canvas(Borrowing, Raster& pixels) : borrowed_(&pixels) {}
 
   // The canvases of DrawFiguresInBands, kept between batches for their fill
-  // scratch; a copy of the canvas starts without them.
+  // scratch, and its lists; a copy of the canvas starts without them.
   struct Helpers {
     std::vector<std::unique_ptr<Canvas>> list;
+    // Per thread and band, the figures of the thread's share of a batch that
+    // the band looks at (see canvas_figures.cpp), kept for their memory.
+    struct Listed {
+      std::uint32_t item;  // index in the batch, and whose figure it is
+      FigureBatch::Place place;
+    };
+    std::vector<std::vector<Listed>> listed;
     Helpers() = default;
     Helpers(const Helpers&) {}
     Helpers& operator=(const Helpers&) {
       list.clear();
+      listed.clear();
       return *this;
     }
   };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <barrier>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -26,9 +27,11 @@ constexpr std::size_t kBandsFrom = 8192;
 constexpr std::size_t kFiguresPerThread = 4096;
 constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
 
-// The index of the figure a band is at: every figure of the band with a
-// lower index is drawn. The band stores it at every figure. The bands above
-// and below may sleep on it, each until it reaches the index it waits for:
+// How far a band has got: every figure of the band with a lower index is
+// drawn. The band stores it after each figure that a band beside waits for,
+// and only then: a store at every figure kept the line moving between the
+// cores of the bands. The bands above and below may sleep on it, each until
+// it reaches the index it waits for:
 // the band wakes a sleeper only once it gets there, not at every figure on
 // the way (a wake at every figure cost more than the drawing on dense
 // sheets). On a cache line of its own.
@@ -85,6 +88,17 @@ struct alignas(64) PenMove {
   Point pos;
   int dot_phase = 0;
 };
+
+// The tag of a figure in a band's list: its index in the batch, and whose
+// figure it is: the band's own, or one of the band above or below that
+// reaches the rows where the two may meet.
+enum class Whose : std::uint32_t { kOwn = 0, kOfAbove = 1, kOfBelow = 2 };
+constexpr int kIndexBits = 30;
+constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
+std::uint32_t Tagged(std::uint32_t index, Whose whose) {
+  return index | static_cast<std::uint32_t>(whose) << kIndexBits;
+}
+Whose WhoseOf(std::uint32_t item) { return static_cast<Whose>(item >> kIndexBits); }
 
 // Where figures of the two bands either side of an edge may meet. The band
 // above reaches down to the edge - 1 + reach, the band below up to the edge -
@@ -178,7 +192,7 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
   const int threads = static_cast<int>(
       std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 1)), count / per_thread));
   // A mask pen lets a fill run past a rim, so no band could bound a figure.
-  if (count < kBandsFrom || threads < 2 || pen_.mode != PenMode::kCopy || count >= kAllDone / 2 ||
+  if (count < kBandsFrom || threads < 2 || pen_.mode != PenMode::kCopy || count > kIndexMask ||
       !DrawFiguresInBands(batch, threads)) {
     const std::vector<FigureBatch::Place>& places = batch.Places();
     std::vector<const FigureStamps::Stamp*> stamps;
@@ -201,10 +215,15 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
 // overlap it: before drawing it, the band waits until that band has drawn
 // the last earlier figure that may overlap it, so of two overlapping figures
 // the earlier is always drawn first. Waits are only ever for earlier
-// figures, so the band at the earliest figure can always go on. Each band
-// finds its own figures and waits in one pass over the batch, on its own
-// thread. Returns false, drawing nothing, when some figure's reach is not
-// known (its fill may run out past its rim).
+// figures, so the band at the earliest figure can always go on.
+//
+// Every thread first sorts its share of the batch into lists per band: a
+// band's own figures, and the figures of the bands beside that reach the
+// rows where they may meet it. Then each band goes through its lists, share
+// by share, so in the batch's order: it finds its waits and which of its
+// figures a band beside will wait for, and draws. A band tells how far it
+// has got only after those figures. Returns false, drawing nothing, when
+// some figure's reach is not known (its fill may run out past its rim).
 bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   const std::vector<FigureBatch::Place>& places = batch.Places();
   const int height = Height();
@@ -212,13 +231,15 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
 
   // Stamps are made here, before any thread draws with them.
   std::vector<const FigureStamps::Stamp*> stamps;
+  std::vector<int> reaches;
   stamps.reserve(batch.Figures().size());
+  reaches.reserve(batch.Figures().size());
   int reach = 0;
   for (const Figure& figure : batch.Figures()) {
     stamps.push_back(&stamps_.Prepare(figure));
-    const int r = FigureStamps::Reach(*stamps.back());
-    if (r < 0) return false;
-    reach = std::max(reach, r);
+    reaches.push_back(FigureStamps::Reach(*stamps.back()));
+    if (reaches.back() < 0) return false;
+    reach = std::max(reach, reaches.back());
   }
   if (height < 2 * (2 * reach + 1)) return false;
 
@@ -226,15 +247,42 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   std::vector<std::uint16_t> band_of_row(static_cast<std::size_t>(height));
   std::vector<Progress> progress;
   std::vector<PenMove> moves;
-  const auto plan = [&](int threads) {
-    starts = CutBands(places, height, threads, 2 * reach + 1);
-    const std::size_t bands = starts.size() - 1;
+  std::size_t threads = 0, bands = 0;
+  std::optional<std::barrier<>> sorted;  // every thread has sorted its share
+  std::atomic<bool> sort_failed{false};
+  std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
+  const auto plan = [&](int count) {
+    threads = static_cast<std::size_t>(count);
+    starts = CutBands(places, height, count, 2 * reach + 1);
+    bands = starts.size() - 1;
     for (std::size_t b = 0; b < bands; ++b) {
       std::fill(band_of_row.begin() + starts[b], band_of_row.begin() + starts[b + 1],
                 static_cast<std::uint16_t>(b));
     }
     progress = std::vector<Progress>(bands);
     moves.assign(bands, {});
+    if (listed.size() < threads * bands) listed.resize(threads * bands);
+    sorted.emplace(count);
+  };
+
+  // Thread t's share of the batch, into the lists listed[t * bands + band].
+  const auto sort_share = [&](std::size_t t) {
+    std::vector<Helpers::Listed>* lists = &listed[t * bands];
+    for (std::size_t b = 0; b < bands; ++b) lists[b].clear();
+    const std::size_t end = places.size() * (t + 1) / threads;
+    for (std::size_t i = places.size() * t / threads; i < end; ++i) {
+      const FigureBatch::Place& p = places[i];
+      const std::size_t of = band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
+      const int r = reaches[p.figure];
+      const auto index = static_cast<std::uint32_t>(i);
+      lists[of].push_back({Tagged(index, Whose::kOwn), p});
+      if (of > 0 && std::int64_t{p.y} - r < std::int64_t{starts[of]} + reach) {
+        lists[of - 1].push_back({Tagged(index, Whose::kOfBelow), p});
+      }
+      if (of + 1 < bands && std::int64_t{p.y} + r >= std::int64_t{starts[of + 1]} - reach) {
+        lists[of + 1].push_back({Tagged(index, Whose::kOfAbove), p});
+      }
+    }
   };
 
   Raster& pixels = Target();
@@ -242,44 +290,65 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   while (helpers.size() < static_cast<std::size_t>(wanted)) {
     helpers.push_back(std::unique_ptr<Canvas>(new Canvas(Borrowing{}, pixels)));
   }
-  const auto draw_band = [&](int band) {
-    const auto b = static_cast<std::size_t>(band);
-    const std::size_t bands = starts.size() - 1;
-    if (b >= bands) return;
+  const auto draw_band = [&](int task) {
+    const auto b = static_cast<std::size_t>(task);
+    try {
+      sort_share(b);
+    } catch (...) {
+      sort_failed.store(true);
+      sorted->arrive_and_wait();
+      throw;
+    }
+    sorted->arrive_and_wait();
+    if (b >= bands || sort_failed.load()) return;
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
     try {
-      // A figure of the band, and how far the bands above and below must
-      // have got first: past figure n - 1 for n, 0 for no wait.
+      // A figure of the band, how far the bands above and below must have
+      // got first (past figure n - 1 for n, 0 for no wait), and whether a
+      // band beside waits for it.
       struct Entry {
         std::uint32_t index, above, below;
+        FigureBatch::Place place;
+        bool tell = false;
       };
       std::vector<Entry> list;
       list.reserve(places.size() / bands + 64);
+      const auto told = [&list](std::uint32_t need) {
+        if (need == 0) return;
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), need - 1,
+                             [](const Entry& e, std::uint32_t index) { return e.index < index; });
+        at->tell = true;
+      };
       std::optional<EdgeMeetings> upper, lower;  // the edges above and below the band
       if (b > 0) upper.emplace(starts[b], reach, width);
       if (b + 1 < bands) lower.emplace(starts[b + 1], reach, width);
-      for (std::size_t i = 0; i < places.size(); ++i) {
-        const FigureBatch::Place& p = places[i];
-        const std::size_t of =
-            band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
-        if (of + 1 < b || of > b + 1) continue;
-        const int r = FigureStamps::Reach(*stamps[p.figure]);
-        const int x0 =
-            static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} - r, 0, width - 1));
-        const int x1 =
-            static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + r, 0, width - 1));
-        const std::int64_t y0 = std::int64_t{p.y} - r, y1 = std::int64_t{p.y} + r;
-        const auto index = static_cast<std::uint32_t>(i);
-        if (of == b) {
-          Entry entry{index, 0, 0};
-          if (upper) entry.above = upper->Meet(false, x0, x1, y0, y1, index);
-          if (lower) entry.below = lower->Meet(true, x0, x1, y0, y1, index);
-          list.push_back(entry);
-        } else if (of + 1 == b) {
-          upper->Meet(true, x0, x1, y0, y1, index);
-        } else {
-          lower->Meet(false, x0, x1, y0, y1, index);
+      for (std::size_t t = 0; t < threads; ++t) {
+        for (const Helpers::Listed& item : listed[t * bands + b]) {
+          const std::uint32_t index = item.item & kIndexMask;
+          const FigureBatch::Place& p = item.place;
+          const int r = reaches[p.figure];
+          const int x0 =
+              static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} - r, 0, width - 1));
+          const int x1 =
+              static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + r, 0, width - 1));
+          const std::int64_t y0 = std::int64_t{p.y} - r, y1 = std::int64_t{p.y} + r;
+          switch (WhoseOf(item.item)) {
+            case Whose::kOwn: {
+              Entry entry{index, 0, 0, p};
+              if (upper) entry.above = upper->Meet(false, x0, x1, y0, y1, index);
+              if (lower) entry.below = lower->Meet(true, x0, x1, y0, y1, index);
+              list.push_back(entry);
+              break;
+            }
+            case Whose::kOfAbove:
+              told(upper->Meet(true, x0, x1, y0, y1, index));
+              break;
+            case Whose::kOfBelow:
+              told(lower->Meet(false, x0, x1, y0, y1, index));
+              break;
+          }
         }
       }
 
@@ -288,19 +357,19 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
       for (std::size_t k = 0; k < list.size(); ++k) {
         const Entry& e = list[k];
-        mine.Publish(e.index);
         if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow);
         if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove);
         if (k + 1 < list.size()) {
-          const FigureBatch::Place& next = places[list[k + 1].index];
+          const FigureBatch::Place& next = list[k + 1].place;
           FigureStamps::Prefetch(helper, *stamps[next.figure], next.x, next.y);
         }
-        const FigureBatch::Place& p = places[e.index];
+        const FigureBatch::Place& p = e.place;
         // Every figure that moves the pen starts with MoveTo, which sets the
         // dot phase to 0.
         helper.dot_phase_ = -1;
         FigureStamps::Draw(helper, *stamps[p.figure], p.x, p.y);
         if (helper.dot_phase_ >= 0) moves[b] = {e.index, helper.pos_, helper.dot_phase_};
+        if (e.tell) mine.Publish(e.index + 1);
       }
     } catch (...) {
       mine.Publish(kAllDone);  // no band may wait for this one any more
