@@ -24,6 +24,18 @@ class LineSource {
   // Roughly how much of the text has been handed out, from 0 to 1; 0 from a
   // source that cannot tell.
   virtual double Fraction() const { return 0.0; }
+
+  // Lines in bulk, from a source that can hand them out so: the text ahead
+  // from the next line on, up to and with an LF, as it was read. A line in
+  // it that holds only ASCII bytes other than CR, and is at most
+  // kMaxAheadLine bytes long, is the line Next would hand out; such lines
+  // are numbered on from the last line handed out. Empty from a source that
+  // cannot, and now and then from one that can. Valid until the next call.
+  static constexpr std::size_t kMaxAheadLine = std::size_t{1} << 16;
+  virtual std::string_view Ahead() { return {}; }
+  // Takes the first `count` lines, `bytes` bytes with their LFs, of what
+  // Ahead showed, as `count` calls of Next would.
+  virtual void Skip(std::size_t /*bytes*/, std::size_t /*count*/) {}
 };
 
 // The lines the data editor holds.
@@ -60,6 +72,9 @@ class DataFileLines : public LineSource {
 
   bool Next(std::string_view& line) override;
   double Fraction() const override { return lines_.Fraction(); }
+  // ASCII lines are valid UTF-8 and need no decoding, whatever the encoding.
+  std::string_view Ahead() override { return lines_.Ahead(); }
+  void Skip(std::size_t bytes, std::size_t count) override { lines_.Skip(bytes, count); }
   // The byte-order mark's encoding; kUtf8 for a file without one, whose
   // lines are decoded one by one.
   TextEncoding Encoding() const { return lines_.Encoding(); }

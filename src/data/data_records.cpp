@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/table_text.h"
 #include "mesh/mesh_code.h"
 #include "platform/ascii_text.h"
@@ -196,6 +200,65 @@ DataReader::DataReader(LineSource& lines, std::string where, DataReading reading
   table_ = reading_.format == DataFormat::kTable;
 }
 
+namespace {
+
+// The first byte of `text` at or after `from` that is an LF, a CR or not
+// ASCII; text.size() for none.
+std::size_t LineStopAt(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (from + 16 <= text.size()) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    // A byte of 0x80 or more has its top bit set already.
+    const int stops = _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), v));
+    if (stops != 0) return from + static_cast<std::size_t>(__builtin_ctz(stops));
+    from += 16;
+  }
+#endif
+  for (; from < text.size(); ++from) {
+    const auto c = static_cast<unsigned char>(text[from]);
+    if (c == '\n' || c == '\r' || c >= 0x80) return from;
+  }
+  return from;
+}
+
+// The lines at the start of `ahead` that may go as a run, at most `most`:
+// each starts with an ASCII digit, holds ASCII bytes other than CR only, is
+// at most LineSource::kMaxAheadLine long and ends with an LF. Returns their
+// bytes, and their number in `count`.
+std::size_t DigitLinesAhead(std::string_view ahead, std::size_t most, std::size_t& count) {
+  std::size_t at = 0;
+  count = 0;
+  while (count < most && at < ahead.size() && StartsWithDigit(ahead.substr(at))) {
+    const std::size_t stop = LineStopAt(ahead, at);
+    if (stop >= ahead.size() || ahead[stop] != '\n' || stop - at > LineSource::kMaxAheadLine) {
+      break;
+    }
+    at = stop + 1;
+    ++count;
+  }
+  return at;
+}
+
+}  // namespace
+
+bool DataReader::NextRun(DataEvent& event) {
+  const std::string_view ahead = lines_.Ahead();
+  std::size_t count = 0;
+  const std::size_t bytes = DigitLinesAhead(ahead, run_lines_, count);
+  if (count == 0) return false;
+  event.kind = DataEvent::Kind::kLines;
+  event.group = group_;
+  event.line = lines_.SourceIndex(index_);
+  event.whole = ahead.substr(0, bytes);
+  event.count = count;
+  lines_.Skip(bytes, count);
+  index_ += count;
+  line_ = lines_.SourceIndex(index_ - 1);
+  return true;
+}
+
 bool DataReader::NextLine(std::string_view& line) {
   if (!lines_.Next(line)) return false;
   ++index_;
@@ -298,6 +361,8 @@ bool DataReader::Next(DataEvent& event) {
     event = pending_;
     return true;
   }
+  // A .grd text's lines in runs, where the source can.
+  if (run_lines_ > 1 && reading_.format == DataFormat::kGrd && NextRun(event)) return true;
   std::string_view line;
   while (NextLine(line)) {
     line_ = lines_.SourceIndex(index_ - 1);

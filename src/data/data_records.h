@@ -52,6 +52,9 @@ struct DataEvent {
     // With DeferLines: a .grd line `whole` of group `group` that starts
     // with an ASCII digit, for ReadGrdLine.
     kLine,
+    // With DeferLines in runs: `count` such lines from line `line` on, each
+    // ended by an LF, as `whole`.
+    kLines,
   };
   Kind kind = Kind::kPoint;
   int group = 1;
@@ -63,6 +66,7 @@ struct DataEvent {
   double lon = 0, lat = 0, elevation = 0;  // degrees, metres (8888: none)
   std::optional<MeshCell> cell;            // the cell a code stands for
   std::size_t line = 0;                    // index of the line, from 0
+  std::size_t count = 1;                   // the lines of a kLines
 };
 
 // The mesh code text of a .grd data line (after its comment is cut): the
@@ -116,8 +120,14 @@ class DataReader {
   // From now on a .grd line starting with an ASCII digit is handed out as
   // a kLine event, to be read by the caller with ReadGrdLine, perhaps on
   // another thread; what such a line holds never changes how the lines
-  // after it are read.
-  void DeferLines() { defer_lines_ = true; }
+  // after it are read. With `run_lines` > 1, up to that many such lines in
+  // a row that hold ASCII only and end with an LF alone may come as one
+  // kLines event, where the source can hand out lines in bulk: a run costs
+  // the reading little more than one line.
+  void DeferLines(std::size_t run_lines = 1) {
+    defer_lines_ = true;
+    run_lines_ = run_lines;
+  }
 
  private:
   struct Columns {
@@ -125,6 +135,7 @@ class DataReader {
   };
 
   bool NextLine(std::string_view& line);
+  bool NextRun(DataEvent& event);
   bool NextGrd(std::string_view whole, DataEvent& event);
   bool StartTable(std::string_view header);
   bool NextRow(std::string_view first, DataEvent& event);
@@ -143,6 +154,7 @@ class DataReader {
   bool overflowed_ = false;
   int lines_unfit_ = 0;
   bool defer_lines_ = false;
+  std::size_t run_lines_ = 1;
 
   // .grd state
   bool first_header_ = true;

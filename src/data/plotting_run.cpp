@@ -51,7 +51,7 @@ struct Overflow {
   std::string text;
 };
 
-// Events between two looks at the clock of the progress meter.
+// Lines between two looks at the clock of the progress meter.
 constexpr std::size_t kLinesPerProgress = 4096;
 
 // The steps of the run up to the legend and title.
@@ -70,7 +70,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
     form.legend.Row(group.group).LegString = std::string(group.text);
   });
   DataReader reader(lines, fname, reading);
-  reader.DeferLines();
+  reader.DeferLines(PointRounds::kRunLines);
   const auto finish = [&] {
     rounds.Flush();
     plotter.Flush();
@@ -78,8 +78,13 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   };
   DataEvent event;
   try {
-    for (std::size_t n = 0; reader.Next(event); ++n) {
-      if (meter && n % kLinesPerProgress == 0 && !meter->Update(lines.Fraction())) break;
+    std::size_t next_update = 0;  // the lines read when the meter is next told
+    for (std::size_t n = 0; reader.Next(event);
+         n += event.kind == DataEvent::Kind::kLines ? event.count : 1) {
+      if (meter && n >= next_update) {
+        next_update = n + kLinesPerProgress;
+        if (!meter->Update(lines.Fraction())) break;
+      }
       if (event.kind == DataEvent::Kind::kOverflow) {
         finish();
         return Overflow{event.line, std::string(event.text)};

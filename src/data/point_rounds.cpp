@@ -33,13 +33,20 @@ void PointRounds::Add(const DataEvent& event) {
     item.at = static_cast<std::uint32_t>(filling_.points.size());
     filling_.points.push_back({event.lon, event.lat, event.elevation, event.cell});
   } else {
-    const std::string_view text = event.kind == DataEvent::Kind::kLine ? event.whole : event.text;
+    const std::string_view text = event.kind == DataEvent::Kind::kGroup ? event.text : event.whole;
     item.at = Keep(filling_, text);
     item.size = static_cast<std::uint32_t>(text.size());
   }
+  if (event.kind == DataEvent::Kind::kLines) item.count = static_cast<std::uint32_t>(event.count);
+  if (filling_.slice_starts.empty() || filling_.slice_lines >= kSliceEvents) {
+    filling_.slice_starts.push_back(static_cast<std::uint32_t>(filling_.items.size()));
+    filling_.slice_lines = 0;
+  }
   filling_.items.push_back(item);
+  filling_.lines += item.count;
+  filling_.slice_lines += item.count;
   // The texts of a round stay far below 4 GiB: a line is at most 64 MiB.
-  if (filling_.items.size() >= round_events_ || filling_.text.size() >= (std::size_t{1} << 28)) {
+  if (filling_.lines >= round_events_ || filling_.text.size() >= (std::size_t{1} << 28)) {
     StartConverting();
   }
 }
@@ -64,7 +71,7 @@ DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
     event.cell = p.cell;
   } else {
     const std::string_view text = std::string_view(round.text).substr(item.at, item.size);
-    (item.kind == DataEvent::Kind::kLine ? event.whole : event.text) = text;
+    (item.kind == DataEvent::Kind::kGroup ? event.text : event.whole) = text;
   }
   return event;
 }
@@ -75,7 +82,7 @@ DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
 // the drawing's bands from it, and the 10-million-line sheet took a third
 // longer.
 void PointRounds::Convert(Round& round) {
-  const std::size_t slices = (round.items.size() + kSliceEvents - 1) / kSliceEvents;
+  const std::size_t slices = round.slice_starts.size();
   if (round.slices.size() < slices) round.slices.resize(slices);
   RunParallel(
       static_cast<int>(slices),
@@ -89,8 +96,9 @@ void PointRounds::ConvertSlice(Round& round, std::size_t slice) {
   out.runs.clear();
   out.error.reset();
   bool open = false;  // the last run takes further points of its group
-  const std::size_t end = std::min(round.items.size(), (slice + 1) * kSliceEvents);
-  for (std::size_t i = slice * kSliceEvents; i < end; ++i) {
+  const std::size_t end =
+      slice + 1 < round.slice_starts.size() ? round.slice_starts[slice + 1] : round.items.size();
+  for (std::size_t i = round.slice_starts[slice]; i < end; ++i) {
     const Item& item = round.items[i];
     if (item.kind == DataEvent::Kind::kGroup) {
       Run name;
@@ -109,34 +117,57 @@ void PointRounds::ConvertSlice(Round& round, std::size_t slice) {
     }
     Run& run = out.runs.back();
     DataEvent event = EventOf(round, item);
-    if (item.kind == DataEvent::Kind::kLine) {
-      try {
-        const GrdLine read = ReadGrdLine(reading_, where_, event);
-        if (read == GrdLine::kNothing) continue;
-        if (read == GrdLine::kUnfit) {
-          ++run.unfit;
-          continue;
-        }
-      } catch (const UserError& e) {
-        // Nothing after this line is handed on.
-        out.error = e.what();
-        return;
-      }
+    if (item.kind != DataEvent::Kind::kLines) {
+      if (!Place(event, run, out)) return;
+      continue;
     }
-    const Placement placement = plotter_.Placer().Place(event, out.batch);
-    ++run.placed.points;
-    if (placement.left_out) ++run.placed.left_out;
-    if (placement.sets_pen) {
-      run.placed.sets_pen = true;
-      run.placed.pen = placement.pen;
+    // Each line of the run in turn, as a kLine event of its own.
+    std::string_view lines = event.whole;
+    event.kind = DataEvent::Kind::kLine;
+    event.whole = {};
+    for (std::uint32_t k = 0; k < item.count; ++k) {
+      const std::size_t lf = lines.find('\n');
+      DataEvent line = event;
+      line.line = item.line + k;
+      line.whole = lines.substr(0, lf);
+      lines.remove_prefix(lf + 1);
+      if (!Place(line, run, out)) return;
     }
-    run.count = static_cast<std::uint32_t>(out.batch.Size()) - run.first;
   }
+}
+
+// Reads a kLine's line and places the markers of its point, or of a kPoint,
+// into the slice's batch, counted in `run`. False when the line cannot be
+// read: the slice ends there with its message.
+bool PointRounds::Place(DataEvent& event, Run& run, Slice& out) {
+  if (event.kind == DataEvent::Kind::kLine) {
+    try {
+      const GrdLine read = ReadGrdLine(reading_, where_, event);
+      if (read == GrdLine::kNothing) return true;
+      if (read == GrdLine::kUnfit) {
+        ++run.unfit;
+        return true;
+      }
+    } catch (const UserError& e) {
+      // Nothing after this line is handed on.
+      out.error = e.what();
+      return false;
+    }
+  }
+  const Placement placement = plotter_.Placer().Place(event, out.batch);
+  ++run.placed.points;
+  if (placement.left_out) ++run.placed.left_out;
+  if (placement.sets_pen) {
+    run.placed.sets_pen = true;
+    run.placed.pen = placement.pen;
+  }
+  run.count = static_cast<std::uint32_t>(out.batch.Size()) - run.first;
+  return true;
 }
 
 void PointRounds::HandOn(Round& round) {
   if (failed_) return;
-  const std::size_t slices = (round.items.size() + kSliceEvents - 1) / kSliceEvents;
+  const std::size_t slices = round.slice_starts.size();
   for (std::size_t s = 0; s < slices; ++s) {
     const Slice& slice = round.slices[s];
     for (const Run& run : slice.runs) {
@@ -152,18 +183,14 @@ void PointRounds::HandOn(Round& round) {
       throw UserError(*slice.error);
     }
   }
-  round.items.clear();
-  round.text.clear();
-  round.points.clear();
+  round.Clear();
 }
 
 // The full round is converted on a thread of its own while the next one is
 // read; the one before it, converted meanwhile, is handed on first.
 void PointRounds::StartConverting() {
   WaitForConverting();
-  converting_.items.clear();
-  converting_.text.clear();
-  converting_.points.clear();
+  converting_.Clear();
   std::swap(filling_, converting_);
   round_events_ = std::min(2 * round_events_, kRoundEvents);
   filling_.items.reserve(round_events_);

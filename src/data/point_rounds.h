@@ -29,7 +29,11 @@ class PointRounds {
   PointRounds(const PointRounds&) = delete;
   PointRounds& operator=(const PointRounds&) = delete;
 
-  // A kGroup, kPoint or kLine event; the texts it needs are copied.
+  // Runs of lines to ask the reader for (DataReader::DeferLines): a run is
+  // no longer than a slice, so slices stay about one size.
+  static constexpr std::size_t kRunLines = 256;
+
+  // A kGroup, kPoint, kLine or kLines event; the texts it needs are copied.
   void Add(const DataEvent& event);
   // Hands on every event added. Throws the UserError of the first line that
   // cannot be read, once everything before it is handed on; after that, Add
@@ -40,16 +44,19 @@ class PointRounds {
 
  private:
   // Rounds start small, so that the first markers reach the drawing soon,
-  // and double up to their full size.
+  // and double up to their full size. Sizes count lines: an event, or each
+  // line of a kLines.
   static constexpr std::size_t kFirstRoundEvents = std::size_t{1} << 10;
   static constexpr std::size_t kRoundEvents = std::size_t{1} << 14;
   static constexpr std::size_t kSliceEvents = 512;
 
-  // An event of a round: the line of a kLine, or the name of a kGroup, at
-  // `at` in the round's text; the point of a kPoint at `at` in its points.
+  // An event of a round: the line of a kLine, the lines of a kLines or the
+  // name of a kGroup, at `at` in the round's text; the point of a kPoint at
+  // `at` in its points.
   struct Item {
     std::size_t line = 0;
     std::uint32_t at = 0, size = 0;
+    std::uint32_t count = 1;  // lines of a kLines
     DataEvent::Kind kind = DataEvent::Kind::kLine;
     std::uint8_t group = 1;
   };
@@ -77,11 +84,25 @@ class PointRounds {
     std::vector<Item> items;
     std::string text;
     std::vector<Point> points;
+    std::size_t lines = 0;
+    // The first item of each slice; a slice holds kSliceEvents lines or more,
+    // but for the last.
+    std::vector<std::uint32_t> slice_starts;
+    std::size_t slice_lines = 0;  // of the last slice
     std::vector<Slice> slices;
+    void Clear() {
+      items.clear();
+      text.clear();
+      points.clear();
+      lines = 0;
+      slice_starts.clear();
+      slice_lines = 0;
+    }
   };
 
   std::uint32_t Keep(Round& round, std::string_view text);
   DataEvent EventOf(const Round& round, const Item& item) const;
+  bool Place(DataEvent& event, Run& run, Slice& out);
   void Convert(Round& round);
   void ConvertSlice(Round& round, std::size_t slice);
   void HandOn(Round& round);

@@ -217,6 +217,20 @@ bool LineReader::Next(std::string_view& line) {
                   std::to_string(rules_.max_line_bytes) + " バイトを超えています");
 }
 
+std::string_view LineReader::Ahead() const {
+  const char* data = buffer_.get();
+  const void* lf = end_ > begin_ ? memrchr(data + begin_, '\n', end_ - begin_) : nullptr;
+  if (!lf) return {};
+  return {data + begin_,
+          static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 - begin_};
+}
+
+void LineReader::Skip(std::size_t bytes, std::size_t count) {
+  begin_ += bytes;
+  line_number_ += static_cast<long long>(count);
+  lf_known_ = false;
+}
+
 double LineReader::Fraction() const {
   if (total_bytes_ == 0) return at_eof_ ? 1.0 : 0.0;
   return std::min(1.0, static_cast<double>(bytes_read_) / static_cast<double>(total_bytes_));

@@ -63,6 +63,16 @@ class LineReader {
   // longer than the rules allow.
   bool Next(std::string_view& line);
 
+  // The lines ahead as they lie in the buffer: from the next line up to and
+  // with the last LF read, or empty when no LF has been read beyond the next
+  // line's start. Reads nothing. A line in it that holds no CR is the line
+  // Next would return, but may be up to two bytes longer than the rules
+  // allow: the caller keeps to them.
+  std::string_view Ahead() const;
+  // Takes `count` lines of `bytes` bytes from the start of Ahead(), each
+  // ended by its LF, as `count` calls of Next would.
+  void Skip(std::size_t bytes, std::size_t count);
+
   // Number of the line last returned, counting from 1.
   long long LineNumber() const { return line_number_; }
   const std::string& Path() const { return name_; }

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "data/data_lines.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "platform/text_codec.h"
+#include "support/piece_source.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -75,6 +79,93 @@ void ExpectSame(const std::vector<Got>& got, const std::vector<Got>& want) {
     EXPECT_DOUBLE_EQ(got[i].lat, want[i].lat) << i;
     EXPECT_DOUBLE_EQ(got[i].elevation, want[i].elevation) << i;
     EXPECT_EQ(got[i].has_cell, want[i].has_cell) << i;
+  }
+}
+
+// The events of a .grd text read from a file with deferred lines, each line
+// of a kLines run as a kLine of its own: kind, group, line index and text.
+struct Deferred {
+  Kind kind;
+  int group;
+  std::size_t line;
+  std::string text;
+  bool operator==(const Deferred&) const = default;
+};
+
+// From the file at `path`, or from a source handing out up to 7 bytes at a
+// time when `path` is empty.
+std::vector<Deferred> ReadDeferred(const std::string& bytes, const std::string& path,
+                                   std::size_t block, std::size_t run_lines, int& runs) {
+  DataFileLines lines =
+      path.empty() ? DataFileLines(std::make_unique<PieceSource>(bytes, 7), "runs.grd", block)
+                   : DataFileLines(path, block);
+  DataReader reader(lines, "runs.grd", Grd());
+  reader.DeferLines(run_lines);
+  std::vector<Deferred> got;
+  runs = 0;
+  for (DataEvent e; reader.Next(e);) {
+    if (e.kind != Kind::kLines) {
+      got.push_back(
+          {e.kind, e.group, e.line, std::string(e.kind == Kind::kLine ? e.whole : e.text)});
+      continue;
+    }
+    ++runs;
+    EXPECT_LE(e.count, run_lines);
+    std::string_view whole = e.whole;
+    for (std::size_t k = 0; k < e.count; ++k) {
+      const std::size_t lf = whole.find('\n');
+      EXPECT_NE(lf, std::string_view::npos);
+      got.push_back({Kind::kLine, e.group, e.line + k, std::string(whole.substr(0, lf))});
+      whole.remove_prefix(lf + 1);
+    }
+    EXPECT_EQ(whole, "") << "a run ends with its last line's LF";
+  }
+  return got;
+}
+
+// Lines that start with a digit may come in runs: read so, every line is
+// as it is read one by one, through every line end, encoding and block
+// boundary; a line that is not plain ASCII, or ends with a CR, or is longer
+// than a run takes, goes by itself.
+TEST(DataReader, RunsOfDeferredLinesAreTheLinesOneByOne) {
+  std::string codes;
+  for (int i = 0; i < 600; ++i) codes += "5339" + std::to_string(4600 + i % 97) + ".1" + "\n";
+  const std::string mixed = "高山帯\n" + codes + "53394611.12 高い\n53394611\r\n53394612\r" +
+                            "; a comment\n\n５３３９４６１１\n丹沢\n" + codes.substr(0, 500) +
+                            "53394611 " + std::string(LineSource::kMaxAheadLine, 'x') + "\n" +
+                            codes.substr(0, 300) + "53394613";
+  const struct {
+    const char* why;
+    std::string bytes;
+    bool runs;  // when read from a file in blocks of 4 KiB or more
+  } cases[] = {
+      {"UTF-8 with every kind of line", mixed, true},
+      {"a UTF-8 mark", "\xEF\xBB\xBF" + mixed, true},
+      {"CP932", EncodeText(mixed, TextEncoding::kCp932), true},
+      {"UTF-16", EncodeText(mixed, TextEncoding::kUtf16Le), true},
+      {"CR LF only", "高山帯\r\n53394611\r\n53394612\r\n", false},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("runs.grd", c.bytes);
+    for (const std::size_t block : {16, 17, 4096, 1 << 20}) {
+      for (const bool trickled : {false, true}) {
+        const std::string why = std::string(c.why) + ", block " + std::to_string(block) +
+                                (trickled ? ", short reads" : "");
+        const std::string from = trickled ? "" : path;
+        int runs = 0;
+        const std::vector<Deferred> one_by_one = ReadDeferred(c.bytes, from, block, 1, runs);
+        EXPECT_EQ(runs, 0) << why;
+        EXPECT_GT(one_by_one.size(), 2u) << why;
+        for (const std::size_t run_lines : {2, 256}) {
+          EXPECT_TRUE(ReadDeferred(c.bytes, from, block, run_lines, runs) == one_by_one)
+              << why << ", runs of " << run_lines;
+          if (!trickled && block >= 4096) {
+            EXPECT_EQ(runs > 0, c.runs) << why;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -805,12 +805,21 @@ TEST(PlottingRun, StreamedFilesComeOutAsReadByOneThread) {
     for (const std::string& line : extra) t += line + end;
     return t;
   };
+  // Plain code lines go to the converting threads in runs of many lines.
+  const auto runs = [&](int n, int bad) {
+    std::string t = "高山帯\n";
+    for (int i = 0; i < n; ++i) t += (i == bad ? "53394x11" : code()) + "\n";
+    return t + "第二群\n" + code() + "\n";
+  };
   struct Case {
     const char* why;
     std::string bytes;
     bool fails;
+    bool whole_reads = false;  // reads as from a file, else of up to 7 bytes
   } cases[] = {
       {"LF", text(1500, "\n", {}), false},
+      {"long runs over slices and rounds", runs(20000, -1), false, true},
+      {"a bad code inside a run of a late round", runs(20000, 12345), true, true},
       {"CR LF, a bad code's line named", text(900, "\r\n", {"53394x11", "53394611"}), true},
       {"CR CR LF: a line and an empty one", text(900, "\r\r\n", {}), false},
       {"CR alone, no end at the end", text(700, "\r", {}) + "53394622", false},
@@ -827,10 +836,14 @@ TEST(PlottingRun, StreamedFilesComeOutAsReadByOneThread) {
       const std::string why = std::string(c.why) + ", block " + std::to_string(block);
       MainForm form = SmallSheet(3);
       form.state.MarkStyles[2] = {MarkShape::kCell, 1, 0x00FF00, 0};
-      DataFileLines one_thread(std::make_unique<PieceSource>(c.bytes, 7), "many.grd", block);
+      const auto source = [&]() -> std::unique_ptr<ByteSource> {
+        if (c.whole_reads) return std::make_unique<WholeSource>(c.bytes);
+        return std::make_unique<PieceSource>(c.bytes, 7);
+      };
+      DataFileLines one_thread(source(), "many.grd", block);
       const Outcome expected = LineByLine(form, one_thread);
       EXPECT_GT(expected.count, 400) << why;
-      DataFileLines lines(std::make_unique<PieceSource>(c.bytes, 7), "many.grd", block);
+      DataFileLines lines(source(), "many.grd", block);
       std::string error;
       try {
         StreamAndPlot(form, lines, "many.grd");

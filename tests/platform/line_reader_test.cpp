@@ -116,6 +116,42 @@ TEST(LineReader, ALineAtTheLimitReadsAndOneByteOverIsRefused) {
   }
 }
 
+// Ahead shows the lines read up to the last LF in the buffer; Skip takes
+// some as Next would, so the lines after them and their numbers, in
+// messages too, are as before.
+TEST(LineReader, SkippedLinesAheadCountAsRead) {
+  TempDir dir;
+  const std::string path =
+      dir.Write("ahead.txt", "a1\nb22\nc333\nd4\n" + std::string(40, 'x') + "\ntail");
+  // The first line comes from the bytes read for a byte-order mark; the
+  // second from a block of 16 bytes, which holds two more lines.
+  LineReader reader(path, {30, CrCrLf::kCrThenCrLf, 16});
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(reader.Ahead(), "");
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "b22");
+  EXPECT_EQ(reader.Ahead(), "c333\nd4\n");
+  reader.Skip(5, 1);
+  EXPECT_EQ(reader.LineNumber(), 3);
+  EXPECT_EQ(reader.Ahead(), "d4\n");
+  reader.Skip(3, 1);
+  EXPECT_EQ(reader.Ahead(), "");
+  EXPECT_THROW_MSG(reader.Next(line), UserError,
+                   testing::Eq(path + " の 5 行目: 行が 30 バイトを超えています"));
+
+  LineReader again(path, {64, CrCrLf::kCrThenCrLf, 16});
+  ASSERT_TRUE(again.Next(line));
+  ASSERT_TRUE(again.Next(line));
+  again.Skip(8, 2);
+  ASSERT_TRUE(again.Next(line));
+  EXPECT_EQ(line, std::string(40, 'x'));
+  EXPECT_EQ(again.LineNumber(), 5);
+  ASSERT_TRUE(again.Next(line));
+  EXPECT_EQ(line, "tail");
+  EXPECT_FALSE(again.Next(line));
+}
+
 // UTF-16 arrives as UTF-8 lines, cut where the UTF-16 line ends are; a pair
 // of surrogates split by a read or a block decodes whole.
 TEST(LineReader, Utf16IsReadAsUtf8Lines) {

@@ -27,4 +27,19 @@ class PieceSource : public ByteSource {
   std::size_t at_ = 0, step_ = 0;
 };
 
+// Bytes handed out as a file hands them out: as many as are asked for.
+class WholeSource : public ByteSource {
+ public:
+  explicit WholeSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(char* out, std::size_t size) override {
+    const std::size_t n = bytes_.copy(out, size, at_);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace zelkov
