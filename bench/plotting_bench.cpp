@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/batched_plotter.h"
+#include "data/data_records.h"
 #include "data/plotting_run.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
@@ -71,6 +73,31 @@ void BM_ReadAndPlot(benchmark::State& state) {
   state.counters["sheet_px"] = static_cast<double>(form.state.SheetWidth) * form.state.SheetHeight;
 }
 BENCHMARK(BM_ReadAndPlot)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What a converting thread does with each line of a round, on one thread:
+// the code read, and the markers of its point placed in a batch.
+void BM_ConvertLines(benchmark::State& state) {
+  zelkov::MainForm form = A4Sheet();
+  const std::vector<std::string> lines = DataLines(static_cast<int>(state.range(0)));
+  const zelkov::DataReading reading = zelkov::ReadingFor(form, "bench.grd");
+  const zelkov::PointPlacer placer(form.state, form.layers.CanvasP);
+  zelkov::FigureBatch batch;
+  for (auto _ : state) {
+    batch.Clear();
+    for (const std::string& line : lines) {
+      if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+      zelkov::DataEvent event;
+      event.kind = zelkov::DataEvent::Kind::kLine;
+      event.whole = line;
+      if (zelkov::ReadGrdLine(reading, "bench.grd", event) == zelkov::GrdLine::kPoint) {
+        placer.Place(event, batch);
+      }
+    }
+    benchmark::DoNotOptimize(batch.Places().data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ConvertLines)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 100,000 points with markers of the given size: time should follow the
 // markers' area, with no step where stamps would stop.

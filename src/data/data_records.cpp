@@ -133,7 +133,9 @@ bool IsSeparator(char c) { return c == ',' || IsBlank(c); }
 
 // The first separator at or after `from`, or the end of the line.
 std::size_t SeparatorAt(std::string_view line, std::size_t from) {
-  return static_cast<std::size_t>(std::find_if(line.begin() + from, line.end(), IsSeparator) -
+  // A lambda, not the function itself, so that the search is inlined.
+  const auto separator = [](char c) { return IsSeparator(c); };
+  return static_cast<std::size_t>(std::find_if(line.begin() + from, line.end(), separator) -
                                   line.begin());
 }
 

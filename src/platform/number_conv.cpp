@@ -185,7 +185,11 @@ int RoundHalfEven(double value) {
   constexpr double kMin = std::numeric_limits<int>::min();
   if (value >= kMax) return std::numeric_limits<int>::max();
   if (value <= kMin) return std::numeric_limits<int>::min();
-  return static_cast<int>(std::nearbyint(value));  // default rounding mode: to nearest even
+  // Adding and taking away 1.5 * 2^52 leaves `value` rounded to an integer
+  // in the rounding mode (to nearest even), exactly for every value in the
+  // range of int; the same as nearbyint, without its call into the library.
+  constexpr double kRounder = 6755399441055744.0;
+  return static_cast<int>((value + kRounder) - kRounder);
 }
 
 }  // namespace zelkov

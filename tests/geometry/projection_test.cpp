@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <thread>
+#include <vector>
+
 #include "platform/number_conv.h"
 
 namespace zelkov {
@@ -31,6 +37,33 @@ MapState WorkedThreeView() {
   s.ScaleX = 912.0 / 27;
   s.ScaleY = 918 / (s.MY2 - s.MY1);
   return s;
+}
+
+// Latitudes asked for again and again in any order, on two threads at once,
+// many more than the results kept: each gives the value of the formula.
+TEST(Projection, MercatorOrdinatesAskedForAgainAreTheSame) {
+  std::vector<double> lats;
+  for (int i = 0; i < 3000; ++i) lats.push_back(20.0 + i / 120.0 + 1.0 / 240);
+  lats.push_back(0.0);
+  lats.push_back(-0.0);
+  const auto formula = [](double lat) {
+    const double r = lat * std::numbers::pi / 180.0;
+    return std::log(std::fabs(1.0 / std::cos(r) + std::tan(r))) / std::numbers::pi * 180.0;
+  };
+  const auto ask = [&](unsigned seed, int& wrong) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, lats.size() - 1);
+    for (int i = 0; i < 200000; ++i) {
+      const double lat = lats[pick(random)];
+      if (MercY(lat) != formula(lat)) ++wrong;
+    }
+  };
+  int wrong_here = 0, wrong_there = 0;
+  std::thread there(ask, 2u, std::ref(wrong_there));
+  ask(1, wrong_here);
+  there.join();
+  EXPECT_EQ(wrong_here, 0);
+  EXPECT_EQ(wrong_there, 0);
 }
 
 TEST(Projection, TokyoStationLandsOnWorkedPixelAndReadsBack) {

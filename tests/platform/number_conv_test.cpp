@@ -125,6 +125,17 @@ TEST(NumberConv, ShortestRealFormAndHalfEvenRounding) {
                                            {10.5, 10},        {11.5, 12}, {0.49999999999999994, 0},
                                            {1e300, INT32_MAX}};
   for (const auto& [v, r] : rounds) EXPECT_EQ(RoundHalfEven(v), r) << v;
+  // Halves, near-halves and the ends of int, against the library's rounding.
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> any(-2.2e9, 2.2e9);
+  for (int i = 0; i < 100000; ++i) {
+    const double whole = std::floor(any(random));
+    for (const double v : {whole, whole + 0.5, std::nextafter(whole + 0.5, 0.0),
+                           std::nextafter(whole + 0.5, whole + 1), any(random) / 1e6}) {
+      const double want = std::clamp(std::nearbyint(v), double{INT32_MIN}, double{INT32_MAX});
+      ASSERT_EQ(RoundHalfEven(v), static_cast<int>(want)) << v;
+    }
+  }
 }
 
 std::string Fixed6(double v) {
