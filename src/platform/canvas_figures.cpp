@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <barrier>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -56,6 +56,22 @@ constexpr std::uint32_t kAllDone = std::numeric_limits<std::uint32_t>::max();
 // it waits for, or the band above it.
 enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 
+// Spins until `ready()` or for up to kSpinTime, and says which. A thread
+// that sleeps can take a millisecond to wake on a virtual machine, longer
+// than most batches take to draw, so a waiting band spins that long first.
+constexpr auto kSpinTime = std::chrono::microseconds(500);
+template <class Ready>
+bool SpinUntil(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (;;) {
+    for (int spin = 0; spin < 64; ++spin) {
+      if (ready()) return true;
+      __builtin_ia32_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
 // Waits until the band is at figure `index` or later, and returns where it is.
 // Neighbouring bands move through the batch alike, so most waits are short:
 // a spin first; a band that waits longer has most likely lost its processor
@@ -64,10 +80,9 @@ enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 // before it reads the wanted index: either this thread sees the new place or
 // the band sees this thread waiting.
 std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
-  for (int spin = 0; spin < 2048; ++spin) {
-    const std::uint32_t now = p.at.load(std::memory_order_acquire);
-    if (now >= index) return now;
-    __builtin_ia32_pause();
+  std::uint32_t seen = 0;
+  if (SpinUntil([&] { return (seen = p.at.load(std::memory_order_acquire)) >= index; })) {
+    return seen;
   }
   std::atomic<std::uint32_t>& want = p.wanted[static_cast<std::size_t>(side)];
   std::uint32_t now = 0;
@@ -80,6 +95,28 @@ std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
   want.store(0, std::memory_order_relaxed);
   return now;
 }
+
+// Holds the `count` threads of a drawing until each has arrived, spinning
+// as WaitFor does.
+class Arrivals {
+ public:
+  explicit Arrivals(int count) : left_(count) {}
+  void ArriveAndWait() {
+    int left = left_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) {
+      left_.notify_all();
+      return;
+    }
+    if (SpinUntil([&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) return;
+    while (left != 0) {
+      left_.wait(left, std::memory_order_acquire);
+      left = left_.load(std::memory_order_acquire);
+    }
+  }
+
+ private:
+  std::atomic<int> left_;
+};
 
 // The pen a band's figures last moved: index of the figure, place, dot phase.
 // Each band writes its own, on a cache line of its own.
@@ -248,7 +285,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   std::vector<Progress> progress;
   std::vector<PenMove> moves;
   std::size_t threads = 0, bands = 0;
-  std::optional<std::barrier<>> sorted;  // every thread has sorted its share
+  std::optional<Arrivals> sorted;  // every thread has sorted its share
   std::atomic<bool> sort_failed{false};
   std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
   const auto plan = [&](int count) {
@@ -296,10 +333,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       sort_share(b);
     } catch (...) {
       sort_failed.store(true);
-      sorted->arrive_and_wait();
+      sorted->ArriveAndWait();
       throw;
     }
-    sorted->arrive_and_wait();
+    sorted->ArriveAndWait();
     if (b >= bands || sort_failed.load()) return;
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
