@@ -56,13 +56,21 @@ constexpr std::uint32_t kAllDone = std::numeric_limits<std::uint32_t>::max();
 // it waits for, or the band above it.
 enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 
-// Spins until `ready()` or for up to kSpinTime, and says which. A thread
-// that sleeps can take a millisecond to wake on a virtual machine, longer
-// than most batches take to draw, so a waiting band spins that long first.
-constexpr auto kSpinTime = std::chrono::microseconds(500);
+// How long a waiting band spins before it sleeps. A thread that sleeps can
+// take a millisecond to wake on a virtual machine. Bands of large figures
+// wait for each other at most of their figures, each wait about as long as
+// a figure takes to draw: sleeping, a batch of them slept thousands of times,
+// so they spin that long. Bands of small figures wait seldom, and their
+// spinning took the processors the conversion of the next lines needs.
+using SpinTime = std::chrono::microseconds;
+constexpr SpinTime kSmallFiguresSpin{60};
+constexpr SpinTime kLargeFiguresSpin{500};
+constexpr int kLargeFigureReach = 16;  // a box of 33 x 33 pixels
+
+// Spins until `ready()` or for up to `most`, and says which.
 template <class Ready>
-bool SpinUntil(const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+bool SpinUntil(SpinTime most, const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + most;
   for (;;) {
     for (int spin = 0; spin < 64; ++spin) {
       if (ready()) return true;
@@ -79,9 +87,9 @@ bool SpinUntil(const Ready& ready) {
 // wanted index is stored before `at` is read again, and Publish stores `at`
 // before it reads the wanted index: either this thread sees the new place or
 // the band sees this thread waiting.
-std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
+std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side, SpinTime spin) {
   std::uint32_t seen = 0;
-  if (SpinUntil([&] { return (seen = p.at.load(std::memory_order_acquire)) >= index; })) {
+  if (SpinUntil(spin, [&] { return (seen = p.at.load(std::memory_order_acquire)) >= index; })) {
     return seen;
   }
   std::atomic<std::uint32_t>& want = p.wanted[static_cast<std::size_t>(side)];
@@ -101,13 +109,15 @@ std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
 class Arrivals {
  public:
   explicit Arrivals(int count) : left_(count) {}
-  void ArriveAndWait() {
+  void ArriveAndWait(SpinTime spin) {
     int left = left_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
       left_.notify_all();
       return;
     }
-    if (SpinUntil([&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) return;
+    if (SpinUntil(spin, [&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) {
+      return;
+    }
     while (left != 0) {
       left_.wait(left, std::memory_order_acquire);
       left = left_.load(std::memory_order_acquire);
@@ -279,6 +289,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     reach = std::max(reach, reaches.back());
   }
   if (height < 2 * (2 * reach + 1)) return false;
+  const SpinTime spin = reach >= kLargeFigureReach ? kLargeFiguresSpin : kSmallFiguresSpin;
 
   std::vector<int> starts;
   std::vector<std::uint16_t> band_of_row(static_cast<std::size_t>(height));
@@ -333,10 +344,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       sort_share(b);
     } catch (...) {
       sort_failed.store(true);
-      sorted->ArriveAndWait();
+      sorted->ArriveAndWait(spin);
       throw;
     }
-    sorted->ArriveAndWait();
+    sorted->ArriveAndWait(spin);
     if (b >= bands || sort_failed.load()) return;
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
@@ -394,8 +405,8 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
       for (std::size_t k = 0; k < list.size(); ++k) {
         const Entry& e = list[k];
-        if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow);
-        if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove);
+        if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow, spin);
+        if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove, spin);
         if (k + 1 < list.size()) {
           const FigureBatch::Place& next = list[k + 1].place;
           FigureStamps::Prefetch(helper, *stamps[next.figure], next.x, next.y);
