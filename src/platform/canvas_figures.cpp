@@ -31,10 +31,9 @@ constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
 // drawn. The band stores it after each figure that a band beside waits for,
 // and only then: a store at every figure kept the line moving between the
 // cores of the bands. The bands above and below may sleep on it, each until
-// it reaches the index it waits for:
-// the band wakes a sleeper only once it gets there, not at every figure on
-// the way (a wake at every figure cost more than the drawing on dense
-// sheets). On a cache line of its own.
+// it reaches the index it waits for: the band wakes a sleeper only once it
+// gets there, not at every figure on the way (a wake at every figure cost
+// more than the drawing on dense sheets). On a cache line of its own.
 struct alignas(64) Progress {
   std::atomic<std::uint32_t> at{0};
   // The index a sleeping band waits for, one slot per side; 0 for none.
