@@ -1,10 +1,12 @@
 #include "platform/parallel.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -19,19 +21,41 @@
 namespace zelkov {
 namespace {
 
+// How long a thread that waits for the others, or a worker that has done
+// its job, watches before it sleeps. On a virtual machine a thread that
+// slept took from a tenth of a millisecond to six to wake (its processor had
+// halted), while the jobs of a drawing come a millisecond or less apart and
+// most waits for a job's other threads are shorter still. The watching
+// thread yields its processor to any other thread with work.
+constexpr std::chrono::microseconds kWatchBeforeSleep{2000};
+
+// Watches for `ready()` for up to kWatchBeforeSleep, and says whether it came.
+template <class Ready>
+bool Watch(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+  for (;;) {
+    for (int spin = 0; spin < 32; ++spin) {
+      if (ready()) return true;
+      __builtin_ia32_pause();
+    }
+    sched_yield();
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
 // The tasks handed to workers by one call, and the first error they raised.
 // The caller waits until every worker it started is done with it.
 class TaskGroup {
  public:
   void Started() {
     const std::lock_guard<std::mutex> hold(lock_);
-    ++running_;
+    running_.fetch_add(1, std::memory_order_relaxed);
   }
   void Done() {
-    // Notified under the lock: once the caller sees 0 it may return and
-    // destroy the group, and by then this worker has let go of it.
+    // Notified under the lock: once the caller sees 0 under the lock it may
+    // return and destroy the group, and by then this worker has let go of it.
     const std::lock_guard<std::mutex> hold(lock_);
-    if (--running_ == 0) idle_.notify_all();
+    if (running_.fetch_sub(1, std::memory_order_release) == 1) idle_.notify_all();
   }
   void Fail(std::exception_ptr error) {
     const std::lock_guard<std::mutex> hold(lock_);
@@ -39,15 +63,16 @@ class TaskGroup {
   }
   // Waits for every worker, then rethrows the first error.
   void Wait() {
+    Watch([&] { return running_.load(std::memory_order_acquire) == 0; });
     std::unique_lock<std::mutex> hold(lock_);
-    idle_.wait(hold, [&] { return running_ == 0; });
+    idle_.wait(hold, [&] { return running_.load(std::memory_order_relaxed) == 0; });
     if (error_) std::rethrow_exception(error_);
   }
 
  private:
   std::mutex lock_;
   std::condition_variable idle_;
-  int running_ = 0;
+  std::atomic<int> running_{0};  // changed under the lock, watched without it
   std::exception_ptr error_;
 };
 
@@ -118,7 +143,7 @@ class WorkerPool {
  private:
   void Serve(Worker* worker) {
     for (;;) {
-      worker->go.acquire();
+      if (!Watch([worker] { return worker->go.try_acquire(); })) worker->go.acquire();
       const std::function<void()>* job = std::exchange(worker->job, nullptr);
       TaskGroup* group = std::exchange(worker->group, nullptr);
       try {
@@ -273,7 +298,10 @@ void BackgroundTask::Start(std::function<void()> work) {
 }
 
 void BackgroundTask::Wait() {
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    Watch([this] { return !Running(); });
+    thread_.join();
+  }
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
