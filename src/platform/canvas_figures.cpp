@@ -277,15 +277,13 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
 
   // Stamps are made here, before any thread draws with them.
   std::vector<const FigureStamps::Stamp*> stamps;
-  std::vector<int> reaches;
   stamps.reserve(batch.Figures().size());
-  reaches.reserve(batch.Figures().size());
-  int reach = 0;
+  int reach = 0;  // of the largest figure
   for (const Figure& figure : batch.Figures()) {
     stamps.push_back(&stamps_.Prepare(figure));
-    reaches.push_back(FigureStamps::Reach(*stamps.back()));
-    if (reaches.back() < 0) return false;
-    reach = std::max(reach, reaches.back());
+    const int its = FigureStamps::Reach(*stamps.back());
+    if (its < 0) return false;
+    reach = std::max(reach, its);
   }
   if (height < 2 * (2 * reach + 1)) return false;
   const SpinTime spin = reach >= kLargeFigureReach ? kLargeFiguresSpin : kSmallFiguresSpin;
@@ -320,13 +318,13 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     for (std::size_t i = places.size() * t / threads; i < end; ++i) {
       const FigureBatch::Place& p = places[i];
       const std::size_t of = band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
-      const int r = reaches[p.figure];
+      const FigureStamps::Box box = FigureStamps::Touches(*this, *stamps[p.figure], p.x, p.y);
       const auto index = static_cast<std::uint32_t>(i);
       lists[of].push_back({Tagged(index, Whose::kOwn), p});
-      if (of > 0 && std::int64_t{p.y} - r < std::int64_t{starts[of]} + reach) {
+      if (of > 0 && box.y0 < std::int64_t{starts[of]} + reach) {
         lists[of - 1].push_back({Tagged(index, Whose::kOfBelow), p});
       }
-      if (of + 1 < bands && std::int64_t{p.y} + r >= std::int64_t{starts[of + 1]} - reach) {
+      if (of + 1 < bands && box.y1 >= std::int64_t{starts[of + 1]} - reach) {
         lists[of + 1].push_back({Tagged(index, Whose::kOfAbove), p});
       }
     }
@@ -375,12 +373,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
         for (const Helpers::Listed& item : listed[t * bands + b]) {
           const std::uint32_t index = item.item & kIndexMask;
           const FigureBatch::Place& p = item.place;
-          const int r = reaches[p.figure];
-          const int x0 =
-              static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} - r, 0, width - 1));
-          const int x1 =
-              static_cast<int>(std::clamp<std::int64_t>(std::int64_t{p.x} + r, 0, width - 1));
-          const std::int64_t y0 = std::int64_t{p.y} - r, y1 = std::int64_t{p.y} + r;
+          const FigureStamps::Box box = FigureStamps::Touches(*this, *stamps[p.figure], p.x, p.y);
+          const int x0 = static_cast<int>(std::clamp<std::int64_t>(box.x0, 0, width - 1));
+          const int x1 = static_cast<int>(std::clamp<std::int64_t>(box.x1, 0, width - 1));
+          const std::int64_t y0 = box.y0, y1 = box.y1;
           switch (WhoseOf(item.item)) {
             case Whose::kOwn: {
               Entry entry{index, 0, 0, p};

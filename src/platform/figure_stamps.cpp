@@ -89,7 +89,13 @@ FigureStamps::Stamp FigureStamps::MakeStamp(const Figure& figure) {
       first = std::min(first, x);
       last = x;
     }
-    if (last >= 0) stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
+    if (last >= 0) {
+      stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
+      Box& b = stamp.bounds;
+      if (b.x1 < b.x0) b = {first - reach, y - reach, last - reach, y - reach};
+      b = {std::min<std::int64_t>(b.x0, first - reach), b.y0,
+           std::max<std::int64_t>(b.x1, last - reach), y - reach};
+    }
   }
   const Point end = with_fill.PenPos();
   stamp.moves_pen = end != away;
@@ -118,6 +124,20 @@ void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, 
 }
 
 int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach : -1; }
+
+// A copied stamp changes its own pixels, and a fill that stops short of the
+// stamp (see Draw) runs within the stamp's filled pixels and reads only them
+// and the rim around them. A figure drawn directly may change any pixel of
+// its reach.
+FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx,
+                                        int cy) {
+  const std::int64_t x = cx, y = cy;
+  if (StampFits(canvas, stamp.reach, cx, cy) && canvas.pen().mode == PenMode::kCopy) {
+    const Box& b = stamp.bounds;
+    return {x + b.x0, y + b.y0, x + b.x1, y + b.y1};
+  }
+  return {x - stamp.reach, y - stamp.reach, x + stamp.reach, y + stamp.reach};
+}
 
 void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {
   const Figure& figure = stamp.figure;

@@ -38,6 +38,13 @@ class FigureStamps {
   // How far from its centre drawing the figure may change pixels, or -1 when
   // that is not known: its fill might run out past its rim.
   static int Reach(const Stamp& stamp);
+  // The pixels a Draw of a stamp with a known reach at (cx, cy) may read or
+  // change, columns x0 .. x1 and rows y0 .. y1: those of the stamp where it
+  // is copied, else the square of its reach.
+  struct Box {
+    std::int64_t x0, y0, x1, y1;
+  };
+  static Box Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy);
 
   // Pixels dx .. dx + length - 1 of row dy from the centre, of one colour.
   struct Run {
@@ -53,6 +60,7 @@ class FigureStamps {
     std::vector<Run> fixed;   // rim and box inside: painted whatever lies there
     std::vector<Run> filled;  // painted by the fill from the centre
     std::vector<Run> extent;  // per row, from the first to the last pixel of either
+    Box bounds{0, 0, -1, -1};  // of every pixel, from the centre
     bool moves_pen = false;
     Point pen_end;  // pen position afterwards, from the centre
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <random>
 
 #include "platform/canvas.h"
@@ -354,6 +355,60 @@ TEST(FigureStamps, LargeMarkersAreStampedExactlyAsTheCanvasDrawsThem) {
       ASSERT_EQ(fast.Pixels().Pixels(), slow.Pixels().Pixels())
           << "size " << size << " marker " << i << ": shape " << CodeOf(style.Shape);
       ASSERT_EQ(fast.PenPos(), slow.PenPos()) << size << " " << i;
+    }
+  }
+}
+
+TEST(FigureStamps, ADrawReadsAndChangesOnlyThePixelsItSaysItTouches) {
+  // Markers drawn on piles of earlier ones, near the edges and inside: each
+  // must leave every pixel outside its box as it was, and come out the same
+  // inside it whatever lies outside, rim colour included. Drawing in bands
+  // relies on both.
+  std::mt19937 random(5);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const Color colors[] = {kBlack, kRed, kGreen, kWhite};
+  constexpr int kSide = 48;
+  for (int round = 0; round < 30; ++round) {
+    Canvas pile(kSide, kSide);
+    FigureStamps stamps;
+    for (int i = 0; i < 200; ++i) {
+      const TMarkStyle style{FromCode<MarkShape>(pick(1, 9)), pick(1, 12), colors[pick(0, 3)],
+                             colors[pick(0, 3)]};
+      const std::optional<Figure> figure = MarkFigure(style);
+      if (!figure) continue;
+      const int cx = pick(-4, kSide + 4), cy = pick(-4, kSide + 4);
+      const FigureStamps::Stamp& stamp = stamps.Prepare(*figure);
+      if (FigureStamps::Reach(stamp) < 0) continue;
+      const FigureStamps::Box box = FigureStamps::Touches(pile, stamp, cx, cy);
+      const auto inside = [&](int x, int y) {
+        return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+      };
+      Canvas scrambled = pile;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          if (!inside(x, y)) scrambled.Pixels().Row(y)[x] = colors[pick(0, 3)];
+        }
+      }
+      const Canvas before = pile;
+      const Canvas scrambled_before = scrambled;
+      FigureStamps::Draw(pile, stamp, cx, cy);
+      FigureStamps::Draw(scrambled, stamp, cx, cy);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          const Color got = pile.Pixels().Pixel(x, y);
+          if (inside(x, y)) {
+            ASSERT_EQ(scrambled.Pixels().Pixel(x, y), got)
+                << "round " << round << " marker " << i << " read outside its box at " << x
+                << ", " << y;
+          } else {
+            ASSERT_EQ(got, before.Pixels().Pixel(x, y))
+                << "round " << round << " marker " << i << " changed " << x << ", " << y;
+            ASSERT_EQ(scrambled.Pixels().Pixel(x, y), scrambled_before.Pixels().Pixel(x, y));
+          }
+        }
+      }
     }
   }
 }
