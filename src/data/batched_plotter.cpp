@@ -78,11 +78,14 @@ void BatchedPlotter::Flush() {
 
 // Each group's markers form one named part of the drawing. The markers
 // before the change are drawn while the next group's are read, with the
-// group change after them in the drawing order.
+// group change after them in the drawing order. A surface that drops the
+// names gets none, and its batches run on from one group into the next:
+// at every change the reading waited for the batch being drawn, and the
+// short batch of the group's last markers was drawn on one thread.
 void BatchedPlotter::EnterGroup(int group) {
   if (group == drawn_group_) return;
   drawn_group_ = group;
-  StartDrawing(true, group);
+  if (plot_.KeepsGroups()) StartDrawing(true, group);
 }
 
 // Hands the filling batch to the drawing thread, followed, when

@@ -34,6 +34,7 @@ class RecordingCanvas final : public Canvas {
   void EndGroup() override {
     if (keep_) drawing_.EndGroup();
   }
+  bool KeepsGroups() const override { return keep_; }
 
  private:
   VectorDrawing drawing_;

@@ -101,6 +101,8 @@ class Surface {
   // the drawing ("coastline", "legend"); a raster ignores the names.
   virtual void BeginGroup(std::string_view /*name*/) {}
   virtual void EndGroup() {}
+  // Whether the names reach anything: a raster alone drops them.
+  virtual bool KeepsGroups() const { return false; }
 
  protected:
   Surface() = default;

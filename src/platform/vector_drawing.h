@@ -108,6 +108,7 @@ class VectorSurface final : public Surface {
   void PutPicture(const Raster& picture) override { drawing_.Picture(picture); }
   void BeginGroup(std::string_view name) override { drawing_.BeginGroup(name); }
   void EndGroup() override { drawing_.EndGroup(); }
+  bool KeepsGroups() const override { return true; }
 
  private:
   VectorDrawing drawing_;

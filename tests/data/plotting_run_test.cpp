@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <variant>
+#include <utility>
 #include <vector>
 
 #include "data/data_lines.h"
@@ -509,13 +510,16 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
                       std::to_string(pick(0, 9)) + "." + std::to_string(pick(10, 39)));
     }
   }
-  for (const auto& sheet : sheets) {
+  // With the shapes kept, and on the raster alone, whose batches run on
+  // from one group into the next.
+  for (const auto& [sheet, keep] : {std::pair{sheets[0], true}, {sheets[1], true},
+                                    {sheets[2], true}, {sheets[0], false}, {sheets[2], false}}) {
     MainForm run = SmallSheet(sheet.maps_type), one_by_one = SmallSheet(sheet.maps_type);
     for (MainForm* form : {&run, &one_by_one}) {
       for (int g = 1; g <= 3; ++g) form->state.MarkStyles[g] = sheet.styles[g - 1];
     }
     run.editor.Lines = lines;
-    run.layers.KeepShapes(true);
+    run.layers.KeepShapes(keep);
     ReadAndPlot(run, "piled.grd");
     ASSERT_EQ(run.state.PlotCount, 36000);
     // Each group's markers in a named part of their own, in the file's order,
@@ -528,7 +532,8 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
         if (parts.empty() || parts.back() != '*') parts += "*";
       }
     }
-    EXPECT_EQ(parts, "<markers-1*><markers-2*><markers-3*>") << "map type " << sheet.maps_type;
+    EXPECT_EQ(parts, keep ? "<markers-1*><markers-2*><markers-3*>" : "")
+        << "map type " << sheet.maps_type;
 
     EditorLines source(lines);
     DataReader reader(source, "piled.grd", ReadingFor(one_by_one, "piled.grd"));
@@ -543,7 +548,7 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
       }
     }
     EXPECT_TRUE(run.layers.CanvasP.Pixels().Pixels() == one_by_one.layers.CanvasP.Pixels().Pixels())
-        << "map type " << sheet.maps_type;
+        << "map type " << sheet.maps_type << (keep ? "" : ", raster alone");
     EXPECT_EQ(run.layers.CanvasP.pen().color, one_by_one.layers.CanvasP.pen().color);
     EXPECT_EQ(run.layers.CanvasP.PenPos(), one_by_one.layers.CanvasP.PenPos());
   }
