@@ -103,17 +103,23 @@ std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side, SpinTime spin
   return now;
 }
 
-// Holds the `count` threads of a drawing until each has arrived, spinning
-// as WaitFor does.
-class Arrivals {
+// The shares of a batch, each sorted by whichever thread takes it first, and
+// a wait until every one is: a thread that starts late finds the shares
+// taken and goes on to its band, rather than holding up every band. Waits
+// spin as WaitFor does.
+class Shares {
  public:
-  explicit Arrivals(int count) : left_(count) {}
-  void ArriveAndWait(SpinTime spin) {
-    int left = left_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) {
-      left_.notify_all();
-      return;
-    }
+  explicit Shares(int count) : count_(count), left_(count) {}
+  // The next share nobody has taken, or -1.
+  int Take() {
+    const int share = next_.fetch_add(1, std::memory_order_relaxed);
+    return share < count_ ? share : -1;
+  }
+  void Done() {
+    if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) left_.notify_all();
+  }
+  void WaitForAll(SpinTime spin) {
+    int left = 0;
     if (SpinUntil(spin, [&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) {
       return;
     }
@@ -124,6 +130,8 @@ class Arrivals {
   }
 
  private:
+  const int count_;
+  std::atomic<int> next_{0};
   std::atomic<int> left_;
 };
 
@@ -263,7 +271,7 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
 // the earlier is always drawn first. Waits are only ever for earlier
 // figures, so the band at the earliest figure can always go on.
 //
-// Every thread first sorts its share of the batch into lists per band: a
+// The threads first sort the batch, a share each, into lists per band: a
 // band's own figures, and the figures of the bands beside that reach the
 // rows where they may meet it. Then each band goes through its lists, share
 // by share, so in the batch's order: it finds its waits and which of its
@@ -293,7 +301,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   std::vector<Progress> progress;
   std::vector<PenMove> moves;
   std::size_t threads = 0, bands = 0;
-  std::optional<Arrivals> sorted;  // every thread has sorted its share
+  std::optional<Shares> shares;  // of the batch, sorted into the bands' lists
   std::atomic<bool> sort_failed{false};
   std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
   const auto plan = [&](int count) {
@@ -307,10 +315,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     progress = std::vector<Progress>(bands);
     moves.assign(bands, {});
     if (listed.size() < threads * bands) listed.resize(threads * bands);
-    sorted.emplace(count);
+    shares.emplace(count);
   };
 
-  // Thread t's share of the batch, into the lists listed[t * bands + band].
+  // Share t of the batch (one per thread), into the lists listed[t * bands + band].
   const auto sort_share = [&](std::size_t t) {
     std::vector<Helpers::Listed>* lists = &listed[t * bands];
     for (std::size_t b = 0; b < bands; ++b) lists[b].clear();
@@ -338,13 +346,20 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   const auto draw_band = [&](int task) {
     const auto b = static_cast<std::size_t>(task);
     try {
-      sort_share(b);
+      for (int share; (share = shares->Take()) >= 0;) {
+        sort_share(static_cast<std::size_t>(share));
+        shares->Done();
+      }
     } catch (...) {
+      // The share that failed, and those nobody has taken, count as done:
+      // no band is drawn.
       sort_failed.store(true);
-      sorted->ArriveAndWait(spin);
+      shares->Done();
+      while (shares->Take() >= 0) shares->Done();
+      shares->WaitForAll(spin);
       throw;
     }
-    sorted->ArriveAndWait(spin);
+    shares->WaitForAll(spin);
     if (b >= bands || sort_failed.load()) return;
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
