@@ -26,8 +26,9 @@ namespace {
 // slept took from a tenth of a millisecond to six to wake (its processor had
 // halted), while the jobs of a drawing come a millisecond or less apart and
 // most waits for a job's other threads are shorter still. The watching
-// thread yields its processor to any other thread with work.
-constexpr std::chrono::microseconds kWatchBeforeSleep{2000};
+// thread yields its processor to any other thread with work. Watching for
+// 2 ms gained no more and cost a fifth more processor time.
+constexpr std::chrono::microseconds kWatchBeforeSleep{1000};
 
 // Watches for `ready()` for up to kWatchBeforeSleep, and says whether it came.
 template <class Ready>
