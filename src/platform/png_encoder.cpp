@@ -19,9 +19,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kWindow = 32768;  // deflate's look-back distance
 // Bands are about this many bytes of filtered rows: the 32 KiB each band is
-// primed with then costs little, and an A4 sheet still makes enough bands
-// to keep every core busy while one works through a dense part.
-constexpr std::size_t kBandBytes = std::size_t{1} << 18;
+// primed with then costs little, and an A4 sheet makes enough bands to keep
+// every core busy while one works through a dense part. At 256 KiB the last
+// bands of a dense sheet kept a few cores busy for milliseconds after the
+// rest were done; at 128 KiB the 100k-point sheet encodes in 64 ms, not 68
+// (best of 15), for 0.3% more bytes.
+constexpr std::size_t kBandBytes = std::size_t{1} << 17;
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 struct Band {
