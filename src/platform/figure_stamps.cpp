@@ -129,8 +129,7 @@ int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach 
 // stamp (see Draw) runs within the stamp's filled pixels and reads only them
 // and the rim around them. A figure drawn directly may change any pixel of
 // its reach.
-FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx,
-                                        int cy) {
+FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy) {
   const std::int64_t x = cx, y = cy;
   if (StampFits(canvas, stamp.reach, cx, cy) && canvas.pen().mode == PenMode::kCopy) {
     const Box& b = stamp.bounds;

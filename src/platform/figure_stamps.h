@@ -56,10 +56,10 @@ class FigureStamps {
     friend class FigureStamps;
     Figure figure;
     bool usable = false;
-    int reach = 0;            // every pixel lies within reach of the centre
-    std::vector<Run> fixed;   // rim and box inside: painted whatever lies there
-    std::vector<Run> filled;  // painted by the fill from the centre
-    std::vector<Run> extent;  // per row, from the first to the last pixel of either
+    int reach = 0;             // every pixel lies within reach of the centre
+    std::vector<Run> fixed;    // rim and box inside: painted whatever lies there
+    std::vector<Run> filled;   // painted by the fill from the centre
+    std::vector<Run> extent;   // per row, from the first to the last pixel of either
     Box bounds{0, 0, -1, -1};  // of every pixel, from the centre
     bool moves_pen = false;
     Point pen_end;  // pen position afterwards, from the centre

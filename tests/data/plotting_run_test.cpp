@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
-#include <variant>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "data/data_lines.h"
@@ -512,8 +512,11 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
   }
   // With the shapes kept, and on the raster alone, whose batches run on
   // from one group into the next.
-  for (const auto& [sheet, keep] : {std::pair{sheets[0], true}, {sheets[1], true},
-                                    {sheets[2], true}, {sheets[0], false}, {sheets[2], false}}) {
+  for (const auto& [sheet, keep] : {std::pair{sheets[0], true},
+                                    {sheets[1], true},
+                                    {sheets[2], true},
+                                    {sheets[0], false},
+                                    {sheets[2], false}}) {
     MainForm run = SmallSheet(sheet.maps_type), one_by_one = SmallSheet(sheet.maps_type);
     for (MainForm* form : {&run, &one_by_one}) {
       for (int g = 1; g <= 3; ++g) form->state.MarkStyles[g] = sheet.styles[g - 1];

@@ -400,8 +400,8 @@ TEST(FigureStamps, ADrawReadsAndChangesOnlyThePixelsItSaysItTouches) {
           const Color got = pile.Pixels().Pixel(x, y);
           if (inside(x, y)) {
             ASSERT_EQ(scrambled.Pixels().Pixel(x, y), got)
-                << "round " << round << " marker " << i << " read outside its box at " << x
-                << ", " << y;
+                << "round " << round << " marker " << i << " read outside its box at " << x << ", "
+                << y;
           } else {
             ASSERT_EQ(got, before.Pixels().Pixel(x, y))
                 << "round " << round << " marker " << i << " changed " << x << ", " << y;
