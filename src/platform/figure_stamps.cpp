@@ -128,8 +128,9 @@ int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach 
 // A copied stamp changes its own pixels, and a fill that stops short of the
 // stamp (see Draw) runs within the stamp's filled pixels and reads only them
 // and the rim around them. A figure drawn directly may change any pixel of
-// its reach.
+// its reach, and one whose reach is not known any pixel of the raster.
 FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy) {
+  if (!stamp.usable) return {0, 0, canvas.Width() - 1, canvas.Height() - 1};
   const std::int64_t x = cx, y = cy;
   if (StampFits(canvas, stamp.reach, cx, cy) && canvas.pen().mode == PenMode::kCopy) {
     const Box& b = stamp.bounds;

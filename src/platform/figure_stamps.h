@@ -38,9 +38,9 @@ class FigureStamps {
   // How far from its centre drawing the figure may change pixels, or -1 when
   // that is not known: its fill might run out past its rim.
   static int Reach(const Stamp& stamp);
-  // The pixels a Draw of a stamp with a known reach at (cx, cy) may read or
-  // change, columns x0 .. x1 and rows y0 .. y1: those of the stamp where it
-  // is copied, else the square of its reach.
+  // The pixels a Draw of the stamp at (cx, cy) may read or change, columns
+  // x0 .. x1 and rows y0 .. y1: those of the stamp where it is copied, else
+  // the square of its reach, or the whole raster when that is not known.
   struct Box {
     std::int64_t x0, y0, x1, y1;
   };

@@ -380,7 +380,6 @@ TEST(FigureStamps, ADrawReadsAndChangesOnlyThePixelsItSaysItTouches) {
       if (!figure) continue;
       const int cx = pick(-4, kSide + 4), cy = pick(-4, kSide + 4);
       const FigureStamps::Stamp& stamp = stamps.Prepare(*figure);
-      if (FigureStamps::Reach(stamp) < 0) continue;
       const FigureStamps::Box box = FigureStamps::Touches(pile, stamp, cx, cy);
       const auto inside = [&](int x, int y) {
         return x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
@@ -411,6 +410,23 @@ TEST(FigureStamps, ADrawReadsAndChangesOnlyThePixelsItSaysItTouches) {
       }
     }
   }
+}
+
+TEST(FigureStamps, AFigureWhoseFillMayRunAnywhereTouchesTheWholeRaster) {
+  Figure flat;  // two points: its fill is bounded by nothing
+  flat.kind = Figure::kPolygon;
+  flat.count = 2;
+  flat.points[0] = {-4, 2};
+  flat.points[1] = {4, 2};
+  const Canvas canvas(30, 20);
+  FigureStamps stamps;
+  const FigureStamps::Stamp& stamp = stamps.Prepare(flat);
+  ASSERT_LT(FigureStamps::Reach(stamp), 0);
+  const FigureStamps::Box box = FigureStamps::Touches(canvas, stamp, 15, 10);
+  EXPECT_EQ(box.x0, 0);
+  EXPECT_EQ(box.y0, 0);
+  EXPECT_EQ(box.x1, 29);
+  EXPECT_EQ(box.y1, 19);
 }
 
 TEST(FigureStamps, CentresFarOffTheRasterDrawNothing) {
