@@ -55,29 +55,16 @@ constexpr std::uint32_t kAllDone = std::numeric_limits<std::uint32_t>::max();
 // it waits for, or the band above it.
 enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 
-// How long a waiting band spins before it sleeps. A thread that sleeps can
-// take a millisecond to wake on a virtual machine. Bands of large figures
-// wait for each other at most of their figures, each wait about as long as
-// a figure takes to draw: sleeping, a batch of them slept thousands of times,
-// so they spin that long. Bands of small figures wait seldom, and their
-// spinning took the processors the conversion of the next lines needs.
+// How long a waiting band spins before it sleeps (see SpinUntil). Bands of
+// large figures wait for each other at most of their figures, each wait
+// about as long as a figure takes to draw: sleeping, a batch of them slept
+// thousands of times, so they spin that long. Bands of small figures wait
+// seldom, and their spinning took the processors the conversion of the next
+// lines needs.
 using SpinTime = std::chrono::microseconds;
 constexpr SpinTime kSmallFiguresSpin{60};
 constexpr SpinTime kLargeFiguresSpin{500};
 constexpr int kLargeFigureReach = 16;  // a box of 33 x 33 pixels
-
-// Spins until `ready()` or for up to `most`, and says which.
-template <class Ready>
-bool SpinUntil(SpinTime most, const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + most;
-  for (;;) {
-    for (int spin = 0; spin < 64; ++spin) {
-      if (ready()) return true;
-      __builtin_ia32_pause();
-    }
-    if (std::chrono::steady_clock::now() >= until) return false;
-  }
-}
 
 // Waits until the band is at figure `index` or later, and returns where it is.
 // Neighbouring bands move through the batch alike, so most waits are short:

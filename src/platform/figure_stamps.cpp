@@ -89,12 +89,14 @@ FigureStamps::Stamp FigureStamps::MakeStamp(const Figure& figure) {
       first = std::min(first, x);
       last = x;
     }
-    if (last >= 0) {
-      stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
-      Box& b = stamp.bounds;
-      if (b.x1 < b.x0) b = {first - reach, y - reach, last - reach, y - reach};
-      b = {std::min<std::int64_t>(b.x0, first - reach), b.y0,
-           std::max<std::int64_t>(b.x1, last - reach), y - reach};
+    if (last >= 0) stamp.extent.push_back({first - reach, y - reach, last - first + 1, 0});
+  }
+  if (!stamp.extent.empty()) {
+    // The rows come in order, each from its first pixel to its last.
+    stamp.bounds = {side, stamp.extent.front().dy, -side, stamp.extent.back().dy};
+    for (const Run& row : stamp.extent) {
+      stamp.bounds.x0 = std::min<std::int64_t>(stamp.bounds.x0, row.dx);
+      stamp.bounds.x1 = std::max<std::int64_t>(stamp.bounds.x1, row.dx + row.length - 1);
     }
   }
   const Point end = with_fill.PenPos();

@@ -22,26 +22,17 @@ namespace zelkov {
 namespace {
 
 // How long a thread that waits for the others, or a worker that has done
-// its job, watches before it sleeps. On a virtual machine a thread that
-// slept took from a tenth of a millisecond to six to wake (its processor had
-// halted), while the jobs of a drawing come a millisecond or less apart and
-// most waits for a job's other threads are shorter still. The watching
-// thread yields its processor to any other thread with work. Watching for
-// 2 ms gained no more and cost a fifth more processor time.
+// its job, watches before it sleeps: the jobs of a drawing come a
+// millisecond or less apart, and most waits for a job's other threads are
+// shorter still. The watching thread yields its processor to any other
+// thread with work. Watching for 2 ms gained no more and cost a fifth more
+// processor time.
 constexpr std::chrono::microseconds kWatchBeforeSleep{1000};
 
 // Watches for `ready()` for up to kWatchBeforeSleep, and says whether it came.
 template <class Ready>
 bool Watch(const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-  for (;;) {
-    for (int spin = 0; spin < 32; ++spin) {
-      if (ready()) return true;
-      __builtin_ia32_pause();
-    }
-    sched_yield();
-    if (std::chrono::steady_clock::now() >= until) return ready();
-  }
+  return SpinUntil(kWatchBeforeSleep, ready, true);
 }
 
 // The tasks handed to workers by one call, and the first error they raised.
@@ -177,6 +168,8 @@ WorkerPool& Pool() {
 }
 
 }  // namespace
+
+void YieldProcessor() { sched_yield(); }
 
 int WorkerCount() {
   const unsigned hardware = std::thread::hardware_concurrency();

@@ -1,10 +1,32 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <thread>
 
 namespace zelkov {
+
+// Gives the processor to any other thread that has work, if there is one.
+void YieldProcessor();
+
+// Spins until `ready()` or for up to `most`, and says whether it came. With
+// `yield`, the spinning thread lets a thread with work have its processor
+// now and then. The waits of parallel work spin before they sleep: on a
+// virtual machine a thread that slept took from a tenth of a millisecond to
+// six to wake (its processor had halted).
+template <class Ready>
+bool SpinUntil(std::chrono::microseconds most, const Ready& ready, bool yield = false) {
+  const auto until = std::chrono::steady_clock::now() + most;
+  for (;;) {
+    for (int spin = 0; spin < 32; ++spin) {
+      if (ready()) return true;
+      __builtin_ia32_pause();
+    }
+    if (yield) YieldProcessor();
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
 
 // Threads that parallel work may use: the machine's hardware threads, at
 // least 1 and at most kMaxWorkers.
