@@ -55,21 +55,24 @@ std::string FoldName(std::string_view name) {
 constexpr const char* kDefaultFamily = "IPAPGothic";
 
 // Installed families to try, in order, for a face name the settings hold.
+// The table is plain constants: the font may be resolved on a thread of its
+// own (PrepareFont) while the program ends, and a static with a destructor,
+// made by that thread, could be torn down under it at exit.
 std::vector<std::string> CandidateFamilies(const std::string& name) {
   struct Alias {
     const char* folded;
-    std::vector<std::string> families;
+    const char* families[2];  // the second may be null
   };
-  static const std::vector<Alias> kAliases = {
-      {"ms明朝", {"IPAMincho"}},
-      {"msmincho", {"IPAMincho"}},
-      {"msp明朝", {"IPAPMincho"}},
-      {"mspmincho", {"IPAPMincho"}},
-      {"msゴシック", {"IPAGothic"}},
-      {"msgothic", {"IPAGothic"}},
-      {"mspゴシック", {"IPAPGothic"}},
-      {"mspgothic", {"IPAPGothic"}},
-      {"msuigothic", {"IPAPGothic"}},
+  static constexpr Alias kAliases[] = {
+      {"ms明朝", {"IPAMincho", nullptr}},
+      {"msmincho", {"IPAMincho", nullptr}},
+      {"msp明朝", {"IPAPMincho", nullptr}},
+      {"mspmincho", {"IPAPMincho", nullptr}},
+      {"msゴシック", {"IPAGothic", nullptr}},
+      {"msgothic", {"IPAGothic", nullptr}},
+      {"mspゴシック", {"IPAPGothic", nullptr}},
+      {"mspgothic", {"IPAPGothic", nullptr}},
+      {"msuigothic", {"IPAPGothic", nullptr}},
       {"メイリオ", {"Noto Sans CJK JP", "IPAPGothic"}},
       {"meiryo", {"Noto Sans CJK JP", "IPAPGothic"}},
       {"meiryoui", {"Noto Sans CJK JP", "IPAPGothic"}},
@@ -80,7 +83,12 @@ std::vector<std::string> CandidateFamilies(const std::string& name) {
   };
   const std::string folded = FoldName(name);
   for (const Alias& alias : kAliases) {
-    if (folded == alias.folded) return alias.families;
+    if (folded != alias.folded) continue;
+    std::vector<std::string> families;
+    for (const char* family : alias.families) {
+      if (family) families.emplace_back(family);
+    }
+    return families;
   }
   if (folded.empty()) return {};
   return {name};
