@@ -187,15 +187,33 @@ void PointRounds::HandOn(Round& round) {
 }
 
 // The full round is converted on a thread of its own while the next one is
-// read; the one before it, converted meanwhile, is handed on first.
+// read; the one before it, converted meanwhile, is handed on while this one
+// converts: handing on waits for the drawing now and then, and the
+// conversion no longer waits with it.
 void PointRounds::StartConverting() {
-  WaitForConverting();
+  bool converted = false;
+  try {
+    converter_.Wait();
+    converted = std::exchange(converting_pending_, false);
+  } catch (...) {
+    converting_pending_ = false;
+    throw;
+  }
+  if (converted) std::swap(converting_, handing_);
   converting_.Clear();
   std::swap(filling_, converting_);
   round_events_ = std::min(2 * round_events_, kRoundEvents);
   filling_.items.reserve(round_events_);
   converting_pending_ = true;
   converter_.Start([this] { Convert(converting_); });
+  if (!converted) return;
+  try {
+    HandOn(handing_);
+  } catch (...) {
+    // Whatever stopped the handing on, nothing after it follows.
+    failed_ = true;
+    throw;
+  }
 }
 
 void PointRounds::WaitForConverting() {

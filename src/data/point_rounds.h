@@ -115,6 +115,7 @@ class PointRounds {
   std::function<void(const DataEvent&)> on_group_;
   Round filling_;
   Round converting_;  // the round the converting thread has, while it runs
+  Round handing_;     // the round converted before it, while it is handed on
   bool converting_pending_ = false;
   std::size_t round_events_ = kFirstRoundEvents;  // the events of the round being read
   int lines_unfit_ = 0;

@@ -20,11 +20,13 @@ constexpr std::int64_t kMaxStampReach = 512;
 std::int64_t ReachOf(const Figure& figure) { return FigureExtent(figure) + 2; }
 
 // Whether every pixel within `reach` of (cx, cy) lies on the raster. In 64
-// bits: a centre far off the sheet has been rounded to an end of int.
+// bits: a centre far off the sheet has been rounded to an end of int. The
+// raster's size, not the canvas's: that is a virtual call, and this runs
+// several times for every figure of a batch.
 bool StampFits(const Canvas& canvas, int reach, int cx, int cy) {
+  const Raster& r = canvas.Pixels();
   const std::int64_t x = cx, y = cy;
-  return x - reach >= 0 && y - reach >= 0 && x + reach < canvas.Width() &&
-         y + reach < canvas.Height();
+  return x - reach >= 0 && y - reach >= 0 && x + reach < r.Width() && y + reach < r.Height();
 }
 
 }  // namespace
@@ -132,7 +134,7 @@ int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach 
 // and the rim around them. A figure drawn directly may change any pixel of
 // its reach, and one whose reach is not known any pixel of the raster.
 FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy) {
-  if (!stamp.usable) return {0, 0, canvas.Width() - 1, canvas.Height() - 1};
+  if (!stamp.usable) return {0, 0, canvas.Pixels().Width() - 1, canvas.Pixels().Height() - 1};
   const std::int64_t x = cx, y = cy;
   if (StampFits(canvas, stamp.reach, cx, cy) && canvas.pen().mode == PenMode::kCopy) {
     const Box& b = stamp.bounds;
