@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/surface.h"
@@ -17,7 +18,7 @@ class FigureBatch {
   };
 
   void Add(const Figure& figure, int x, int y) {
-    if (figures_.empty() || !(figures_.back() == figure)) figures_.push_back(figure);
+    if (figures_.empty() || !Same(figures_.back(), figure)) figures_.push_back(figure);
     places_.push_back({static_cast<std::uint32_t>(figures_.size() - 1), x, y});
   }
   // The `count` places of `from` from `first` on, as Add of each of them
@@ -51,6 +52,14 @@ class FigureBatch {
   const Figure& FigureOf(const Place& place) const { return figures_[place.figure]; }
 
  private:
+  // Figure's ==, with the points compared as one block of memory rather
+  // than point by point: Add asks it for every marker of a plotting run.
+  static bool Same(const Figure& a, const Figure& b) {
+    static_assert(sizeof(Point) == 2 * sizeof(int), "points are plain pairs of ints");
+    return a.kind == b.kind && a.count == b.count && a.rim == b.rim && a.fill == b.fill &&
+           std::memcmp(a.points.data(), b.points.data(), sizeof a.points) == 0;
+  }
+
   std::vector<Figure> figures_;
   std::vector<Place> places_;
 };
