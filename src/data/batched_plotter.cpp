@@ -8,7 +8,7 @@
 namespace zelkov {
 
 PointPlacer::PointPlacer(const MapState& s, const Surface& plot)
-    : s_(s), plot_(plot), styles_(s.MarkStyles) {
+    : s_(s), plot_(plot), width_(plot.Width()), height_(plot.Height()), styles_(s.MarkStyles) {
   for (std::size_t g = 0; g < styles_.size(); ++g) {
     figures_[g] = MarkFigure(styles_[g]);
     TMarkStyle circle = styles_[g];
@@ -36,7 +36,7 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
   }
   const MarkPlaces places = PlacesOf(s_, point.lon, point.lat, point.elevation);
   for (int i = 0; i < places.count; ++i) {
-    PlaceMark(plot_, style, *figure, places.x[i], places.y[i], batch);
+    PlaceMark(width_, height_, style, *figure, places.x[i], places.y[i], batch);
   }
   placement.left_out = places.left_out > 0;
   placement.sets_pen = places.count > 0;

@@ -31,8 +31,9 @@ struct PlacedRun {
 
 // Places the markers of points: a "区画" point's cell, else a marker of its
 // group's style (a circle for a cell style without a cell) in every view
-// whose frame holds it. The figures of the styles are made once; Place may
-// run on several threads at once.
+// whose frame holds it. The figures of the styles are made once, and the
+// surface's size is taken once: its size stays while the placer is used.
+// Place may run on several threads at once.
 class PointPlacer {
  public:
   PointPlacer(const MapState& s, const Surface& plot);
@@ -41,6 +42,7 @@ class PointPlacer {
  private:
   const MapState& s_;
   const Surface& plot_;
+  int width_, height_;
   MarkStyleTable styles_;
   std::array<std::optional<Figure>, 7> figures_, circles_;
 };

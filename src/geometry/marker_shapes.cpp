@@ -17,10 +17,9 @@ constexpr int kMaxMarkSize = 1 << 20;
 // centre: the triangles reach 1.25 s, width-2 strokes one pixel more.
 std::int64_t Reach(std::int64_t s) { return 2 * std::llabs(s) + 2; }
 
-bool MayShow(const Surface& image, std::int64_t x, std::int64_t y, std::int64_t s) {
+bool MayShow(int width, int height, std::int64_t x, std::int64_t y, std::int64_t s) {
   const std::int64_t reach = Reach(s);
-  return x + reach >= 0 && y + reach >= 0 && x - reach < image.Width() &&
-         y - reach < image.Height();
+  return x + reach >= 0 && y + reach >= 0 && x - reach < width && y - reach < height;
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
   const int cy = RoundHalfEven(y);
   const std::optional<Figure> figure = MarkFigure(style);
   const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
-  if (figure && MayShow(image, cx, cy, s)) {
+  if (figure && MayShow(image.Width(), image.Height(), cx, cy, s)) {
     image.DrawFigure(*figure, cx, cy);
     return;
   }
@@ -90,15 +89,15 @@ void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {
 
 void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
                FigureBatch& batch) {
-  PlaceMark(image, style, MarkFigure(style), x, y, batch);
+  PlaceMark(image.Width(), image.Height(), style, MarkFigure(style), x, y, batch);
 }
 
-void PlaceMark(const Surface& image, const TMarkStyle& style, const std::optional<Figure>& figure,
+void PlaceMark(int width, int height, const TMarkStyle& style, const std::optional<Figure>& figure,
                double x, double y, FigureBatch& batch) {
   const int cx = RoundHalfEven(x);
   const int cy = RoundHalfEven(y);
   const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
-  if (figure && MayShow(image, cx, cy, s)) batch.Add(*figure, cx, cy);
+  if (figure && MayShow(width, height, cx, cy, s)) batch.Add(*figure, cx, cy);
 }
 
 void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y) {

@@ -35,8 +35,8 @@ void WillDrawMark(Surface& image, const TMarkStyle& style, double x, double y);
 void PlaceMark(const Surface& image, const TMarkStyle& style, double x, double y,
                FigureBatch& batch);
 // The same with the style's MarkFigure made beforehand, for many markers of
-// one style.
-void PlaceMark(const Surface& image, const TMarkStyle& style, const std::optional<Figure>& figure,
+// one style, on a surface of width x height pixels.
+void PlaceMark(int width, int height, const TMarkStyle& style, const std::optional<Figure>& figure,
                double x, double y, FigureBatch& batch);
 
 }  // namespace zelkov

@@ -179,19 +179,6 @@ std::string FloatToStr(double value) {
   return buf;
 }
 
-int RoundHalfEven(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kMax = std::numeric_limits<int>::max();
-  constexpr double kMin = std::numeric_limits<int>::min();
-  if (value >= kMax) return std::numeric_limits<int>::max();
-  if (value <= kMin) return std::numeric_limits<int>::min();
-  // Adding and taking away 1.5 * 2^52 leaves `value` rounded to an integer
-  // in the rounding mode (to nearest even), exactly for every value in the
-  // range of int; the same as nearbyint, without its call into the library.
-  constexpr double kRounder = 6755399441055744.0;
-  return static_cast<int>((value + kRounder) - kRounder);
-}
-
 }  // namespace zelkov
 
 namespace zelkov {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +51,19 @@ std::size_t WriteFixed6(double value, char* out);
 std::size_t WriteFixed0(double value, char* out);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-// Values beyond the int range clamp to it rather than overflow.
-int RoundHalfEven(double value);
+// Values beyond the int range clamp to it rather than overflow. Inline: a
+// plotting run rounds every marker's place with it.
+inline int RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kMax = std::numeric_limits<int>::max();
+  constexpr double kMin = std::numeric_limits<int>::min();
+  if (value >= kMax) return std::numeric_limits<int>::max();
+  if (value <= kMin) return std::numeric_limits<int>::min();
+  // Adding and taking away 1.5 * 2^52 leaves `value` rounded to an integer
+  // in the rounding mode (to nearest even), exactly for every value in the
+  // range of int; the same as nearbyint, without its call into the library.
+  constexpr double kRounder = 6755399441055744.0;
+  return static_cast<int>((value + kRounder) - kRounder);
+}
 
 }  // namespace zelkov
