@@ -10,7 +10,7 @@ struct CellCounts {
   int lat, lon;
 };
 
-std::optional<CellCounts> CountsOf(int precision) {
+constexpr std::optional<CellCounts> CountsOf(int precision) {
   switch (precision) {
     case 10:
       return CellCounts{12, 8};
@@ -29,12 +29,31 @@ std::optional<CellCounts> CountsOf(int precision) {
   }
 }
 
+// The extent of a cell of precision P, worked out when compiling: a
+// plotting run asks for it at every point, and two divisions were a
+// twentieth of the work of a line.
+template <int P>
+constexpr CellExtent kExtent{1.0 / CountsOf(P)->lat, 1.0 / CountsOf(P)->lon};
+
 }  // namespace
 
 std::optional<CellExtent> CellSizeOf(int precision) {
-  const auto counts = CountsOf(precision);
-  if (!counts) return std::nullopt;
-  return CellExtent{1.0 / counts->lat, 1.0 / counts->lon};
+  switch (precision) {
+    case 10:
+      return kExtent<10>;
+    case 5:
+      return kExtent<5>;
+    case 2:
+      return kExtent<2>;
+    case 1:
+      return kExtent<1>;
+    case 12:
+      return kExtent<12>;
+    case 14:
+      return kExtent<14>;
+    default:
+      return std::nullopt;
+  }
 }
 
 MeshCell CellOfPlottedPoint(double lon, double lat, int precision) {
