@@ -662,6 +662,17 @@ TEST(PlottingRun, ManyLinesEndAndSkipAsWhenReadLineByLine) {
     cases.push_back(std::move(c));
   }
   {
+    // The second round (lines 1025-3072) is handed on while the third,
+    // holding the next group, is converted.
+    Case c{"a bad code in an early round, a group in the round after it", {"A"}};
+    codes(c.lines, 2000);
+    c.lines.push_back("5339x100");
+    codes(c.lines, 1500);
+    c.lines.push_back("B");
+    codes(c.lines, 9000);
+    cases.push_back(std::move(c));
+  }
+  {
     // The first rounds are of 1024, 2048, 4096 and 8192 lines.
     Case c{"second-order codes skipped, a bad code as a round's last line", {}};
     for (int i = 0; i < 15359; ++i) c.lines.push_back(i % 7 == 0 ? "533946" : code());
