@@ -39,13 +39,19 @@ struct alignas(64) Progress {
   // The index a sleeping band waits for, one slot per side; 0 for none.
   std::array<std::atomic<std::uint32_t>, 2> wanted{};
 
+  // The slot is cleared only if it still holds the index just read: the
+  // waiter may have seen `at` move on by itself and already wait for a later
+  // index, and a plain store of 0 here would wipe that out, so that no
+  // later Publish woke it (a band slept for ever, found by a test that hung).
   void Publish(std::uint32_t index) {
     at.store(index, std::memory_order_seq_cst);
     for (std::atomic<std::uint32_t>& want : wanted) {
-      const std::uint32_t w = want.load(std::memory_order_seq_cst);
-      if (w != 0 && index >= w) {
-        want.store(0, std::memory_order_relaxed);
-        at.notify_all();
+      std::uint32_t w = want.load(std::memory_order_seq_cst);
+      while (w != 0 && index >= w) {
+        if (want.compare_exchange_weak(w, 0, std::memory_order_seq_cst)) {
+          at.notify_all();
+          break;
+        }
       }
     }
   }
