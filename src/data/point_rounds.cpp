@@ -76,18 +76,20 @@ DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
   return event;
 }
 
-// Converts the round on a quarter of the cores, a slice of its items per
+// Converts the round on a fifth of the cores, a slice of its items per
 // task: that keeps up with the reading of the next round, and the rest of
-// the cores draw the batches meanwhile. On all cores the conversion took
-// the drawing's bands from it, and the 10-million-line sheet took a third
-// longer.
+// the cores draw the batches meanwhile, which is what holds up a long run.
+// On all cores the conversion took the drawing's bands from it, and the
+// 10-million-line sheet took a third longer; on a quarter (4 of 15) the
+// 1 GB file took a tenth longer than on 3, once rounds were handed on
+// while the next one converts.
 void PointRounds::Convert(Round& round) {
   const std::size_t slices = round.slice_starts.size();
   if (round.slices.size() < slices) round.slices.resize(slices);
   RunParallel(
       static_cast<int>(slices),
       [&](int slice) { ConvertSlice(round, static_cast<std::size_t>(slice)); },
-      (WorkerCount() + 3) / 4);
+      (WorkerCount() + 4) / 5);
 }
 
 void PointRounds::ConvertSlice(Round& round, std::size_t slice) {
