@@ -1,59 +1,41 @@
 #include "mesh/mesh_cell.h"
 
+#include <array>
 #include <cmath>
 
 namespace zelkov {
 namespace {
 
-// Cells per degree of latitude and of longitude.
+// Cells per degree of latitude and of longitude, and the extent of a cell,
+// of each precision. The extents are worked out when compiling: a plotting
+// run asks for them at every point, and their two divisions were a
+// twentieth of the work of a line.
 struct CellCounts {
   int lat, lon;
 };
-
-constexpr std::optional<CellCounts> CountsOf(int precision) {
-  switch (precision) {
-    case 10:
-      return CellCounts{12, 8};
-    case 5:
-      return CellCounts{24, 16};
-    case 2:
-      return CellCounts{60, 40};
-    case 1:
-      return CellCounts{120, 80};
-    case 12:
-      return CellCounts{240, 160};
-    case 14:
-      return CellCounts{480, 320};
-    default:
-      return std::nullopt;
-  }
+struct Precision {
+  int precision;
+  CellCounts counts;
+  CellExtent extent;
+};
+constexpr Precision Cells(int precision, int lat, int lon) {
+  return {precision, {lat, lon}, {1.0 / lat, 1.0 / lon}};
 }
+constexpr std::array kPrecisions{Cells(10, 12, 8),  Cells(5, 24, 16),    Cells(2, 60, 40),
+                                 Cells(1, 120, 80), Cells(12, 240, 160), Cells(14, 480, 320)};
 
-// The extent of a cell of precision P, worked out when compiling: a
-// plotting run asks for it at every point, and two divisions were a
-// twentieth of the work of a line.
-template <int P>
-constexpr CellExtent kExtent{1.0 / CountsOf(P)->lat, 1.0 / CountsOf(P)->lon};
+const Precision* Find(int precision) {
+  for (const Precision& p : kPrecisions) {
+    if (p.precision == precision) return &p;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 std::optional<CellExtent> CellSizeOf(int precision) {
-  switch (precision) {
-    case 10:
-      return kExtent<10>;
-    case 5:
-      return kExtent<5>;
-    case 2:
-      return kExtent<2>;
-    case 1:
-      return kExtent<1>;
-    case 12:
-      return kExtent<12>;
-    case 14:
-      return kExtent<14>;
-    default:
-      return std::nullopt;
-  }
+  if (const Precision* p = Find(precision)) return p->extent;
+  return std::nullopt;
 }
 
 MeshCell CellOfPlottedPoint(double lon, double lat, int precision) {
@@ -64,14 +46,14 @@ MeshCell CellOfPlottedPoint(double lon, double lat, int precision) {
 }
 
 std::optional<MeshCell> CellHolding(double lon, double lat, int precision) {
-  const auto counts = CountsOf(precision);
-  if (!counts) return std::nullopt;
+  const Precision* p = Find(precision);
+  if (!p) return std::nullopt;
+  const CellCounts& n = p->counts;
   // The row and column are counted in whole cells; a point on an edge
   // belongs to the cell north or east of it, as the code of the point says.
-  const double row = std::floor(lat * counts->lat);
-  const double column = std::floor((lon - 100) * counts->lon);
-  return MeshCell{row / counts->lat, 100 + column / counts->lon, (row + 1) / counts->lat,
-                  100 + (column + 1) / counts->lon};
+  const double row = std::floor(lat * n.lat);
+  const double column = std::floor((lon - 100) * n.lon);
+  return MeshCell{row / n.lat, 100 + column / n.lon, (row + 1) / n.lat, 100 + (column + 1) / n.lon};
 }
 
 }  // namespace zelkov
