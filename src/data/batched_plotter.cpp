@@ -8,7 +8,7 @@
 namespace zelkov {
 
 PointPlacer::PointPlacer(const MapState& s, const Surface& plot)
-    : s_(s), plot_(plot), width_(plot.Width()), height_(plot.Height()), styles_(s.MarkStyles) {
+    : s_(s), width_(plot.Width()), height_(plot.Height()), styles_(s.MarkStyles) {
   for (std::size_t g = 0; g < styles_.size(); ++g) {
     figures_[g] = MarkFigure(styles_[g]);
     TMarkStyle circle = styles_[g];
@@ -25,8 +25,8 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
   if (style.Shape == MarkShape::kCell) {
     if (point.cell) {
       const std::size_t before = batch.Size();
-      placement.left_out = PlaceCell(s_, plot_.Width(), plot_.Height(), *point.cell,
-                                     point.elevation, style, batch) > 0;
+      placement.left_out =
+          PlaceCell(s_, width_, height_, *point.cell, point.elevation, style, batch) > 0;
       placement.sets_pen = batch.Size() > before;
       placement.pen = style.PenColor;
       return placement;

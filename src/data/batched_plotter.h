@@ -41,8 +41,7 @@ class PointPlacer {
 
  private:
   const MapState& s_;
-  const Surface& plot_;
-  int width_, height_;
+  int width_, height_;  // of the surface
   MarkStyleTable styles_;
   std::array<std::optional<Figure>, 7> figures_, circles_;
 };

@@ -167,23 +167,29 @@ bool PointRounds::Place(DataEvent& event, Run& run, Slice& out) {
   return true;
 }
 
+// Whatever stops the handing on, a line that cannot be read or an error of
+// the drawing, nothing after it is handed on.
 void PointRounds::HandOn(Round& round) {
   if (failed_) return;
-  const std::size_t slices = round.slice_starts.size();
-  for (std::size_t s = 0; s < slices; ++s) {
-    const Slice& slice = round.slices[s];
-    for (const Run& run : slice.runs) {
-      if (run.names_group) {
-        on_group_(EventOf(round, round.items[run.item]));
-        continue;
+  try {
+    const std::size_t slices = round.slice_starts.size();
+    for (std::size_t s = 0; s < slices; ++s) {
+      const Slice& slice = round.slices[s];
+      for (const Run& run : slice.runs) {
+        if (run.names_group) {
+          on_group_(EventOf(round, round.items[run.item]));
+          continue;
+        }
+        lines_unfit_ += run.unfit;
+        if (run.placed.points > 0) {
+          plotter_.AddPlaced(run.placed, slice.batch, run.first, run.count);
+        }
       }
-      lines_unfit_ += run.unfit;
-      if (run.placed.points > 0) plotter_.AddPlaced(run.placed, slice.batch, run.first, run.count);
+      if (slice.error) throw UserError(*slice.error);
     }
-    if (slice.error) {
-      failed_ = true;
-      throw UserError(*slice.error);
-    }
+  } catch (...) {
+    failed_ = true;
+    throw;
   }
   round.Clear();
 }
@@ -193,14 +199,7 @@ void PointRounds::HandOn(Round& round) {
 // converts: handing on waits for the drawing now and then, and the
 // conversion no longer waits with it.
 void PointRounds::StartConverting() {
-  bool converted = false;
-  try {
-    converter_.Wait();
-    converted = std::exchange(converting_pending_, false);
-  } catch (...) {
-    converting_pending_ = false;
-    throw;
-  }
+  const bool converted = FinishConverting();
   if (converted) std::swap(converting_, handing_);
   converting_.Clear();
   std::swap(filling_, converting_);
@@ -208,26 +207,21 @@ void PointRounds::StartConverting() {
   filling_.items.reserve(round_events_);
   converting_pending_ = true;
   converter_.Start([this] { Convert(converting_); });
-  if (!converted) return;
-  try {
-    HandOn(handing_);
-  } catch (...) {
-    // Whatever stopped the handing on, nothing after it follows.
-    failed_ = true;
-    throw;
-  }
+  if (converted) HandOn(handing_);
 }
 
-void PointRounds::WaitForConverting() {
+bool PointRounds::FinishConverting() {
   try {
     converter_.Wait();
   } catch (...) {
     converting_pending_ = false;
     throw;
   }
-  if (!converting_pending_) return;
-  converting_pending_ = false;
-  HandOn(converting_);
+  return std::exchange(converting_pending_, false);
+}
+
+void PointRounds::WaitForConverting() {
+  if (FinishConverting()) HandOn(converting_);
 }
 
 }  // namespace zelkov

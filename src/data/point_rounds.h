@@ -107,6 +107,9 @@ class PointRounds {
   void ConvertSlice(Round& round, std::size_t slice);
   void HandOn(Round& round);
   void StartConverting();
+  // Waits for the converting thread; true when it had a round, which
+  // `converting_` now holds converted.
+  bool FinishConverting();
   void WaitForConverting();
 
   DataReading reading_;
