@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/canvas.h"
 
@@ -27,6 +32,43 @@ bool StampFits(const Canvas& canvas, int reach, int cx, int cy) {
   const Raster& r = canvas.Pixels();
   const std::int64_t x = cx, y = cy;
   return x - reach >= 0 && y - reach >= 0 && x + reach < r.Width() && y + reach < r.Height();
+}
+
+// Whether any of the n pixels from p on is `color`. Stamps' rows are a few
+// pixels long: in blocks of four that overlap at the end rather than pixel
+// by pixel, with one branch for the row.
+bool HasColor(const Color* p, int n, Color color) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(color));
+    const auto block = [&](int at) {
+      __m128i pixels;
+      std::memcpy(&pixels, p + at, sizeof pixels);
+      return _mm_cmpeq_epi32(pixels, wanted);
+    };
+    __m128i found = block(n - 4);
+    for (int at = 0; at + 4 < n; at += 4) found = _mm_or_si128(found, block(at));
+    return _mm_movemask_epi8(found) != 0;
+  }
+#endif
+  bool found = false;
+  for (int i = 0; i < n; ++i) found |= p[i] == color;
+  return found;
+}
+
+// Copies n pixels, as HasColor reads them: in blocks of four that overlap at
+// the end, or in two pairs below four.
+void CopyPixels(Color* to, const Color* from, int n) {
+  constexpr std::size_t kBlock = 4 * sizeof(Color);
+  if (n >= 4) {
+    for (int at = 0; at + 4 < n; at += 4) std::memcpy(to + at, from + at, kBlock);
+    std::memcpy(to + n - 4, from + n - 4, kBlock);
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2 * sizeof(Color));
+    std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(Color));
+  } else if (n == 1) {
+    *to = *from;
+  }
 }
 
 }  // namespace
@@ -79,15 +121,23 @@ FigureStamps::Stamp FigureStamps::MakeStamp(const Figure& figure) {
     for (int x = 0; x < side; ++x) {
       const Color fixed = outline_only.Pixels().Pixel(x, y);
       const Color final = with_fill.Pixels().Pixel(x, y);
+      Color painted = fixed;
       if (fixed != background) {
         AddPixel(stamp.fixed, x - reach, y - reach, fixed);
       } else if (final != background) {
         const bool edge = x == 0 || y == 0 || x == side - 1 || y == side - 1;
         if (edge) return stamp;
         AddPixel(stamp.filled, x - reach, y - reach, final);
+        painted = final;
       } else {
         continue;
       }
+      if (last >= 0 && last == x - 1) {
+        ++stamp.painted.back().length;
+      } else {
+        stamp.painted.push_back({x - reach, y - reach, 1, static_cast<Color>(stamp.colors.size())});
+      }
+      stamp.colors.push_back(painted);
       first = std::min(first, x);
       last = x;
     }
@@ -151,21 +201,18 @@ void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {
     return;
   }
   Raster& r = canvas.Pixels();
+  Color* const centre = r.Row(cy) + cx;
+  const std::ptrdiff_t width = r.Width();
+  const auto at = [&](const Run& run) { return centre + run.dy * width + run.dx; };
   // A pixel of the rim colour inside stops the fill short of the stamp: then
   // the canvas fills from the centre after the rim.
   const bool fill_as_stamped =
-      std::none_of(stamp.filled.begin(), stamp.filled.end(), [&](const Run& run) {
-        const Color* p = r.Row(cy + run.dy) + cx + run.dx;
-        return std::find(p, p + run.length, figure.rim) != p + run.length;
-      });
-  const auto paint = [&](const Run& run) {
-    Color* p = r.Row(cy + run.dy) + cx + run.dx;
-    std::fill(p, p + run.length, run.color);
-  };
-  std::for_each(stamp.fixed.begin(), stamp.fixed.end(), paint);
+      std::none_of(stamp.filled.begin(), stamp.filled.end(),
+                   [&](const Run& run) { return HasColor(at(run), run.length, figure.rim); });
   if (fill_as_stamped) {
-    std::for_each(stamp.filled.begin(), stamp.filled.end(), paint);
+    for (const Run& run : stamp.painted) CopyPixels(at(run), &stamp.colors[run.color], run.length);
   } else {
+    for (const Run& run : stamp.fixed) std::fill(at(run), at(run) + run.length, run.color);
     const Color kept_brush = canvas.brush().color;
     canvas.brush().color = figure.fill;
     // The rim just painted closes the fill in within the stamp's reach.

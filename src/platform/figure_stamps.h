@@ -56,10 +56,15 @@ class FigureStamps {
     friend class FigureStamps;
     Figure figure;
     bool usable = false;
-    int reach = 0;             // every pixel lies within reach of the centre
-    std::vector<Run> fixed;    // rim and box inside: painted whatever lies there
-    std::vector<Run> filled;   // painted by the fill from the centre
-    std::vector<Run> extent;   // per row, from the first to the last pixel of either
+    int reach = 0;            // every pixel lies within reach of the centre
+    std::vector<Run> fixed;   // rim and box inside: painted whatever lies there
+    std::vector<Run> filled;  // painted by the fill from the centre
+    std::vector<Run> extent;  // per row, from the first to the last pixel of either
+    // Both as one picture: runs of pixels either paints, each a row's
+    // unbroken stretch, whose colours are those of `colors` from `color`
+    // on (the run's colour field holds that index).
+    std::vector<Run> painted;
+    std::vector<Color> colors;
     Box bounds{0, 0, -1, -1};  // of every pixel, from the centre
     bool moves_pen = false;
     Point pen_end;  // pen position afterwards, from the centre
