@@ -269,38 +269,69 @@ void RunTogether(int wanted, const std::function<void(int)>& plan,
   group.Wait();
 }
 
+BackgroundTask::~BackgroundTask() {
+  Join();
+  if (thread_.joinable()) {
+    order_.store(kStop, std::memory_order_release);
+    order_.notify_one();
+    thread_.join();
+  }
+}
+
+// Between pieces of work the thread watches for the next as the workers of
+// the pool do, then sleeps.
+void BackgroundTask::Serve() {
+  for (;;) {
+    int order = kNone;
+    if (!Watch([&] { return (order = order_.load(std::memory_order_acquire)) != kNone; })) {
+      while ((order = order_.load(std::memory_order_acquire)) == kNone) order_.wait(kNone);
+    }
+    if (order == kStop) return;
+    order_.store(kNone, std::memory_order_relaxed);
+    try {
+      work_();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    running_.store(false, std::memory_order_release);
+    running_.notify_all();
+  }
+}
+
 void BackgroundTask::Start(std::function<void()> work) {
   work_ = std::move(work);
   if (WorkerCount() > 1) {
     running_.store(true, std::memory_order_relaxed);
-    try {
-      thread_ = std::thread([this] {
-        try {
-          work_();
-        } catch (...) {
-          error_ = std::current_exception();
-        }
-        running_.store(false, std::memory_order_release);
-      });
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: the work is done here.
-      running_.store(false, std::memory_order_relaxed);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Serve(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the work is done here.
+        running_.store(false, std::memory_order_relaxed);
+        work_();
+        return;
+      }
     }
+    order_.store(kWork, std::memory_order_release);
+    order_.notify_one();
+    return;
   }
   work_();
 }
 
-void BackgroundTask::Wait() {
-  if (thread_.joinable()) {
-    Watch([this] { return !Running(); });
-    thread_.join();
+void BackgroundTask::WaitUntilDone() noexcept {
+  if (!Watch([this] { return !Running(); })) {
+    while (Running()) running_.wait(true, std::memory_order_acquire);
   }
+}
+
+void BackgroundTask::Wait() {
+  WaitUntilDone();
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 void BackgroundTask::Join() noexcept {
-  if (thread_.joinable()) thread_.join();
+  WaitUntilDone();
   error_ = nullptr;
 }
 

@@ -130,6 +130,14 @@ TEST(BackgroundTask, RunsWhileTheCallerGoesOnAndRethrowsItsErrorOnce) {
   task.Start([] { throw std::runtime_error("dropped"); });
   task.Join();
   EXPECT_NO_THROW(task.Wait());
+  // One thread, kept from one piece of work to the next.
+  std::thread::id first, second;
+  task.Start([&] { first = std::this_thread::get_id(); });
+  task.Wait();
+  task.Start([&] { second = std::this_thread::get_id(); });
+  task.Wait();
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, std::this_thread::get_id());
 }
 
 // The threads are a pool kept between calls and shared by callers at once:
