@@ -200,18 +200,20 @@ class EdgeMeetings {
 
 // The first row of each band and one past the last band's end: bands of
 // about as many figure centres, each at least `min_height` rows high.
-std::vector<int> CutBands(const std::vector<FigureBatch::Place>& places, int height, int wanted,
-                          int min_height) {
-  std::vector<std::uint32_t> centres(static_cast<std::size_t>(height), 0);
-  for (const FigureBatch::Place& p : places) {
-    ++centres[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
-  }
-  const std::size_t count = places.size();
+std::vector<int> CutBands(const FigureBatch& batch, int height, int wanted, int min_height) {
+  const std::vector<std::uint32_t>& centres = batch.RowCounts();
+  const std::size_t count = batch.Size();
   const auto bands = static_cast<std::size_t>(std::min(wanted, height / min_height));
   std::vector<int> starts{0};
   std::size_t seen = 0;
   for (int row = 0; row < height; ++row) {
-    seen += centres[static_cast<std::size_t>(row)];
+    const auto at = static_cast<std::size_t>(row);
+    // The last row counts every place from there on.
+    if (row + 1 < height) {
+      seen += at < centres.size() ? centres[at] : 0;
+    } else {
+      seen = count;
+    }
     if (starts.size() < bands && row + 1 - starts.back() >= min_height &&
         seen * bands >= count * starts.size()) {
       starts.push_back(row + 1);
@@ -299,7 +301,7 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
   const auto plan = [&](int count) {
     threads = static_cast<std::size_t>(count);
-    starts = CutBands(places, height, count, 2 * reach + 1);
+    starts = CutBands(batch, height, count, 2 * reach + 1);
     bands = starts.size() - 1;
     for (std::size_t b = 0; b < bands; ++b) {
       std::fill(band_of_row.begin() + starts[b], band_of_row.begin() + starts[b + 1],

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@ class FigureBatch {
   void Add(const Figure& figure, int x, int y) {
     if (figures_.empty() || !Same(figures_.back(), figure)) figures_.push_back(figure);
     places_.push_back({static_cast<std::uint32_t>(figures_.size() - 1), x, y});
+    CountRow(y);
   }
   // The `count` places of `from` from `first` on, as Add of each of them
   // would add them. A batch never holds one figure twice in a row, so the
@@ -38,17 +40,26 @@ class FigureBatch {
     };
     const std::size_t at = places_.size();
     places_.insert(places_.end(), place(first), place(first + count));
-    for (std::size_t i = at; i < places_.size(); ++i) places_[i].figure += base - lowest;
+    for (std::size_t i = at; i < places_.size(); ++i) {
+      places_[i].figure += base - lowest;
+      CountRow(places_[i].y);
+    }
   }
   void Clear() {
     figures_.clear();
     places_.clear();
+    std::fill(rows_.begin(), rows_.end(), 0);
   }
   bool Empty() const { return places_.empty(); }
   std::size_t Size() const { return places_.size(); }
 
   const std::vector<Figure>& Figures() const { return figures_; }
   const std::vector<Place>& Places() const { return places_; }
+  // Per row from 0 on, how many places are centred on it: a place above row
+  // 0 counts for row 0, one below the last row here for the last. Kept as
+  // places come, by the thread that fills the batch, so that the threads
+  // that draw it need not go through the places to share them out.
+  const std::vector<std::uint32_t>& RowCounts() const { return rows_; }
   const Figure& FigureOf(const Place& place) const { return figures_[place.figure]; }
 
  private:
@@ -60,8 +71,17 @@ class FigureBatch {
            std::memcmp(a.points.data(), b.points.data(), sizeof a.points) == 0;
   }
 
+  // Rows from kCountedRows on count as the last; no sheet is that high.
+  static constexpr int kCountedRows = 1 << 16;
+  void CountRow(int y) {
+    const auto row = static_cast<std::size_t>(std::clamp(y, 0, kCountedRows - 1));
+    if (row >= rows_.size()) rows_.resize(row + 1, 0);
+    ++rows_[row];
+  }
+
   std::vector<Figure> figures_;
   std::vector<Place> places_;
+  std::vector<std::uint32_t> rows_;
 };
 
 }  // namespace zelkov

@@ -51,6 +51,7 @@ TEST(FigureBatch, AppendingARangeGivesWhatAddingItsPlacesOneByOneGives) {
       one_by_one.Add(from.FigureOf(p), p.x, p.y);
     }
     EXPECT_EQ(appended.Figures(), one_by_one.Figures()) << c.why;
+    EXPECT_EQ(appended.RowCounts(), one_by_one.RowCounts()) << c.why;
     ASSERT_EQ(appended.Size(), one_by_one.Size()) << c.why;
     for (std::size_t i = 0; i < appended.Size(); ++i) {
       const FigureBatch::Place &a = appended.Places()[i], &b = one_by_one.Places()[i];
@@ -59,6 +60,21 @@ TEST(FigureBatch, AppendingARangeGivesWhatAddingItsPlacesOneByOneGives) {
       EXPECT_EQ(a.y, b.y) << c.why << ", place " << i;
     }
   }
+}
+
+// The places per row that the drawing shares out by: off the top counts as
+// row 0, and a cleared batch counts none.
+TEST(FigureBatch, CountsThePlacesOfEachRow) {
+  FigureBatch batch;
+  const Figure f = Box(1, 7);
+  for (const int y : {2, -5, 0, 2, 2, 1}) batch.Add(f, 0, y);
+  EXPECT_EQ(batch.RowCounts(), (std::vector<std::uint32_t>{2, 1, 3}));
+  batch.Add(f, 0, 1 << 30);
+  EXPECT_EQ(batch.RowCounts().size(), std::size_t{1} << 16)
+      << "a place far below counts as the last";
+  EXPECT_EQ(batch.RowCounts().back(), 1u);
+  batch.Clear();
+  for (const std::uint32_t n : batch.RowCounts()) ASSERT_EQ(n, 0u);
 }
 
 }  // namespace
