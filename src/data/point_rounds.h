@@ -76,7 +76,7 @@ class PointRounds {
   // The markers a slice of a round's items placed, and the message of the
   // line that ended it, if one did.
   struct Slice {
-    FigureBatch batch;
+    FigureBatch batch{FigureBatch::Rows::kNotCounted};  // appended to the plotter's
     std::vector<Run> runs;
     std::optional<std::string> error;
   };

@@ -201,7 +201,14 @@ class EdgeMeetings {
 // The first row of each band and one past the last band's end: bands of
 // about as many figure centres, each at least `min_height` rows high.
 std::vector<int> CutBands(const FigureBatch& batch, int height, int wanted, int min_height) {
-  const std::vector<std::uint32_t>& centres = batch.RowCounts();
+  std::vector<std::uint32_t> counted;
+  if (!batch.CountsRows()) {
+    counted.assign(static_cast<std::size_t>(height), 0);
+    for (const FigureBatch::Place& p : batch.Places()) {
+      ++counted[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
+    }
+  }
+  const std::vector<std::uint32_t>& centres = batch.CountsRows() ? batch.RowCounts() : counted;
   const std::size_t count = batch.Size();
   const auto bands = static_cast<std::size_t>(std::min(wanted, height / min_height));
   std::vector<int> starts{0};

@@ -17,11 +17,16 @@ class FigureBatch {
     std::uint32_t figure;  // index into Figures()
     int x, y;
   };
+  // Whether the batch counts its places per row (see RowCounts). A batch
+  // that is only appended to another one need not.
+  enum class Rows : std::uint8_t { kCounted, kNotCounted };
+
+  explicit FigureBatch(Rows rows = Rows::kCounted) : counts_rows_(rows == Rows::kCounted) {}
 
   void Add(const Figure& figure, int x, int y) {
     if (figures_.empty() || !Same(figures_.back(), figure)) figures_.push_back(figure);
     places_.push_back({static_cast<std::uint32_t>(figures_.size() - 1), x, y});
-    CountRow(y);
+    if (counts_rows_) CountRow(y);
   }
   // The `count` places of `from` from `first` on, as Add of each of them
   // would add them. A batch never holds one figure twice in a row, so the
@@ -42,7 +47,7 @@ class FigureBatch {
     places_.insert(places_.end(), place(first), place(first + count));
     for (std::size_t i = at; i < places_.size(); ++i) {
       places_[i].figure += base - lowest;
-      CountRow(places_[i].y);
+      if (counts_rows_) CountRow(places_[i].y);
     }
   }
   void Clear() {
@@ -58,7 +63,9 @@ class FigureBatch {
   // Per row from 0 on, how many places are centred on it: a place above row
   // 0 counts for row 0, one below the last row here for the last. Kept as
   // places come, by the thread that fills the batch, so that the threads
-  // that draw it need not go through the places to share them out.
+  // that draw it need not go through the places to share them out. Empty
+  // when the batch does not count its rows.
+  bool CountsRows() const { return counts_rows_; }
   const std::vector<std::uint32_t>& RowCounts() const { return rows_; }
   const Figure& FigureOf(const Place& place) const { return figures_[place.figure]; }
 
@@ -82,6 +89,7 @@ class FigureBatch {
   std::vector<Figure> figures_;
   std::vector<Place> places_;
   std::vector<std::uint32_t> rows_;
+  bool counts_rows_;
 };
 
 }  // namespace zelkov

@@ -102,7 +102,11 @@ TEST(DrawFigures, DrawsTheBatchAsDrawFigureOneAfterAnotherDoes) {
       for (const FigureBatch::Place& p : batch.Places()) {
         one_by_one.DrawFigure(batch.FigureOf(p), p.x, p.y);
       }
-      banded.DrawFigures(batch, threads);
+      // On 5 threads, a batch that does not count its rows: the bands are cut
+      // by its places.
+      FigureBatch uncounted(FigureBatch::Rows::kNotCounted);
+      uncounted.Append(batch, 0, batch.Size());
+      banded.DrawFigures(threads == 5 ? uncounted : batch, threads);
       EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << where;
       EXPECT_EQ(banded.PenPos(), one_by_one.PenPos()) << where;
       EXPECT_EQ(banded.pen().color, one_by_one.pen().color) << where;
