@@ -28,12 +28,12 @@ constexpr std::size_t kFiguresPerThread = 4096;
 constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
 
 // How far a band has got: every figure of the band with a lower index is
-// drawn. The band stores it after each figure that a band beside waits for,
-// and only then: a store at every figure kept the line moving between the
-// cores of the bands. The bands above and below may sleep on it, each until
-// it reaches the index it waits for: the band wakes a sleeper only once it
-// gets there, not at every figure on the way (a wake at every figure cost
-// more than the drawing on dense sheets). On a cache line of its own.
+// drawn. The band stores it only where a band beside waits for it: a store
+// at every figure kept the line moving between the cores of the bands. The
+// bands above and below may sleep on it, each until it reaches the index it
+// waits for: the band wakes a sleeper only once it gets there, not at every
+// figure on the way (a wake at every figure cost more than the drawing on
+// dense sheets). On a cache line of its own.
 struct alignas(64) Progress {
   std::atomic<std::uint32_t> at{0};
   // The index a sleeping band waits for, one slot per side; 0 for none.
@@ -276,10 +276,13 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
 // The threads first sort the batch, a share each, into lists per band: a
 // band's own figures, and the figures of the bands beside that reach the
 // rows where they may meet it. Then each band goes through its lists, share
-// by share, so in the batch's order: it finds its waits and which of its
-// figures a band beside will wait for, and draws. A band tells how far it
-// has got only after those figures. Returns false, drawing nothing, when
-// some figure's reach is not known (its fill may run out past its rim).
+// by share, so in the batch's order, in one pass: it waits where one of its
+// figures may overlap an earlier one of a band beside, and draws it; at a
+// figure of a band beside that may overlap earlier ones of its own, it tells
+// how far it has got. Each band has then drawn all its figures before the
+// one it tells of, so the band beside waits at most until then. Returns
+// false, drawing nothing, when some figure's reach is not known (its fill
+// may run out past its rim).
 bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   const std::vector<FigureBatch::Place>& places = batch.Places();
   const int height = Height();
@@ -366,28 +369,27 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
     try {
-      // A figure of the band, how far the bands above and below must have
-      // got first (past figure n - 1 for n, 0 for no wait), and whether a
-      // band beside waits for it.
-      struct Entry {
-        std::uint32_t index, above, below;
-        FigureBatch::Place place;
-        bool tell = false;
-      };
-      std::vector<Entry> list;
-      list.reserve(places.size() / bands + 64);
-      const auto told = [&list](std::uint32_t need) {
-        if (need == 0) return;
-        const auto at =
-            std::lower_bound(list.begin(), list.end(), need - 1,
-                             [](const Entry& e, std::uint32_t index) { return e.index < index; });
-        at->tell = true;
-      };
       std::optional<EdgeMeetings> upper, lower;  // the edges above and below the band
       if (b > 0) upper.emplace(starts[b], reach, width);
       if (b + 1 < bands) lower.emplace(starts[b + 1], reach, width);
+      // How far the bands beside were last seen; they only ever move on.
+      std::uint32_t above = b > 0 ? 0 : kAllDone;
+      std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
+      // A figure of a band beside comes after every figure of this band
+      // with a lower index: when it has to wait for one of them (past
+      // figure n - 1 for n), this band tells it has got to the figure.
+      std::uint32_t told = 0;
+      const auto tell = [&](std::uint32_t need, std::uint32_t index) {
+        if (need > told) {
+          told = index;
+          mine.Publish(index);
+        }
+      };
       for (std::size_t t = 0; t < threads; ++t) {
-        for (const Helpers::Listed& item : listed[t * bands + b]) {
+        const std::vector<Helpers::Listed>& items = listed[t * bands + b];
+        std::size_t next_own = 0;  // the band's next figure in `items` from the one drawn
+        for (std::size_t k = 0; k < items.size(); ++k) {
+          const Helpers::Listed& item = items[k];
           const std::uint32_t index = item.item & kIndexMask;
           const FigureBatch::Place& p = item.place;
           const FigureStamps::Box box = FigureStamps::Touches(*this, *stamps[p.figure], p.x, p.y);
@@ -396,40 +398,38 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
           const std::int64_t y0 = box.y0, y1 = box.y1;
           switch (WhoseOf(item.item)) {
             case Whose::kOwn: {
-              Entry entry{index, 0, 0, p};
-              if (upper) entry.above = upper->Meet(false, x0, x1, y0, y1, index);
-              if (lower) entry.below = lower->Meet(true, x0, x1, y0, y1, index);
-              list.push_back(entry);
+              // The figures of the bands beside that it may overlap, drawn first.
+              if (upper) {
+                const std::uint32_t need = upper->Meet(false, x0, x1, y0, y1, index);
+                if (above < need) above = WaitFor(progress[b - 1], need, Side::kBelow, spin);
+              }
+              if (lower) {
+                const std::uint32_t need = lower->Meet(true, x0, x1, y0, y1, index);
+                if (below < need) below = WaitFor(progress[b + 1], need, Side::kAbove, spin);
+              }
+              next_own = std::max(next_own, k + 1);
+              while (next_own < items.size() && WhoseOf(items[next_own].item) != Whose::kOwn) {
+                ++next_own;
+              }
+              if (next_own < items.size()) {
+                const FigureBatch::Place& next = items[next_own].place;
+                FigureStamps::Prefetch(helper, *stamps[next.figure], next.x, next.y);
+              }
+              // Every figure that moves the pen starts with MoveTo, which sets
+              // the dot phase to 0.
+              helper.dot_phase_ = -1;
+              FigureStamps::Draw(helper, *stamps[p.figure], p.x, p.y);
+              if (helper.dot_phase_ >= 0) moves[b] = {index, helper.pos_, helper.dot_phase_};
               break;
             }
             case Whose::kOfAbove:
-              told(upper->Meet(true, x0, x1, y0, y1, index));
+              tell(upper->Meet(true, x0, x1, y0, y1, index), index);
               break;
             case Whose::kOfBelow:
-              told(lower->Meet(false, x0, x1, y0, y1, index));
+              tell(lower->Meet(false, x0, x1, y0, y1, index), index);
               break;
           }
         }
-      }
-
-      // How far the bands beside were last seen; they only ever move on.
-      std::uint32_t above = b > 0 ? 0 : kAllDone;
-      std::uint32_t below = b + 1 < bands ? 0 : kAllDone;
-      for (std::size_t k = 0; k < list.size(); ++k) {
-        const Entry& e = list[k];
-        if (above < e.above) above = WaitFor(progress[b - 1], e.above, Side::kBelow, spin);
-        if (below < e.below) below = WaitFor(progress[b + 1], e.below, Side::kAbove, spin);
-        if (k + 1 < list.size()) {
-          const FigureBatch::Place& next = list[k + 1].place;
-          FigureStamps::Prefetch(helper, *stamps[next.figure], next.x, next.y);
-        }
-        const FigureBatch::Place& p = e.place;
-        // Every figure that moves the pen starts with MoveTo, which sets the
-        // dot phase to 0.
-        helper.dot_phase_ = -1;
-        FigureStamps::Draw(helper, *stamps[p.figure], p.x, p.y);
-        if (helper.dot_phase_ >= 0) moves[b] = {e.index, helper.pos_, helper.dot_phase_};
-        if (e.tell) mine.Publish(e.index + 1);
       }
     } catch (...) {
       mine.Publish(kAllDone);  // no band may wait for this one any more
