@@ -331,7 +331,8 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     for (std::size_t i = places.size() * t / threads; i < end; ++i) {
       const FigureBatch::Place& p = places[i];
       const std::size_t of = band_of_row[static_cast<std::size_t>(std::clamp(p.y, 0, height - 1))];
-      const FigureStamps::Box box = FigureStamps::Touches(*this, *stamps[p.figure], p.x, p.y);
+      const FigureStamps::Box box =
+          FigureStamps::Touches(*stamps[p.figure], p.x, p.y, width, height, true);
       const auto index = static_cast<std::uint32_t>(i);
       lists[of].push_back({Tagged(index, Whose::kOwn), p});
       if (of > 0 && box.y0 < std::int64_t{starts[of]} + reach) {
@@ -392,7 +393,8 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
           const Helpers::Listed& item = items[k];
           const std::uint32_t index = item.item & kIndexMask;
           const FigureBatch::Place& p = item.place;
-          const FigureStamps::Box box = FigureStamps::Touches(*this, *stamps[p.figure], p.x, p.y);
+          const FigureStamps::Box box =
+              FigureStamps::Touches(*stamps[p.figure], p.x, p.y, width, height, true);
           const int x0 = static_cast<int>(std::clamp<std::int64_t>(box.x0, 0, width - 1));
           const int x1 = static_cast<int>(std::clamp<std::int64_t>(box.x1, 0, width - 1));
           const std::int64_t y0 = box.y0, y1 = box.y1;

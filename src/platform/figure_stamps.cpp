@@ -179,18 +179,9 @@ void FigureStamps::Prefetch(const Canvas& canvas, const Figure& figure, int cx, 
 
 int FigureStamps::Reach(const Stamp& stamp) { return stamp.usable ? stamp.reach : -1; }
 
-// A copied stamp changes its own pixels, and a fill that stops short of the
-// stamp (see Draw) runs within the stamp's filled pixels and reads only them
-// and the rim around them. A figure drawn directly may change any pixel of
-// its reach, and one whose reach is not known any pixel of the raster.
 FigureStamps::Box FigureStamps::Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy) {
-  if (!stamp.usable) return {0, 0, canvas.Pixels().Width() - 1, canvas.Pixels().Height() - 1};
-  const std::int64_t x = cx, y = cy;
-  if (StampFits(canvas, stamp.reach, cx, cy) && canvas.pen().mode == PenMode::kCopy) {
-    const Box& b = stamp.bounds;
-    return {x + b.x0, y + b.y0, x + b.x1, y + b.y1};
-  }
-  return {x - stamp.reach, y - stamp.reach, x + stamp.reach, y + stamp.reach};
+  const Raster& r = canvas.Pixels();
+  return Touches(stamp, cx, cy, r.Width(), r.Height(), canvas.pen().mode == PenMode::kCopy);
 }
 
 void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {

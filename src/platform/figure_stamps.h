@@ -45,6 +45,9 @@ class FigureStamps {
     std::int64_t x0, y0, x1, y1;
   };
   static Box Touches(const Canvas& canvas, const Stamp& stamp, int cx, int cy);
+  // The same on a raster of `width` x `height`, with the pen in copy mode
+  // or not: inline, for the loops that share a batch out between threads.
+  static Box Touches(const Stamp& stamp, int cx, int cy, int width, int height, bool copying);
 
   // Pixels dx .. dx + length - 1 of row dy from the centre, of one colour.
   struct Run {
@@ -78,5 +81,22 @@ class FigureStamps {
   std::deque<Stamp> stamps_;  // a deque keeps each stamp in place as more are made
   std::size_t last_ = 0;      // index of the stamp used last
 };
+
+// A copied stamp changes its own pixels, and a fill that stops short of the
+// stamp (see Draw) runs within the stamp's filled pixels and reads only them
+// and the rim around them. A figure drawn directly may change any pixel of
+// its reach, and one whose reach is not known any pixel of the raster. In
+// 64 bits: a centre far off the sheet has been rounded to an end of int.
+inline FigureStamps::Box FigureStamps::Touches(const Stamp& stamp, int cx, int cy, int width,
+                                               int height, bool copying) {
+  if (!stamp.usable) return {0, 0, width - 1, height - 1};
+  const std::int64_t x = cx, y = cy, reach = stamp.reach;
+  const bool fits = x - reach >= 0 && y - reach >= 0 && x + reach < width && y + reach < height;
+  if (fits && copying) {
+    const Box& b = stamp.bounds;
+    return {x + b.x0, y + b.y0, x + b.x1, y + b.y1};
+  }
+  return {x - reach, y - reach, x + reach, y + reach};
+}
 
 }  // namespace zelkov
