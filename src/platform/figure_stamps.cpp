@@ -24,14 +24,12 @@ constexpr std::int64_t kMaxStampReach = 512;
 // points bound it, 2 px strokes reach one pixel further.
 std::int64_t ReachOf(const Figure& figure) { return FigureExtent(figure) + 2; }
 
-// Whether every pixel within `reach` of (cx, cy) lies on the raster. In 64
-// bits: a centre far off the sheet has been rounded to an end of int. The
-// raster's size, not the canvas's: that is a virtual call, and this runs
-// several times for every figure of a batch.
+// Whether the stamp's reach lies on the canvas's raster. The raster's size,
+// not the canvas's: that is a virtual call, and this runs several times for
+// every figure of a batch.
 bool StampFits(const Canvas& canvas, int reach, int cx, int cy) {
   const Raster& r = canvas.Pixels();
-  const std::int64_t x = cx, y = cy;
-  return x - reach >= 0 && y - reach >= 0 && x + reach < r.Width() && y + reach < r.Height();
+  return FigureStamps::Fits(reach, cx, cy, r.Width(), r.Height());
 }
 
 // Whether any of the n pixels from p on is `color`. Stamps' rows are a few
@@ -135,7 +133,8 @@ FigureStamps::Stamp FigureStamps::MakeStamp(const Figure& figure) {
       if (last >= 0 && last == x - 1) {
         ++stamp.painted.back().length;
       } else {
-        stamp.painted.push_back({x - reach, y - reach, 1, static_cast<Color>(stamp.colors.size())});
+        stamp.painted.push_back(
+            {x - reach, y - reach, 1, static_cast<std::uint32_t>(stamp.colors.size())});
       }
       stamp.colors.push_back(painted);
       first = std::min(first, x);
@@ -194,14 +193,16 @@ void FigureStamps::Draw(Canvas& canvas, const Stamp& stamp, int cx, int cy) {
   Raster& r = canvas.Pixels();
   Color* const centre = r.Row(cy) + cx;
   const std::ptrdiff_t width = r.Width();
-  const auto at = [&](const Run& run) { return centre + run.dy * width + run.dx; };
+  const auto at = [&](const auto& run) { return centre + run.dy * width + run.dx; };
   // A pixel of the rim colour inside stops the fill short of the stamp: then
   // the canvas fills from the centre after the rim.
   const bool fill_as_stamped =
       std::none_of(stamp.filled.begin(), stamp.filled.end(),
                    [&](const Run& run) { return HasColor(at(run), run.length, figure.rim); });
   if (fill_as_stamped) {
-    for (const Run& run : stamp.painted) CopyPixels(at(run), &stamp.colors[run.color], run.length);
+    for (const Span& span : stamp.painted) {
+      CopyPixels(at(span), &stamp.colors[span.first], span.length);
+    }
   } else {
     for (const Run& run : stamp.fixed) std::fill(at(run), at(run) + run.length, run.color);
     const Color kept_brush = canvas.brush().color;

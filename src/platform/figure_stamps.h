@@ -54,6 +54,18 @@ class FigureStamps {
     int dx, dy, length;
     Color color;
   };
+  // The same pixels, coloured as the stamp's `colors` from `first` on.
+  struct Span {
+    int dx, dy, length;
+    std::uint32_t first;
+  };
+  // Whether every pixel within `reach` of (cx, cy) lies on a raster of
+  // `width` x `height`. In 64 bits: a centre far off the sheet has been
+  // rounded to an end of int.
+  static bool Fits(int reach, int cx, int cy, int width, int height) {
+    const std::int64_t x = cx, y = cy;
+    return x - reach >= 0 && y - reach >= 0 && x + reach < width && y + reach < height;
+  }
   struct Stamp {
    private:
     friend class FigureStamps;
@@ -63,10 +75,8 @@ class FigureStamps {
     std::vector<Run> fixed;   // rim and box inside: painted whatever lies there
     std::vector<Run> filled;  // painted by the fill from the centre
     std::vector<Run> extent;  // per row, from the first to the last pixel of either
-    // Both as one picture: runs of pixels either paints, each a row's
-    // unbroken stretch, whose colours are those of `colors` from `color`
-    // on (the run's colour field holds that index).
-    std::vector<Run> painted;
+    // Both as one picture: each unbroken stretch of a row that either paints.
+    std::vector<Span> painted;
     std::vector<Color> colors;
     Box bounds{0, 0, -1, -1};  // of every pixel, from the centre
     bool moves_pen = false;
@@ -85,14 +95,12 @@ class FigureStamps {
 // A copied stamp changes its own pixels, and a fill that stops short of the
 // stamp (see Draw) runs within the stamp's filled pixels and reads only them
 // and the rim around them. A figure drawn directly may change any pixel of
-// its reach, and one whose reach is not known any pixel of the raster. In
-// 64 bits: a centre far off the sheet has been rounded to an end of int.
+// its reach, and one whose reach is not known any pixel of the raster.
 inline FigureStamps::Box FigureStamps::Touches(const Stamp& stamp, int cx, int cy, int width,
                                                int height, bool copying) {
   if (!stamp.usable) return {0, 0, width - 1, height - 1};
   const std::int64_t x = cx, y = cy, reach = stamp.reach;
-  const bool fits = x - reach >= 0 && y - reach >= 0 && x + reach < width && y + reach < height;
-  if (fits && copying) {
+  if (copying && Fits(stamp.reach, cx, cy, width, height)) {
     const Box& b = stamp.bounds;
     return {x + b.x0, y + b.y0, x + b.x1, y + b.y1};
   }
