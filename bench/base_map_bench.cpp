@@ -15,8 +15,8 @@
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
-#include "platform/image_io.h"
-#include "platform/png_encoder.h"
+#include "export/image_io.h"
+#include "export/png_encoder.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {

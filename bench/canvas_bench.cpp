@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/figure_batch.h"
+#include "draw/canvas.h"
+#include "draw/figure_batch.h"
 
 namespace zelkov {
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/drawing.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace zelkov {
 namespace {

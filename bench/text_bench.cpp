@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/text_render.h"
+#include "draw/text_render.h"
 
 namespace zelkov {
 namespace {

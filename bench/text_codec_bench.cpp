@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {

@@ -14,7 +14,7 @@
 #include "data/points_out.h"
 #include "fuzz_support.h"
 #include "platform/error.h"
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fuzz_support.h"
 #include "platform/error.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 
 namespace {
 

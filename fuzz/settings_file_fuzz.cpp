@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 #include "model/main_form.h"
 #include "platform/error.h"
-#include "platform/ini_file.h"
+#include "text/ini_file.h"
 #include "settings/settings_file.h"
 
 namespace {

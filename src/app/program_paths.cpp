@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 #include "platform/path_parts.h"
 
 namespace zelkov {

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "platform/text_render.h"
+#include "draw/text_render.h"
 #include "settings/settings_file.h"
 
 namespace zelkov {

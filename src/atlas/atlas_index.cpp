@@ -8,8 +8,8 @@
 #include "atlas/sheet_names.h"
 #include "data/table_text.h"
 #include "platform/atomic_file.h"
-#include "platform/image_io.h"
-#include "platform/markup_escape.h"
+#include "export/image_io.h"
+#include "text/markup_escape.h"
 
 namespace zelkov {
 namespace {

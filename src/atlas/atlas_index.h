@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "atlas/atlas_run.h"
-#include "platform/raster.h"
+#include "draw/raster.h"
 
 namespace zelkov {
 

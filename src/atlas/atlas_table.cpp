@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "data/table_text.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 #include "platform/error.h"
-#include "platform/message_text.h"
-#include "platform/number_conv.h"
+#include "text/message_text.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "platform/error.h"
-#include "platform/message_text.h"
-#include "platform/number_conv.h"
-#include "platform/utf8_text.h"
+#include "text/message_text.h"
+#include "text/number_conv.h"
+#include "text/utf8_text.h"
 
 namespace zelkov {
 

@@ -7,7 +7,7 @@
 #include "geometry/drawing.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "platform/path_parts.h"
 
 namespace zelkov {

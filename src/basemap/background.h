@@ -1,7 +1,7 @@
 #pragma once
 #include "model/main_form.h"
-#include "platform/raster.h"
-#include "platform/surface.h"
+#include "draw/raster.h"
+#include "draw/surface.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/line_reader.h"
+#include "text/line_reader.h"
 
 namespace zelkov {
 

@@ -9,10 +9,10 @@
 #include "basemap/terrain_lines.h"
 #include "basemap/terrain_relay.h"
 #include "platform/error.h"
-#include "platform/message_text.h"
-#include "platform/number_conv.h"
+#include "text/message_text.h"
+#include "text/number_conv.h"
 #include "platform/parallel.h"
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_reader.h"
+#include "text/line_reader.h"
 
 namespace zelkov {
 

@@ -9,7 +9,7 @@
 
 #include "basemap/terrain_reader.h"
 #include "geometry/segment_clip.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -15,7 +15,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "platform/parallel.h"
 
 namespace zelkov {

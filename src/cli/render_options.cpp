@@ -12,7 +12,7 @@
 #include "model/palettes.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "settings/board_commands.h"
 
 namespace zelkov {

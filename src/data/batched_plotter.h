@@ -6,9 +6,9 @@
 #include "data/data_records.h"
 #include "data/markers.h"
 #include "model/main_form.h"
-#include "platform/figure_batch.h"
+#include "draw/figure_batch.h"
 #include "platform/parallel.h"
-#include "platform/surface.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

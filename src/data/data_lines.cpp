@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace zelkov {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_reader.h"
-#include "platform/text_codec.h"
+#include "text/line_reader.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 

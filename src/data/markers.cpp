@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "geometry/projection.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -2,8 +2,8 @@
 #include "geometry/marker_shapes.h"
 #include "mesh/mesh_cell.h"
 #include "model/map_state.h"
-#include "platform/figure_batch.h"
-#include "platform/surface.h"
+#include "draw/figure_batch.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

@@ -9,7 +9,7 @@
 #include "data/batched_plotter.h"
 #include "data/data_records.h"
 #include "mesh/mesh_cell.h"
-#include "platform/figure_batch.h"
+#include "draw/figure_batch.h"
 #include "platform/parallel.h"
 
 namespace zelkov {

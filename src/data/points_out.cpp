@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/table_text.h"
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ascii_text.h"
-#include "platform/canvas.h"
-#include "platform/emf_writer.h"
+#include "text/ascii_text.h"
+#include "draw/canvas.h"
+#include "export/emf_writer.h"
 #include "platform/error.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "platform/path_parts.h"
-#include "platform/pdf_writer.h"
-#include "platform/svg_writer.h"
+#include "export/pdf_writer.h"
+#include "export/svg_writer.h"
 
 namespace zelkov {
 namespace {

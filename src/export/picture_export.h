@@ -5,7 +5,7 @@
 
 #include "model/layers.h"
 #include "model/main_form.h"
-#include "platform/raster.h"
+#include "draw/raster.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {

@@ -1,6 +1,6 @@
 #include "geometry/drawing.h"
 
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

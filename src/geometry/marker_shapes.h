@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "model/mark_style.h"
-#include "platform/figure_batch.h"
-#include "platform/surface.h"
+#include "draw/figure_batch.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

@@ -6,7 +6,7 @@
 
 #include "geometry/drawing.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -9,7 +9,7 @@
 #include "grid/loop_guard.h"
 #include "model/board.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

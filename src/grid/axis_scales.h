@@ -4,7 +4,7 @@
 
 #include "model/board.h"
 #include "model/map_state.h"
-#include "platform/surface.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

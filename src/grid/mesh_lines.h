@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "model/map_state.h"
-#include "platform/surface.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/color.h"
-#include "platform/raster.h"
+#include "draw/raster.h"
 
 namespace zelkov {
 

@@ -26,7 +26,7 @@
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
 #include "gui/qt_convert.h"
-#include "platform/text_render.h"
+#include "draw/text_render.h"
 
 namespace zelkov {
 

@@ -5,7 +5,7 @@
 #include "geometry/drawing.h"
 #include "geometry/marker_shapes.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "model/legend_editor.h"
 #include "model/map_state.h"
-#include "platform/surface.h"
+#include "draw/surface.h"
 
 namespace zelkov {
 

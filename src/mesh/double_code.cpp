@@ -4,8 +4,8 @@
 
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
-#include "platform/message_text.h"
-#include "platform/number_conv.h"
+#include "text/message_text.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/recording_canvas.h"
+#include "draw/recording_canvas.h"
 
 namespace zelkov {
 

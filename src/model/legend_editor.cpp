@@ -1,7 +1,7 @@
 #include "model/legend_editor.h"
 
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -1,6 +1,6 @@
 #include "model/palettes.h"
 
-#include "platform/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace zelkov {
 namespace {

@@ -6,9 +6,11 @@
 
 #include "platform/color.h"
 #include "platform/font.h"
-#include "platform/raster.h"
 
 namespace zelkov {
+
+// A picture for the clipboard; the drawing layer defines it.
+class Raster;
 
 // One entry of the file dialogs' filter list, numbered from 1.
 inline constexpr const char* kFileFilter =

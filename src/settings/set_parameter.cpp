@@ -6,7 +6,7 @@
 #include "geometry/projection.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "platform/path_parts.h"
 
 namespace zelkov {

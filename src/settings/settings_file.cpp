@@ -4,9 +4,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
-#include "platform/ini_file.h"
-#include "platform/message_text.h"
-#include "platform/number_conv.h"
+#include "text/ini_file.h"
+#include "text/message_text.h"
+#include "text/number_conv.h"
 #include "settings/board_commands.h"
 
 namespace zelkov {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "model/main_form.h"
-#include "platform/ini_file.h"
+#include "text/ini_file.h"
 
 namespace zelkov {
 

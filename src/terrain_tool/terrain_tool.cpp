@@ -12,7 +12,7 @@
 
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "terrain_tool/polyline_input.h"
 #include "terrain_tool/profile_input.h"
 

@@ -10,9 +10,9 @@
 
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"

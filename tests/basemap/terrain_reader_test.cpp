@@ -7,7 +7,7 @@
 
 #include "basemap/terrain_lines.h"
 #include "platform/error.h"
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
 

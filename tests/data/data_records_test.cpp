@@ -8,7 +8,7 @@
 #include "data/data_lines.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 #include "support/piece_source.h"
 #include "support/temp_dir.h"
 

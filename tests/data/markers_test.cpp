@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/projection.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "support/picture_text.h"
 
 namespace zelkov {

@@ -6,7 +6,7 @@
 
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {

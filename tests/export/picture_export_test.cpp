@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/emf_test_reader.h"
-#include "platform/emf_writer.h"
+#include "export/emf_test_reader.h"
+#include "export/emf_writer.h"
 #include "platform/error.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
 

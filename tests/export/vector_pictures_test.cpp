@@ -15,7 +15,7 @@
 #include "app/startup.h"
 #include "cli/render_options.h"
 #include "export/picture_export.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace zelkov {
 namespace {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <random>
 
-#include "platform/canvas.h"
-#include "platform/figure_stamps.h"
-#include "platform/number_conv.h"
+#include "draw/canvas.h"
+#include "draw/figure_stamps.h"
+#include "text/number_conv.h"
 #include "support/picture_text.h"
 
 namespace zelkov {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/number_conv.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {

@@ -11,7 +11,7 @@
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"

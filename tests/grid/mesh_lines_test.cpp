@@ -9,7 +9,7 @@
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "model/main_form.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"

@@ -33,7 +33,7 @@
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "mesh/mesh_code.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {

@@ -47,7 +47,7 @@
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "gui/random_ui.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -6,7 +6,7 @@
 #include <climits>
 #include <optional>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 

@@ -30,7 +30,7 @@
 #include "model/main_form.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
-#include "platform/image_io.h"
+#include "export/image_io.h"
 #include "settings/settings_file.h"
 
 namespace zelkov {

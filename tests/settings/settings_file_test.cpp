@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/error.h"
-#include "platform/text_codec.h"
+#include "text/text_codec.h"
 #include "support/expect_throw.h"
 
 namespace zelkov {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
-#include "platform/surface.h"
+#include "draw/raster.h"
+#include "draw/surface.h"
 
 namespace zelkov::testing {
 

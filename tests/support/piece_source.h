@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/line_reader.h"
+#include "text/line_reader.h"
 
 namespace zelkov {
 

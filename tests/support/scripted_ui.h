@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/raster.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {

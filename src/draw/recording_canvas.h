@@ -1,0 +1,44 @@
+#pragma once
+#include <string_view>
+
+#include "draw/canvas.h"
+#include "draw/vector_drawing.h"
+
+namespace zelkov {
+
+// A raster canvas that can also keep every drawing call as shapes: the
+// pixels are exactly the canvas's, and Drawing() is the same sheet for a
+// vector file. Keeping shapes costs memory in proportion to the drawing, so
+// it is off until KeepShapes(true); Reset empties the drawing and keeps the
+// switch. Raster-only operations (FloodFill, CopyAnd, DrawFigureDirect,
+// writes to Pixels()) are not kept.
+class RecordingCanvas final : public Canvas {
+ public:
+  RecordingCanvas() = default;
+  RecordingCanvas(int width, int height) : Canvas(width, height), drawing_(width, height) {}
+
+  const VectorDrawing& Drawing() const { return drawing_; }
+  void KeepShapes(bool on) { keep_ = on; }
+  bool KeepsShapes() const { return keep_; }
+
+  void Reset(int width, int height) override;
+  void LineTo(int x, int y) override;
+  void FillRect(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, std::string_view utf8) override;
+  void DrawFigure(const Figure& figure, int x, int y) override;
+  void DrawFigures(const FigureBatch& batch) override;
+  void PutPicture(const Raster& picture) override;
+  void BeginGroup(std::string_view name) override {
+    if (keep_) drawing_.BeginGroup(name);
+  }
+  void EndGroup() override {
+    if (keep_) drawing_.EndGroup();
+  }
+  bool KeepsGroups() const override { return keep_; }
+
+ private:
+  VectorDrawing drawing_;
+  bool keep_ = false;
+};
+
+}  // namespace zelkov

@@ -1,0 +1,25 @@
+#include "draw/surface.h"
+
+#include "draw/figure_batch.h"
+#include "draw/text_render.h"
+
+namespace zelkov {
+
+int Surface::TextWidth(std::string_view utf8) const { return MeasureText(font_, utf8).width; }
+
+int Surface::TextHeight(std::string_view utf8) const { return MeasureText(font_, utf8).height; }
+
+void Surface::DrawFigures(const FigureBatch& batch) {
+  for (const FigureBatch::Place& place : batch.Places()) {
+    DrawFigure(batch.FigureOf(place), place.x, place.y);
+  }
+}
+
+void Surface::ResetState() {
+  pen_ = Pen{};
+  brush_ = Brush{};
+  font_ = DefaultFont();
+  pos_ = {};
+}
+
+}  // namespace zelkov

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "draw/surface.h"
+
+namespace zelkov {
+
+// One pen's polylines: subpath i runs through points[starts[i]] up to
+// points[starts[i + 1]] (or the end).
+struct VectorPath {
+  Pen pen;
+  std::vector<Point> points;
+  std::vector<std::uint32_t> starts;
+};
+
+struct VectorFill {
+  int x1, y1, x2, y2;  // [x1, x2) x [y1, y2)
+  Color color;
+};
+
+// A text with the top left of its box at (x, y), on a box of `back`.
+struct VectorText {
+  int x, y;
+  int width, height;  // the box
+  Font font;
+  Color back;
+  std::string text;
+};
+
+// Markers of one figure (an index into VectorDrawing::Figures) at these
+// centres, in drawing order.
+struct VectorMarks {
+  std::uint32_t figure;
+  std::vector<Point> centres;
+};
+
+// A picture that replaces everything drawn before it, top left at (0, 0).
+struct VectorPicture {
+  std::shared_ptr<const Raster> picture;
+};
+
+struct VectorGroupBegin {
+  std::string name;
+};
+struct VectorGroupEnd {};
+
+using VectorItem = std::variant<VectorPath, VectorFill, VectorText, VectorMarks, VectorPicture,
+                                VectorGroupBegin, VectorGroupEnd>;
+
+// A drawing kept as shapes in drawing order, in sheet pixels: what a vector
+// file is written from. Consecutive lines of one pen join one path,
+// consecutive markers of one figure one list of centres.
+class VectorDrawing {
+ public:
+  VectorDrawing() = default;
+  VectorDrawing(int width, int height) : width_(width), height_(height) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::vector<VectorItem>& Items() const { return items_; }
+  const std::vector<Figure>& Figures() const { return figures_; }
+
+  // Empties the drawing and gives it a new size.
+  void Clear(int width, int height);
+
+  void Line(const Pen& pen, Point from, Point to);
+  // A fill of the whole drawing hides all before it: the drawing restarts
+  // with it, and a white one is no item at all.
+  void Fill(int x1, int y1, int x2, int y2, Color color);
+  void Text(int x, int y, int width, int height, const Font& font, Color back,
+            std::string_view text);
+  void Mark(const Figure& figure, int x, int y);
+  void Picture(const Raster& picture);
+  void BeginGroup(std::string_view name);
+  void EndGroup();
+
+ private:
+  std::uint32_t FigureIndex(const Figure& figure);
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<VectorItem> items_;
+  std::vector<Figure> figures_;
+  std::uint32_t last_figure_ = 0;
+};
+
+// A surface that keeps what is drawn on it as a VectorDrawing and paints no
+// pixel: the same routine calls lay out the same shapes as on a raster.
+class VectorSurface final : public Surface {
+ public:
+  VectorSurface(int width, int height) : drawing_(width, height) {}
+
+  const VectorDrawing& Drawing() const { return drawing_; }
+
+  int Width() const override { return drawing_.Width(); }
+  int Height() const override { return drawing_.Height(); }
+  void Reset(int width, int height) override;
+  void MoveTo(int x, int y) override { pos_ = {x, y}; }
+  void LineTo(int x, int y) override;
+  void FillRect(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, std::string_view utf8) override;
+  void DrawFigure(const Figure& figure, int x, int y) override;
+  void PutPicture(const Raster& picture) override { drawing_.Picture(picture); }
+  void BeginGroup(std::string_view name) override { drawing_.BeginGroup(name); }
+  void EndGroup() override { drawing_.EndGroup(); }
+  bool KeepsGroups() const override { return true; }
+
+ private:
+  VectorDrawing drawing_;
+};
+
+}  // namespace zelkov

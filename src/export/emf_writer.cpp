@@ -1,0 +1,362 @@
+#include "export/emf_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/error.h"
+#include "platform/parallel.h"
+
+namespace zelkov {
+namespace {
+
+// Reference device: a 96 dpi screen whose millimetre size is whole.
+constexpr std::int32_t kDevicePixelsX = 1920, kDevicePixelsY = 1440;
+constexpr std::int32_t kDeviceMmX = 508, kDeviceMmY = 381;
+constexpr std::int32_t kPelsPerMeter = 3780;  // 96 dpi
+
+constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kEmfVersion = 0x00010000;
+// The header with both extensions (pixel format, micrometre size).
+constexpr std::uint32_t kHeaderSize = 108;
+constexpr std::uint32_t kStretchDiBitsFixedSize = 80;
+constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
+constexpr std::uint32_t kEofSize = 20;
+constexpr std::uint32_t kDibRgbColors = 0;
+constexpr std::uint32_t kBiRgb = 0;
+
+// Rows one thread converts or scans at a time.
+constexpr int kRowsPerTask = 64;
+
+class Bytes {
+ public:
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void U16(std::uint16_t v) {
+    data_.push_back(static_cast<std::uint8_t>(v));
+    data_.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    I32(left);
+    I32(top);
+    I32(right);
+    I32(bottom);
+  }
+  const std::vector<std::uint8_t>& data() const { return data_; }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+// Up to 256 colours with their indices, in a small open-addressed table.
+class Palette {
+ public:
+  // False once a 257th colour turns up.
+  bool Add(Color c) {
+    c &= 0xFFFFFF;
+    std::size_t slot = Slot(c);
+    while (keys_[slot] != 0) {
+      if (keys_[slot] == c + 1) return true;
+      slot = (slot + 1) % kSlots;
+    }
+    if (colors_.size() == 256) return false;
+    keys_[slot] = c + 1;
+    indices_[slot] = static_cast<std::uint8_t>(colors_.size());
+    colors_.push_back(c);
+    return true;
+  }
+  std::uint8_t IndexOf(Color c) const {
+    c &= 0xFFFFFF;
+    std::size_t slot = Slot(c);
+    while (keys_[slot] != c + 1) slot = (slot + 1) % kSlots;
+    return indices_[slot];
+  }
+  const std::vector<Color>& colors() const { return colors_; }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  static std::size_t Slot(Color c) { return (c * 2654435761u >> 16) % kSlots; }
+  std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(kSlots, 0);
+  std::vector<std::uint8_t> indices_ = std::vector<std::uint8_t>(kSlots, 0);
+  std::vector<Color> colors_;
+};
+
+// Colours of rows [first, end) in the order they first turn up, or nothing
+// when there are more than 256.
+std::optional<std::vector<Color>> ColoursOfRows(const EmfLayer& r, int first, int end) {
+  Palette palette;
+  Color last = 0;
+  bool any = false;
+  std::vector<Color> scratch(static_cast<std::size_t>(r.width));
+  for (int y = first; y < end; ++y) {
+    const Color* row = r.row(y, scratch.data());
+    for (int x = 0; x < r.width; ++x) {
+      const Color c = row[x];
+      if (any && c == last) continue;
+      if (!palette.Add(c)) return std::nullopt;
+      last = c;
+      any = true;
+    }
+  }
+  return palette.colors();
+}
+
+// The layer's palette in the order its colours first turn up, when it has
+// at most 256. Bands of rows are scanned on all cores; joined in band order,
+// their first appearances are the first appearances in the whole layer.
+std::optional<Palette> FewColours(const EmfLayer& r) {
+  const int bands = std::max(1, std::min(4 * WorkerCount(), r.height / kRowsPerTask));
+  std::vector<std::optional<std::vector<Color>>> found(static_cast<std::size_t>(bands));
+  RunParallel(bands, [&](int i) {
+    const int first = static_cast<int>(static_cast<long long>(r.height) * i / bands);
+    const int end = static_cast<int>(static_cast<long long>(r.height) * (i + 1) / bands);
+    found[static_cast<std::size_t>(i)] = ColoursOfRows(r, first, end);
+  });
+  Palette palette;
+  for (const auto& colours : found) {
+    if (!colours) return std::nullopt;
+    for (const Color c : *colours) {
+      if (!palette.Add(c)) return std::nullopt;
+    }
+  }
+  return palette;
+}
+
+// How one layer is stored.
+struct DibPlan {
+  std::optional<Palette> palette;  // 8 bits per pixel when set, else 24
+  std::uint64_t stride = 0;
+  std::uint64_t bmi_size = 0;
+  std::uint64_t bits_size = 0;
+  std::uint64_t RecordSize() const { return kStretchDiBitsFixedSize + bmi_size + bits_size; }
+};
+
+DibPlan Plan(const EmfLayer& r) {
+  DibPlan plan;
+  plan.palette = FewColours(r);
+  const std::uint64_t w = static_cast<std::uint64_t>(r.width);
+  const std::uint64_t row_bytes = plan.palette ? w : 3 * w;
+  plan.stride = (row_bytes + 3) / 4 * 4;
+  plan.bmi_size = kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
+  plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.height);
+  return plan;
+}
+
+void CheckLayers(std::span<const EmfLayer> layers) {
+  if (layers.empty()) throw UserError("EMF に書く画像がありません");
+  const EmfLayer& first = layers.front();
+  for (const EmfLayer& r : layers) {
+    if (r.width <= 0 || r.height <= 0 || r.width != first.width || r.height != first.height) {
+      throw UserError("EMF の層は空でなく同じ大きさでなければなりません（" +
+                      std::to_string(first.width) + " × " + std::to_string(first.height) + " と " +
+                      std::to_string(r.width) + " × " + std::to_string(r.height) + "）");
+    }
+  }
+}
+
+std::uint64_t TotalSize(const std::vector<DibPlan>& plans) {
+  std::uint64_t total = kHeaderSize + kEofSize;
+  for (const DibPlan& p : plans) total += p.RecordSize();
+  return total;
+}
+
+// Frame edge in 0.01 mm of a picture `pixels` wide at 96 dpi, inclusive.
+std::int32_t FrameEdge(int pixels) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
+}
+
+Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
+  Bytes b;
+  b.U32(kEmrHeader);
+  b.U32(kHeaderSize);
+  b.Rect(0, 0, w - 1, h - 1);
+  b.Rect(0, 0, FrameEdge(w), FrameEdge(h));
+  b.U32(kEmfSignature);
+  b.U32(kEmfVersion);
+  b.U32(static_cast<std::uint32_t>(total));
+  b.U32(records);
+  b.U16(1);  // handles: index 0 is the metafile itself
+  b.U16(0);
+  b.U32(0);  // no description
+  b.U32(0);
+  b.U32(0);  // no palette entries
+  b.I32(kDevicePixelsX);
+  b.I32(kDevicePixelsY);
+  b.I32(kDeviceMmX);
+  b.I32(kDeviceMmY);
+  b.U32(0);  // no pixel format
+  b.U32(0);
+  b.U32(0);  // not OpenGL
+  b.U32(static_cast<std::uint32_t>(kDeviceMmX) * 1000);
+  b.U32(static_cast<std::uint32_t>(kDeviceMmY) * 1000);
+  return b;
+}
+
+Bytes StretchDiBitsHead(const EmfLayer& r, const DibPlan& plan) {
+  const std::int32_t w = r.width, h = r.height;
+  Bytes b;
+  b.U32(kEmrStretchDiBits);
+  b.U32(static_cast<std::uint32_t>(plan.RecordSize()));
+  b.Rect(0, 0, w - 1, h - 1);
+  b.I32(0);  // destination x, y
+  b.I32(0);
+  b.I32(0);  // source x, y, width, height
+  b.I32(0);
+  b.I32(w);
+  b.I32(h);
+  b.U32(kStretchDiBitsFixedSize);
+  b.U32(static_cast<std::uint32_t>(plan.bmi_size));
+  b.U32(static_cast<std::uint32_t>(kStretchDiBitsFixedSize + plan.bmi_size));
+  b.U32(static_cast<std::uint32_t>(plan.bits_size));
+  b.U32(kDibRgbColors);
+  b.U32(kSrcAnd);
+  b.I32(w);  // destination width, height: 1:1
+  b.I32(h);
+  // BITMAPINFOHEADER; a positive height means the rows run bottom-up.
+  b.U32(kBitmapInfoHeaderSize);
+  b.I32(w);
+  b.I32(h);
+  b.U16(1);
+  b.U16(plan.palette ? 8 : 24);
+  b.U32(kBiRgb);
+  b.U32(static_cast<std::uint32_t>(plan.bits_size));
+  b.I32(kPelsPerMeter);
+  b.I32(kPelsPerMeter);
+  b.U32(plan.palette ? static_cast<std::uint32_t>(plan.palette->colors().size()) : 0);
+  b.U32(0);
+  if (plan.palette) {
+    for (Color c : plan.palette->colors()) {
+      b.U32(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));  // B, G, R, 0
+    }
+  }
+  return b;
+}
+
+void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out) {
+  if (plan.palette) {
+    Color last = px[0];
+    std::uint8_t index = plan.palette->IndexOf(last);
+    for (int x = 0; x < width; ++x) {
+      if (px[x] != last) {
+        last = px[x];
+        index = plan.palette->IndexOf(last);
+      }
+      out[x] = index;
+    }
+  } else {
+    for (int x = 0; x < width; ++x) {
+      const Color c = px[x];
+      *out++ = static_cast<std::uint8_t>(c >> 16);  // blue
+      *out++ = static_cast<std::uint8_t>(c >> 8);
+      *out++ = static_cast<std::uint8_t>(c);
+    }
+  }
+}
+
+// The rows go bottom-up. Groups of them are converted on all cores, a few
+// groups at a time, and handed on in order, so the memory used stays small.
+void WriteBits(const EmfLayer& r, const DibPlan& plan,
+               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  const std::size_t stride = static_cast<std::size_t>(plan.stride);
+  const int tasks_at_once = 2 * WorkerCount();
+  std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(tasks_at_once));
+  std::vector<std::vector<Color>> scratch(static_cast<std::size_t>(tasks_at_once));
+  for (int done = 0; done < r.height;) {
+    const int rows = std::min(r.height - done, tasks_at_once * kRowsPerTask);
+    const int tasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
+    RunParallel(tasks, [&](int t) {
+      std::vector<std::uint8_t>& piece = pieces[static_cast<std::size_t>(t)];
+      const int first = done + t * kRowsPerTask;
+      const int count = std::min(kRowsPerTask, done + rows - first);
+      piece.assign(stride * static_cast<std::size_t>(count), 0);
+      std::vector<Color>& row = scratch[static_cast<std::size_t>(t)];
+      row.resize(static_cast<std::size_t>(r.width));
+      for (int i = 0; i < count; ++i) {
+        StoreRow(r.row(r.height - 1 - (first + i), row.data()), r.width, plan,
+                 piece.data() + i * stride);
+      }
+    });
+    for (int t = 0; t < tasks; ++t) write(pieces[t].data(), pieces[t].size());
+    done += rows;
+  }
+}
+
+std::vector<DibPlan> Plans(std::span<const EmfLayer> layers) {
+  CheckLayers(layers);
+  std::vector<DibPlan> plans;
+  for (const EmfLayer& r : layers) plans.push_back(Plan(r));
+  const std::uint64_t total = TotalSize(plans);
+  if (total > std::numeric_limits<std::uint32_t>::max()) {
+    throw UserError("EMF の画像は " + std::to_string(total) +
+                    " バイトになり、この形式の上限 4 GiB を超えます");
+  }
+  return plans;
+}
+
+void WriteWith(std::span<const EmfLayer> layers, const std::vector<DibPlan>& plans,
+               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  const EmfLayer& first = layers.front();
+  const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
+  put(Header(first.width, first.height, TotalSize(plans),
+             static_cast<std::uint32_t>(layers.size() + 2)));
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    put(StretchDiBitsHead(layers[i], plans[i]));
+    WriteBits(layers[i], plans[i], write);
+  }
+  Bytes eof;
+  eof.U32(kEmrEof);
+  eof.U32(kEofSize);
+  eof.U32(0);   // no palette entries
+  eof.U32(16);  // where they would start
+  eof.U32(kEofSize);
+  put(eof);
+}
+
+std::vector<EmfLayer> LayersOf(std::span<const Raster* const> rasters) {
+  std::vector<EmfLayer> layers;
+  for (const Raster* r : rasters) layers.push_back(LayerOf(*r));
+  return layers;
+}
+
+}  // namespace
+
+EmfLayer LayerOf(const Raster& raster) {
+  return {raster.Width(), raster.Height(),
+          [&raster](int y, Color* /*scratch*/) { return raster.Row(y); }};
+}
+
+std::uint64_t EmfSize(std::span<const Raster* const> layers) {
+  return TotalSize(Plans(LayersOf(layers)));
+}
+
+void WriteEmf(std::span<const Raster* const> rasters,
+              const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+  const std::vector<EmfLayer> layers = LayersOf(rasters);
+  WriteWith(layers, Plans(layers), write);
+}
+
+void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
+  SaveEmf(LayersOf(layers), path);
+}
+
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path) {
+  std::vector<DibPlan> plans;
+  try {
+    plans = Plans(layers);
+  } catch (const UserError& e) {
+    throw UserError(CannotWriteMessage(path) + ": " + e.what());
+  }
+  AtomicFile temp(path);
+  WriteWith(layers, plans,
+            [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
+  temp.Commit();
+}
+
+}  // namespace zelkov

@@ -1,0 +1,253 @@
+#include "export/emf_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "export/emf_test_reader.h"
+#include "platform/error.h"
+#include "support/expect_throw.h"
+#include "support/temp_dir.h"
+
+namespace zelkov {
+namespace {
+
+namespace fs = std::filesystem;
+using emf_test::I32;
+using emf_test::U16;
+using emf_test::U32;
+
+std::vector<std::uint8_t> Emf(std::span<const Raster* const> layers) {
+  std::vector<std::uint8_t> bytes;
+  WriteEmf(layers, [&](const std::uint8_t* data, std::size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+  });
+  return bytes;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A few colours: white with a black line and a red dot.
+Raster FewColours(int w, int h) {
+  Raster r(w, h);
+  for (int x = 0; x < w; ++x) r.SetPixel(x, h / 2, 0x000000);
+  r.SetPixel(1, 1, 0x0000FF);
+  return r;
+}
+
+// More than 256 colours: every pixel its own.
+Raster ManyColours(int w, int h) {
+  Raster r(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) r.SetPixel(x, y, static_cast<Color>(y * w + x) * 3u);
+  }
+  return r;
+}
+
+bool Same(const Raster& a, const Raster& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
+}
+
+TEST(EmfWriter, RecordsAddUpAndDescribeTheSheet) {
+  // Odd widths make the rows of both bitmap kinds padded.
+  struct Case {
+    int w, h;
+  } cases[] = {{5, 3}, {17, 20}, {600, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const Raster base = FewColours(c.w, c.h), plot = ManyColours(c.w, c.h);
+    const std::array<const Raster*, 2> layers = {&base, &plot};
+    const std::vector<std::uint8_t> b = Emf(layers);
+    EXPECT_EQ(b.size(), EmfSize(layers));
+
+    const auto records = emf_test::Records(b);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].type, kEmrHeader);
+    EXPECT_EQ(records[1].type, kEmrStretchDiBits);
+    EXPECT_EQ(records[2].type, kEmrStretchDiBits);
+    EXPECT_EQ(records[3].type, kEmrEof);
+    std::size_t sum = 0;
+    for (const auto& r : records) sum += r.size;
+    EXPECT_EQ(sum, b.size()) << "the records fill the file exactly";
+
+    // Header: bounds in pixels, frame in 0.01 mm at 96 dpi, both inclusive.
+    EXPECT_EQ(records[0].size, 108u);
+    EXPECT_EQ(I32(b, 8), 0);
+    EXPECT_EQ(I32(b, 12), 0);
+    EXPECT_EQ(I32(b, 16), c.w - 1);
+    EXPECT_EQ(I32(b, 20), c.h - 1);
+    EXPECT_EQ(I32(b, 24), 0);
+    EXPECT_EQ(I32(b, 28), 0);
+    EXPECT_NEAR(I32(b, 32) + 1, c.w * 2540.0 / 96, 0.5);
+    EXPECT_NEAR(I32(b, 36) + 1, c.h * 2540.0 / 96, 0.5);
+    EXPECT_EQ(U32(b, 40), 0x464D4520u) << "\" EMF\"";
+    EXPECT_EQ(U32(b, 44), 0x00010000u);
+    EXPECT_EQ(U32(b, 48), b.size()) << "nBytes";
+    EXPECT_EQ(U32(b, 52), 4u) << "nRecords";
+    EXPECT_EQ(U16(b, 56), 1u) << "nHandles";
+    // Reference device: pixels per millimetre give 96 dpi.
+    EXPECT_NEAR(I32(b, 72) / (I32(b, 80) / 25.4), 96, 0.01);
+    EXPECT_NEAR(I32(b, 76) / (I32(b, 84) / 25.4), 96, 0.01);
+    EXPECT_EQ(U32(b, 100), static_cast<std::uint32_t>(I32(b, 80)) * 1000) << "micrometres";
+
+    const Raster* expected[] = {&base, &plot};
+    for (int i = 0; i < 2; ++i) {
+      const emf_test::Blit blit = emf_test::ReadBlit(b, records[1 + i]);
+      EXPECT_EQ(blit.rop, kSrcAnd);
+      EXPECT_EQ(blit.usage, 0u) << "DIB_RGB_COLORS";
+      EXPECT_EQ(blit.bounds[2], c.w - 1);
+      EXPECT_EQ(blit.bounds[3], c.h - 1);
+      EXPECT_EQ(blit.x_dest, 0);
+      EXPECT_EQ(blit.y_dest, 0);
+      EXPECT_EQ(blit.cx_src, c.w);
+      EXPECT_EQ(blit.cy_src, c.h);
+      EXPECT_EQ(blit.cx_dest, c.w);
+      EXPECT_EQ(blit.cy_dest, c.h);
+      EXPECT_EQ(blit.planes, 1);
+      const bool few = i == 0 || c.w * c.h <= 256;
+      EXPECT_EQ(blit.bit_count, few ? 8 : 24) << "a palette for 256 colours or fewer";
+      EXPECT_TRUE(Same(blit.picture, *expected[i])) << "layer " << i;
+    }
+    // End record: no palette, its size repeated as the file's last word.
+    EXPECT_EQ(records[3].size, 20u);
+    EXPECT_EQ(U32(b, b.size() - 4), 20u);
+  }
+}
+
+TEST(EmfWriter, PlayedOntoWhiteGivesTheAndOfTheLayers) {
+  Raster base(8, 6);
+  for (int y = 0; y < 6; ++y) base.SetPixel(3, y, 0x000000);  // a black line
+  Raster plot(8, 6);
+  for (int x = 2; x < 5; ++x) plot.SetPixel(x, 2, 0x00FF00);  // a green marker over it
+  const std::array<const Raster*, 2> layers = {&base, &plot};
+  const Raster played = emf_test::PlayOntoWhite(Emf(layers));
+  Raster expected(8, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) expected.SetPixel(x, y, base.Pixel(x, y) & plot.Pixel(x, y));
+  }
+  EXPECT_TRUE(Same(played, expected));
+  EXPECT_EQ(played.Pixel(3, 2), 0x000000u) << "the line stays black under the marker";
+  EXPECT_EQ(played.Pixel(2, 2), 0x00FF00u);
+}
+
+TEST(EmfWriter, UpToTwoHundredFiftySixColoursFitAPalette) {
+  Raster r(16, 16);
+  for (int i = 0; i < 256; ++i) r.SetPixel(i % 16, i / 16, static_cast<Color>(i) * 0x010101u);
+  const std::array<const Raster*, 1> one = {&r};
+  const auto b = Emf(one);
+  const emf_test::Blit blit = emf_test::ReadBlit(b, emf_test::Records(b)[1]);
+  EXPECT_EQ(blit.bit_count, 8);
+  EXPECT_EQ(blit.colours_used, 256u);
+  EXPECT_TRUE(Same(blit.picture, r));
+  Raster more = ManyColours(16, 17);
+  const std::array<const Raster*, 1> other = {&more};
+  const auto b2 = Emf(other);
+  EXPECT_EQ(emf_test::ReadBlit(b2, emf_test::Records(b2)[1]).bit_count, 24);
+}
+
+// Tall layers are scanned and stored in bands of rows on several threads:
+// the palette still lists colours in the order they first turn up from the
+// top, and 257 colours spread over the bands still mean 24 bits.
+TEST(EmfWriter, PalettesOfTallLayersKeepTheOrderColoursFirstTurnUp) {
+  Raster r(5, 3000);
+  r.SetPixel(4, 2900, 0x0000FF);  // first seen last
+  r.SetPixel(0, 10, 0x00FF00);
+  r.SetPixel(2, 1500, 0xFF0000);
+  r.SetPixel(3, 2999, 0x00FF00);  // seen before
+  const std::array<const Raster*, 1> one = {&r};
+  const auto b = Emf(one);
+  const emf_test::Record record = emf_test::Records(b)[1];
+  const emf_test::Blit blit = emf_test::ReadBlit(b, record);
+  ASSERT_EQ(blit.bit_count, 8);
+  ASSERT_EQ(blit.colours_used, 4u);
+  const std::size_t table = record.offset + blit.off_bmi + 40;
+  const std::uint32_t expected[] = {0xFFFFFF, 0x00FF00, 0x0000FF, 0xFF0000};  // B, G, R, 0
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(U32(b, table + 4 * i), expected[i]) << "entry " << i;
+  EXPECT_TRUE(Same(blit.picture, r));
+
+  Raster many(4, 3000);
+  for (int i = 0; i < 256; ++i) many.SetPixel(i % 4, i * 11, static_cast<Color>(i + 1));
+  const std::array<const Raster*, 1> other = {&many};
+  const auto b2 = Emf(other);
+  const emf_test::Blit wide = emf_test::ReadBlit(b2, emf_test::Records(b2)[1]);
+  EXPECT_EQ(wide.bit_count, 24) << "white and 256 more colours";
+  EXPECT_TRUE(Same(wide.picture, many));
+}
+
+TEST(EmfWriter, RefusesLayersItCannotHold) {
+  const Raster a(4, 4), b(4, 5), empty;
+  const auto nothing = [](const std::uint8_t*, std::size_t) {};
+  EXPECT_THROW(WriteEmf(std::span<const Raster* const>(), nothing), UserError);
+  const std::array<const Raster*, 2> mixed = {&a, &b};
+  EXPECT_THROW(WriteEmf(mixed, nothing), UserError);
+  const std::array<const Raster*, 1> blank = {&empty};
+  EXPECT_THROW(WriteEmf(blank, nothing), UserError);
+
+  // A save names the file it did not write, in Japanese.
+  TempDir dir;
+  const std::string path = dir.Path("sheet.emf");
+  EXPECT_THROW_MSG(SaveEmf(mixed, path), UserError,
+                   testing::AllOf(testing::StartsWith(path + " に書き込めません: "),
+                                  testing::HasSubstr("4 × 4 と 4 × 5")));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(EmfWriter, SaveWritesTheSameBytesAndReplacesAnOldFile) {
+  TempDir dir;
+  const Raster base = FewColours(9, 4), plot = ManyColours(9, 4);
+  const std::array<const Raster*, 2> layers = {&base, &plot};
+  const std::string path = dir.Path("sheet.emf");
+  std::ofstream(path) << "old picture";
+  SaveEmf(layers, path);
+  EXPECT_EQ(ReadFile(path), Emf(layers));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"sheet.emf"}) << "no temporary file left";
+}
+
+TEST(EmfWriter, FailedWritesNameTheFileAndKeepTheOldOne) {
+  TempDir dir;
+  const Raster base = ManyColours(100, 100);
+  const std::array<const Raster*, 1> layers = {&base};
+  {
+    const std::string path = dir.Path("no/such/folder/sheet.emf");
+    EXPECT_THROW_MSG(SaveEmf(layers, path), UserError,
+                     testing::AllOf(testing::HasSubstr(path), testing::HasSubstr("No such file")));
+  }
+  {
+    // The disk "fills" after 1000 bytes: the old file stays whole.
+    const std::string path = dir.Path("kept.emf");
+    std::ofstream(path) << "old picture";
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+      SaveEmf(layers, path);
+    } catch (const UserError& e) {
+      threw = true;
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(threw);
+    const std::vector<std::uint8_t> kept = ReadFile(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old picture");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept.emf"});
+  }
+}
+
+}  // namespace
+}  // namespace zelkov
