@@ -9,14 +9,14 @@
 #include <string>
 
 #include "basemap/base_map.h"
+#include "export/image_io.h"
 #include "export/picture_export.h"
+#include "export/png_encoder.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
-#include "export/image_io.h"
-#include "export/png_encoder.h"
 #include "support/sheet_bounds.h"
 
 namespace zelkov {

@@ -2,8 +2,8 @@
 // writing anchored labels.
 #include <benchmark/benchmark.h>
 
-#include "geometry/drawing.h"
 #include "draw/canvas.h"
+#include "geometry/drawing.h"
 
 namespace zelkov {
 namespace {

@@ -9,10 +9,10 @@
 #include "data/plotting_run.h"
 #include "data/points_out.h"
 #include "legend/legend_commands.h"
-#include "text/ascii_text.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
 #include "settings/set_parameter.h"
+#include "text/ascii_text.h"
 
 namespace zelkov {
 namespace {

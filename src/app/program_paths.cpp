@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/ascii_text.h"
 #include "platform/path_parts.h"
+#include "text/ascii_text.h"
 
 namespace zelkov {
 namespace fs = std::filesystem;

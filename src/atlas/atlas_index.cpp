@@ -7,8 +7,8 @@
 
 #include "atlas/sheet_names.h"
 #include "data/table_text.h"
-#include "platform/atomic_file.h"
 #include "export/image_io.h"
+#include "platform/atomic_file.h"
 #include "text/markup_escape.h"
 
 namespace zelkov {

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "data/table_text.h"
-#include "text/ascii_text.h"
 #include "platform/error.h"
+#include "text/ascii_text.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 

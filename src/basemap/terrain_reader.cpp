@@ -9,9 +9,9 @@
 #include "basemap/terrain_lines.h"
 #include "basemap/terrain_relay.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
-#include "platform/parallel.h"
 #include "text/text_codec.h"
 
 namespace zelkov {

@@ -15,8 +15,8 @@
 #include "mesh/mesh_code.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "text/number_conv.h"
 #include "platform/parallel.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 

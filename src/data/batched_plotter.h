@@ -5,10 +5,10 @@
 
 #include "data/data_records.h"
 #include "data/markers.h"
-#include "model/main_form.h"
 #include "draw/figure_batch.h"
-#include "platform/parallel.h"
 #include "draw/surface.h"
+#include "model/main_form.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 

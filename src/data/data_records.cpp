@@ -11,8 +11,8 @@
 
 #include "data/table_text.h"
 #include "mesh/mesh_code.h"
-#include "text/ascii_text.h"
 #include "platform/error.h"
+#include "text/ascii_text.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 

@@ -1,9 +1,9 @@
 #pragma once
+#include "draw/figure_batch.h"
+#include "draw/surface.h"
 #include "geometry/marker_shapes.h"
 #include "mesh/mesh_cell.h"
 #include "model/map_state.h"
-#include "draw/figure_batch.h"
-#include "draw/surface.h"
 
 namespace zelkov {
 

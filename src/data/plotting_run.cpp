@@ -14,9 +14,9 @@
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/path_parts.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
-#include "platform/path_parts.h"
 
 namespace zelkov {
 namespace {

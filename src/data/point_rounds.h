@@ -8,8 +8,8 @@
 
 #include "data/batched_plotter.h"
 #include "data/data_records.h"
-#include "mesh/mesh_cell.h"
 #include "draw/figure_batch.h"
+#include "mesh/mesh_cell.h"
 #include "platform/parallel.h"
 
 namespace zelkov {

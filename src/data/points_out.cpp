@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "data/table_text.h"
-#include "text/ascii_text.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
+#include "text/ascii_text.h"
 
 namespace zelkov {
 namespace {

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/color.h"
 #include "draw/figure_batch.h"
 #include "draw/figure_stamps.h"
-#include "platform/font.h"
 #include "draw/raster.h"
 #include "draw/surface.h"
+#include "platform/color.h"
+#include "platform/font.h"
 
 namespace zelkov {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "draw/raster.h"
 #include "platform/color.h"
 #include "platform/font.h"
-#include "draw/raster.h"
 
 namespace zelkov {
 

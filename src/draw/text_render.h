@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/raster.h"
 #include "platform/color.h"
 #include "platform/font.h"
-#include "draw/raster.h"
 
 namespace zelkov {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "export/png_encoder.h"
 #include "draw/raster.h"
+#include "export/png_encoder.h"
 
 namespace zelkov {
 

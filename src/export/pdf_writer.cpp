@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/atomic_file.h"
 #include "draw/figure_stamps.h"
 #include "draw/text_render.h"
 #include "draw/vector_shapes.h"
+#include "platform/atomic_file.h"
 
 namespace zelkov {
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/ascii_text.h"
 #include "draw/canvas.h"
 #include "export/emf_writer.h"
-#include "platform/error.h"
 #include "export/image_io.h"
-#include "platform/path_parts.h"
 #include "export/pdf_writer.h"
 #include "export/svg_writer.h"
+#include "platform/error.h"
+#include "platform/path_parts.h"
+#include "text/ascii_text.h"
 
 namespace zelkov {
 namespace {

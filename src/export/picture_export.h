@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "draw/raster.h"
 #include "model/layers.h"
 #include "model/main_form.h"
-#include "draw/raster.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {

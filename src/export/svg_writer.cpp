@@ -6,10 +6,10 @@
 #include <iterator>
 #include <map>
 
-#include "platform/atomic_file.h"
-#include "text/markup_escape.h"
 #include "draw/text_render.h"
 #include "draw/vector_shapes.h"
+#include "platform/atomic_file.h"
+#include "text/markup_escape.h"
 
 namespace zelkov {
 namespace {

@@ -2,9 +2,9 @@
 #include <initializer_list>
 #include <optional>
 
-#include "model/mark_style.h"
 #include "draw/figure_batch.h"
 #include "draw/surface.h"
+#include "model/mark_style.h"
 
 namespace zelkov {
 

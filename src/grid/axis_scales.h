@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/surface.h"
 #include "model/board.h"
 #include "model/map_state.h"
-#include "draw/surface.h"
 
 namespace zelkov {
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <functional>
 
-#include "model/map_state.h"
 #include "draw/surface.h"
+#include "model/map_state.h"
 
 namespace zelkov {
 

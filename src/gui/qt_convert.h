@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
-#include "platform/color.h"
 #include "draw/raster.h"
+#include "platform/color.h"
 
 namespace zelkov {
 

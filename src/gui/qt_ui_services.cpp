@@ -23,10 +23,10 @@
 #include <QUrl>
 
 #include "app/startup.h"
+#include "draw/text_render.h"
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
 #include "gui/qt_convert.h"
-#include "draw/text_render.h"
 
 namespace zelkov {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "draw/surface.h"
 #include "model/legend_editor.h"
 #include "model/map_state.h"
-#include "draw/surface.h"
 
 namespace zelkov {
 

@@ -6,8 +6,8 @@
 #include "geometry/projection.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
-#include "text/number_conv.h"
 #include "platform/path_parts.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "settings/board_commands.h"
 #include "text/ini_file.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
-#include "settings/board_commands.h"
 
 namespace zelkov {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
-#include "text/number_conv.h"
 #include "terrain_tool/polyline_input.h"
 #include "terrain_tool/profile_input.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 

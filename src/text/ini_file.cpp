@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/regular_file.h"
 #include "text/ascii_text.h"
 #include "text/number_conv.h"
-#include "platform/regular_file.h"
 
 namespace zelkov {
 namespace {

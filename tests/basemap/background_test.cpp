@@ -9,11 +9,11 @@
 #include <string>
 
 #include "basemap/base_map.h"
+#include "draw/canvas.h"
+#include "export/image_io.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
-#include "draw/canvas.h"
 #include "platform/error.h"
-#include "export/image_io.h"
 #include "support/expect_throw.h"
 #include "support/scripted_ui.h"
 #include "support/sheet_bounds.h"

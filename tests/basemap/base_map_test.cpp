@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "draw/canvas.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
-#include "draw/canvas.h"
 #include "platform/error.h"
-#include "text/number_conv.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"
 #include "support/temp_dir.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "basemap/terrain_lines.h"
 #include "platform/error.h"
-#include "text/number_conv.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

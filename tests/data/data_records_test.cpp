@@ -8,9 +8,9 @@
 #include "data/data_lines.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
-#include "text/text_codec.h"
 #include "support/piece_source.h"
 #include "support/temp_dir.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {

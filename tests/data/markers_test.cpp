@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/projection.h"
 #include "draw/canvas.h"
+#include "geometry/projection.h"
 #include "support/picture_text.h"
 
 namespace zelkov {

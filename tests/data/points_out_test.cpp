@@ -6,8 +6,8 @@
 
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
-#include "text/text_codec.h"
 #include "support/temp_dir.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "export/emf_test_reader.h"
 #include "export/emf_writer.h"
-#include "platform/error.h"
 #include "export/image_io.h"
+#include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
 

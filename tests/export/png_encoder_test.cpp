@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
 #include "export/image_io.h"
+#include "platform/error.h"
 #include "support/temp_dir.h"
 
 namespace zelkov {

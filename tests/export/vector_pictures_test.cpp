@@ -14,8 +14,8 @@
 #include "app/draw_map.h"
 #include "app/startup.h"
 #include "cli/render_options.h"
-#include "export/picture_export.h"
 #include "export/image_io.h"
+#include "export/picture_export.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 

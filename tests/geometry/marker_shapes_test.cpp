@@ -8,8 +8,8 @@
 
 #include "draw/canvas.h"
 #include "draw/figure_stamps.h"
-#include "text/number_conv.h"
 #include "support/picture_text.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "draw/canvas.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
-#include "draw/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "draw/canvas.h"
 #include "geometry/page_layout.h"
 #include "geometry/projection.h"
 #include "model/main_form.h"
-#include "draw/canvas.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/sheet_bounds.h"

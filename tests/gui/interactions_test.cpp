@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "app/unsaved_work.h"
+#include "export/image_io.h"
 #include "geometry/projection.h"
 #include "gui/data_editor_window.h"
 #include "gui/legend_panel.h"
@@ -33,7 +34,6 @@
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "mesh/mesh_code.h"
-#include "export/image_io.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {

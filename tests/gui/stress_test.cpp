@@ -41,13 +41,13 @@
 #include <thread>
 #include <vector>
 
+#include "export/image_io.h"
 #include "gui/about_box.h"
 #include "gui/data_editor_window.h"
 #include "gui/main_window.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "gui/random_ui.h"
-#include "export/image_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

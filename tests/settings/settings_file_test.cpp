@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/error.h"
-#include "text/text_codec.h"
 #include "support/expect_throw.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {
