@@ -4,10 +4,10 @@
 #include <string>
 
 #include "basemap/base_map.h"
+#include "export/image_io.h"
 #include "geometry/drawing.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
-#include "export/image_io.h"
 #include "platform/path_parts.h"
 
 namespace zelkov {

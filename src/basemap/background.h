@@ -1,7 +1,7 @@
 #pragma once
-#include "model/main_form.h"
 #include "draw/raster.h"
 #include "draw/surface.h"
+#include "model/main_form.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {
