@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/error.h"
-#include "text/text_codec.h"
 #include "support/expect_throw.h"
+#include "text/text_codec.h"
 
 namespace zelkov {
 namespace {
@@ -269,6 +269,20 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   const std::string again = ReadFileBytes(plain);
   EXPECT_NE(again.find("SnapToCell=0"), std::string::npos) << "a key the file has is rewritten";
   EXPECT_NE(again.find("GroupColumn=\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, CoastDetailIsLeftOutWhileAutoAndRoundTripsOtherwise) {
+  const std::string plain = Path("plain.ini");
+  MainForm form = FormReading(plain);
+  WriteIniFile(form);
+  EXPECT_EQ(ReadFileBytes(plain).find("CoastDetail"), std::string::npos);
+  for (CoastDetail d : {CoastDetail::kFine, CoastDetail::kNormal, CoastDetail::kAuto}) {
+    form.board.Detail = d;
+    WriteIniFile(form);
+    EXPECT_EQ(FormReading(plain).board.Detail, d) << CodeOf(d);
+  }
+  EXPECT_NE(ReadFileBytes(plain).find("CoastDetail=0"), std::string::npos)
+      << "a key the file has is rewritten";
 }
 
 }  // namespace
