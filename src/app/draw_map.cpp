@@ -56,7 +56,9 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
   ApplySheetFont(form);
   form.status.Panel(StatusPanel::kSheetSize) =
       std::to_string(s.SheetWidth) + "×" + std::to_string(s.SheetHeight);
-  DrawBaseMap(form);
+  // The status bar names the file the coastline came from.
+  const TerrainChoice terrain = DrawBaseMap(form);
+  if (terrain.detailed) form.status.Panel(StatusPanel::kMapFile) = NamePart(terrain.path);
   return true;
 }
 

@@ -15,8 +15,9 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
 
 // The new-sheet steps of a drawing: the board applied and hidden, a terrain
 // file found nowhere asked for (and with `need_data_file` the data file
-// too), the layout, the sheet font, status panel 9 and the base map. False
-// when a dialog was cancelled.
+// too), the layout, the sheet font, status panel 9 and the base map; status
+// panel 5 then names the detailed terrain file when the base map was drawn
+// from it. False when a dialog was cancelled.
 bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file);
 
 // The precision text of status panel 7, 4 px inside the plan map's east

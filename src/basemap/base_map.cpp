@@ -1,11 +1,15 @@
 #include "basemap/base_map.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "basemap/terrain_index.h"
 #include "basemap/terrain_lines.h"
 #include "basemap/terrain_reader.h"
 #include "geometry/drawing.h"
@@ -13,7 +17,6 @@
 #include "geometry/segment_clip.h"
 #include "grid/axis_scales.h"
 #include "grid/mesh_lines.h"
-#include "platform/file_lookup.h"
 
 namespace zelkov {
 namespace {
@@ -225,7 +228,8 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
   }
 }
 
-bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lines) {
+bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lines,
+                  const std::optional<TerrainIndex>& index) {
   PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
@@ -235,10 +239,13 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lin
       [&s](double lat) { return s.MapLeft + (MercY(lat) - s.MY1) * s.ScaleY; });
   SideProfile side_south_north(s, c);
 
+  // A plan polyline that never comes into the bounds draws nothing: segments
+  // are cut at the frame.
+  const GeoBounds plan{s.GX1, s.GX2, s.GY1, s.GY2};
   std::vector<WantedSection> wanted;
   if (ShowsPlan(s.MapsType)) {
-    wanted.push_back({kCoastMarker, &coast});
-    if (b.WithAdmin) wanted.push_back({kAdminMarker, &admin});
+    wanted.push_back({kCoastMarker, &coast, plan});
+    if (b.WithAdmin) wanted.push_back({kAdminMarker, &admin, plan});
   }
   if (s.MapsType == MapType::kProfiles) {
     wanted.push_back({kWestEastMarker, &west_east});
@@ -248,7 +255,9 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lin
     wanted.push_back({kWestEastMarker, &west_east});
     wanted.push_back({kSouthNorthMarker, &side_south_north});
   }
-  return ReadTerrainFile(lines, wanted);
+  const std::vector<TerrainSkip> skips =
+      index ? SkipsFor(*index, wanted) : std::vector<TerrainSkip>();
+  return ReadTerrainFile(lines, wanted, skips);
 }
 
 void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -291,21 +300,28 @@ void DrawFrames(const MapState& s, const Board& b, Surface& c) {
 
 }  // namespace
 
-void DrawBaseMap(MainForm& form) {
+TerrainChoice DrawBaseMap(MainForm& form) {
   const MapState& s = form.state;
   const Board& b = form.board;
   Surface& c = form.layers.CanvasM;
   // What can be refused up front is, so that a refused drawing leaves the
   // layer untouched: the tick intervals and a file that does not open.
   CheckAxisScales(s);
-  const std::string path = UserFilePath(b.EditMapFile, s.IniFileName, form.data_dir);
+  TerrainChoice choice = ChooseTerrainFile(form);
+  const std::string& path = choice.path;
+  // Only a regular file carries an index, read from its end.
+  std::error_code ec;
+  const std::optional<TerrainIndex> index =
+      std::filesystem::is_regular_file(path, ec) ? ReadTerrainIndex(path) : std::nullopt;
   // Opened once, before anything is drawn: a pipe gives its lines only once.
-  TerrainLines lines(path);
+  TerrainLines lines(path, index ? TerrainLines::kIndexedBlockBytes
+                                 : LineRules{0, CrCrLf::kOneLineEnd}.block_bytes);
+  if (!choice.warning.empty()) form.warnings.push_back(choice.warning);
   {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);
   }
-  if (!ReadSections(s, b, c, lines)) {
+  if (!ReadSections(s, b, c, lines, index)) {
     form.warnings.push_back(path + " に *H-MAP などの区分がありません");
   }
   {
@@ -314,6 +330,7 @@ void DrawBaseMap(MainForm& form) {
   }
   SurfaceGroup group(c, "scales");
   WriteAxisValue(s, b, c);
+  return choice;
 }
 
 }  // namespace zelkov

@@ -4,8 +4,8 @@
 
 namespace zelkov {
 
-TerrainLines::TerrainLines(const std::string& path)
-    : LineReader(path, LineRules{kMaxLineLength, CrCrLf::kOneLineEnd}) {
+TerrainLines::TerrainLines(const std::string& path, std::size_t block_bytes)
+    : LineReader(path, LineRules{kMaxLineLength, CrCrLf::kOneLineEnd, block_bytes}) {
   if (Encoding() == TextEncoding::kUtf16Le || Encoding() == TextEncoding::kUtf16Be) {
     throw UserError(path +
                     " は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください");

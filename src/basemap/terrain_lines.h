@@ -15,9 +15,14 @@ class TerrainLines : public LineReader {
   // The longest line accepted, without its end.
   static constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 
+  // Blocks read from a file with an index: the reading jumps from stretch
+  // to stretch, and the bytes read past the end of one are read for nothing.
+  static constexpr std::size_t kIndexedBlockBytes = std::size_t{64} << 10;
+
   // Throws UserError "<path>: <reason>" when the file cannot be opened or
   // holds UTF-16.
-  explicit TerrainLines(const std::string& path);
+  explicit TerrainLines(const std::string& path,
+                        std::size_t block_bytes = LineRules{0, CrCrLf::kOneLineEnd}.block_bytes);
 };
 
 }  // namespace zelkov

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "basemap/terrain_index.h"
 #include "basemap/terrain_lines.h"
 #include "basemap/terrain_relay.h"
 #include "platform/error.h"
@@ -32,15 +33,16 @@ std::string_view SecondNumberText(std::string_view rest) {
 
 class TerrainFileReader {
  public:
-  TerrainFileReader(LineReader& lines, std::span<const WantedSection> wanted)
-      : lines_(lines), wanted_(wanted) {}
+  TerrainFileReader(LineReader& lines, std::span<const WantedSection> wanted,
+                    std::span<const TerrainSkip> skips)
+      : lines_(lines), wanted_(wanted), skips_(skips) {}
 
   bool Run() {
     std::string_view line;
-    while (lines_.Next(line)) {
+    while (NextLine(line)) {
       // One comment line is skipped; outside a section anything that is not a
       // marker is ignored, so a second one simply goes unnoticed.
-      if (line.starts_with(';') && !lines_.Next(line)) line = {};
+      if (line.starts_with(';') && !NextLine(line)) line = {};
       Notice(line);
       if (line == kEndMarker) return true;
       for (const WantedSection& section : wanted_) {
@@ -55,7 +57,7 @@ class TerrainFileReader {
   // "*", or the last line read when the file ends first.
   std::string_view ReadSection(TerrainSink& sink, std::string_view last) {
     std::string_view line;
-    while (lines_.Next(line)) {
+    while (NextLine(line)) {
       last = line;
       if (line.starts_with('*')) {
         Notice(line);
@@ -67,6 +69,25 @@ class TerrainFileReader {
     }
     sink.SectionEnd();
     return last;
+  }
+
+  // The next line, after the jump that leaves from the line read last, if
+  // one does. A jump lands on a polyline's pen lift or on the line that ends
+  // its section; anywhere else the index does not describe this file.
+  bool NextLine(std::string_view& line) {
+    bool jumped = false;
+    while (next_skip_ < skips_.size() && skips_[next_skip_].after_line <= lines_.LineNumber()) {
+      const TerrainSkip& skip = skips_[next_skip_++];
+      if (skip.after_line == lines_.LineNumber() && lines_.JumpTo(skip.offset, skip.line))
+        jumped = true;
+    }
+    if (!lines_.Next(line)) return false;
+    if (jumped && line != "0,0" && !line.starts_with('*')) {
+      throw UserError(LinePlace(lines_.Path(), lines_.LineNumber()) +
+                      ": 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 でも区分の"
+                      "終わりでもない）。地形図ファイルを作り直してください");
+    }
+    return true;
   }
 
   // A record without a comma, or with the comma first, keeps the last pair.
@@ -94,6 +115,8 @@ class TerrainFileReader {
 
   LineReader& lines_;
   std::span<const WantedSection> wanted_;
+  std::span<const TerrainSkip> skips_;
+  std::size_t next_skip_ = 0;
   bool met_marker_ = false;
   // The current pair, kept from record to record and section to section.
   double first_ = 0;
@@ -103,14 +126,20 @@ class TerrainFileReader {
 }  // namespace
 
 bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
-  TerrainLines lines(path);
-  return ReadTerrainFile(lines, wanted);
+  const std::optional<TerrainIndex> index = ReadTerrainIndex(path);
+  if (!index) {
+    TerrainLines lines(path);
+    return ReadTerrainFile(lines, wanted);
+  }
+  TerrainLines lines(path, TerrainLines::kIndexedBlockBytes);
+  return ReadTerrainFile(lines, wanted, SkipsFor(*index, wanted));
 }
 
 // The file is read and its numbers converted on a thread of its own, while
 // the sinks draw on this one what it has read so far.
-bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted) {
-  if (WorkerCount() < 2) return TerrainFileReader(lines, wanted).Run();
+bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted,
+                     std::span<const TerrainSkip> skips) {
+  if (WorkerCount() < 2) return TerrainFileReader(lines, wanted, skips).Run();
   TerrainRelay relay(wanted);
   bool met_marker = false;
   std::exception_ptr failure;
@@ -118,7 +147,7 @@ bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted) {
   try {
     reader = std::thread([&] {
       try {
-        met_marker = TerrainFileReader(lines, relay.Relaying()).Run();
+        met_marker = TerrainFileReader(lines, relay.Relaying(), skips).Run();
       } catch (const TerrainRelay::Stopped&) {
         // The drawing failed; its error is the one reported.
       } catch (...) {
@@ -127,7 +156,7 @@ bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted) {
       relay.Close();
     });
   } catch (const std::system_error&) {
-    return TerrainFileReader(lines, wanted).Run();
+    return TerrainFileReader(lines, wanted, skips).Run();
   }
   try {
     relay.Drain();

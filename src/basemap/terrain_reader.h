@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "basemap/geo_box.h"
 #include "text/line_reader.h"
 
 namespace zelkov {
@@ -28,6 +30,20 @@ struct TerrainSink {
 struct WantedSection {
   std::string_view marker;
   TerrainSink* sink;
+  // What the sink draws of a polyline (a run between pen lifts) whose points
+  // all lie outside this box is nothing: a reading that knows where the
+  // polylines lie may leave such ones out.
+  GeoBounds within = {};
+};
+
+// A jump of the reading: after line `after_line` it goes on at byte
+// `offset`, which starts line `line`. The lines passed over are those of
+// polylines the sinks would draw nothing of, so the drawing is the same.
+struct TerrainSkip {
+  long long after_line = 0;
+  std::uint64_t offset = 0;
+  long long line = 0;
+  friend bool operator==(const TerrainSkip&, const TerrainSkip&) = default;
 };
 
 // Reads the terrain map file once from its first line to its last, handing
@@ -41,9 +57,16 @@ struct WantedSection {
 // and "<path> の <n> 行目: '<text>' は浮動小数点数ではありません" on a number
 // that does not convert; what the sinks received before stays theirs. The file
 // is closed however the reading ends.
+//
+// A file with an index (terrain_index.h) is read only where the wanted
+// sections' polylines come into their `within` boxes.
 bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted);
 // The same from a file already opened, read from where `lines` stands: a pipe
-// can be opened only once.
-bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted);
+// can be opened only once. The reading takes the jumps `skips` (in file
+// order) where the source can move; after each, the line it lands on must be
+// a pen lift or begin with "*", or the index they came from does not fit the
+// file: UserError "<path> の <n> 行目: ...".
+bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted,
+                     std::span<const TerrainSkip> skips = {});
 
 }  // namespace zelkov

@@ -72,6 +72,19 @@ double SegmentDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
 const std::string_view kMarkers[] = {kCoastMarker, kAdminMarker, kWestEastMarker,
                                      kSouthNorthMarker};
 
+// A key that keeps points near each other mostly near each other in order:
+// the bits of the two coordinates, in units of about 30 m, interleaved.
+std::uint64_t ZOrder(long long lon, long long lat) {
+  auto spread = [](std::uint64_t v) {
+    std::uint64_t r = 0;
+    for (int bit = 0; bit < 32; ++bit) r |= ((v >> bit) & 1u) << (2 * bit);
+    return r;
+  };
+  const auto x = static_cast<std::uint64_t>((lon + 360'000'000) >> 8);
+  const auto y = static_cast<std::uint64_t>((lat + 360'000'000) >> 8);
+  return spread(x) | (spread(y) << 1);
+}
+
 }  // namespace
 
 std::vector<std::vector<GeoPoint>> ClipPolyline(std::span<const GeoPoint> points,
@@ -148,7 +161,9 @@ void TerrainWriter::Comment(std::string_view text) {
     std::string_view line =
         text.substr(start, stop == std::string_view::npos ? stop : stop - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    out_ << ';' << line << '\n';
+    Put(";");
+    Put(line);
+    Put("\n");
     if (stop == std::string_view::npos) break;
     start = stop + 1;
   }
@@ -159,7 +174,21 @@ void TerrainWriter::Begin(Section section) {
   if (finished_ || index < next_section_ - 1)
     throw std::logic_error("terrain file section " + std::string(kMarkers[index]) +
                            " is already behind");
-  for (; next_section_ <= index; ++next_section_) out_ << kMarkers[next_section_] << '\n';
+  for (; next_section_ <= index; ++next_section_) WriteMarker(next_section_);
+}
+
+void TerrainWriter::Put(std::string_view text) {
+  out_ << text;
+  bytes_ += text.size();
+  lines_ += std::count(text.begin(), text.end(), '\n');
+}
+
+// A marker closes the section before it, whose pieces an index holds back
+// until then.
+void TerrainWriter::WriteMarker(int section) {
+  if (options_.index && (section == 1 || section == 2)) WriteIndexedSection();
+  Put(kMarkers[section]);
+  Put("\n");
 }
 
 void TerrainWriter::AddPolyline(std::span<const GeoPoint> points) {
@@ -189,18 +218,94 @@ void TerrainWriter::WritePiece(std::span<const GeoPoint> piece) {
   }
   if (piece.size() < 2) return;
   const GeoBounds box = options_.bounds.value_or(GeoBounds{});
-  std::string text = "0,0\n";
+  Piece micro;
+  micro.reserve(piece.size());
   for (const GeoPoint& p : piece) {
-    AppendMicro(text,
-                OffPenLift(MicroDegrees(p.lon, box.west, box.east), p.lon, box.west, box.east));
+    micro.push_back({OffPenLift(MicroDegrees(p.lon, box.west, box.east), p.lon, box.west, box.east),
+                     MicroDegrees(p.lat, box.south, box.north)});
+  }
+  if (!options_.index) {
+    WriteMicroPiece(micro);
+    return;
+  }
+  // Long lines in pieces that share their ends.
+  const std::size_t most = std::max<std::size_t>(options_.stretch_points, 2);
+  for (std::size_t first = 0; first + 1 < micro.size(); first += most - 1) {
+    const std::size_t last = std::min(first + most, micro.size());
+    pending_.emplace_back(micro.begin() + static_cast<std::ptrdiff_t>(first),
+                          micro.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+}
+
+void TerrainWriter::WriteMicroPiece(const Piece& piece) {
+  std::string text = "0,0\n";
+  for (const MicroPoint& p : piece) {
+    AppendMicro(text, p.lon);
     text += ',';
-    AppendMicro(text, MicroDegrees(p.lat, box.south, box.north));
+    AppendMicro(text, p.lat);
     text += '\n';
   }
-  out_ << text;
+  Put(text);
   TerrainSectionCounts& counts = counts_[next_section_ - 1];
   ++counts.polylines;
   counts.points += static_cast<long long>(piece.size());
+}
+
+void TerrainWriter::WriteIndexedSection() {
+  struct Placed {
+    std::uint64_t key;
+    std::size_t piece;
+    long long west, east, south, north;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(pending_.size());
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    Placed p{0, i, pending_[i][0].lon, pending_[i][0].lon, pending_[i][0].lat, pending_[i][0].lat};
+    for (const MicroPoint& m : pending_[i]) {
+      p.west = std::min(p.west, m.lon), p.east = std::max(p.east, m.lon);
+      p.south = std::min(p.south, m.lat), p.north = std::max(p.north, m.lat);
+    }
+    p.key = ZOrder((p.west + p.east) / 2, (p.south + p.north) / 2);
+    placed.push_back(p);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.key < b.key; });
+
+  IndexedSection section{std::string(kMarkers[next_section_ - 1]), {}, 0, 0};
+  const auto widest = static_cast<long long>(std::llround(options_.stretch_degrees * kMicro));
+  std::size_t points = 0;
+  auto close = [&](std::size_t from, std::size_t to, const Placed& box) {
+    section.stretches.push_back(
+        {bytes_, lines_ + 1,
+         GeoBounds{box.west / kMicro, box.east / kMicro, box.south / kMicro, box.north / kMicro}});
+    for (std::size_t k = from; k < to; ++k) WriteMicroPiece(pending_[placed[k].piece]);
+  };
+  std::size_t from = 0;
+  Placed box{};
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    const Placed& p = placed[k];
+    const std::size_t size = pending_[p.piece].size();
+    Placed grown{0,
+                 0,
+                 std::min(box.west, p.west),
+                 std::max(box.east, p.east),
+                 std::min(box.south, p.south),
+                 std::max(box.north, p.north)};
+    if (k > from && (points + size > options_.stretch_points || grown.east - grown.west > widest ||
+                     grown.north - grown.south > widest)) {
+      close(from, k, box);
+      from = k;
+      points = 0;
+    }
+    if (k == from) grown = p;
+    box = grown;
+    points += size;
+  }
+  if (from < placed.size()) close(from, placed.size(), box);
+  section.end_offset = bytes_;
+  section.end_line = lines_ + 1;
+  index_.sections.push_back(std::move(section));
+  pending_.clear();
 }
 
 void TerrainWriter::WriteProfile(const Profile& profile) {
@@ -230,7 +335,7 @@ void TerrainWriter::WriteProfile(const Profile& profile) {
     previous = z;
   }
   record(profile.edges[n], previous);
-  out_ << text;
+  Put(text);
   TerrainSectionCounts& counts = counts_[next_section_ - 1];
   ++counts.polylines;
   counts.points += records;
@@ -238,8 +343,10 @@ void TerrainWriter::WriteProfile(const Profile& profile) {
 
 void TerrainWriter::Finish() {
   if (finished_) return;
-  for (; next_section_ < 4; ++next_section_) out_ << kMarkers[next_section_] << '\n';
-  out_ << kEndMarker << '\n';
+  for (; next_section_ < 4; ++next_section_) WriteMarker(next_section_);
+  Put(kEndMarker);
+  Put("\n");
+  if (options_.index) Put(TerrainIndexText(index_, bytes_));
   out_.flush();
   finished_ = true;
 }

@@ -1,29 +1,16 @@
 #pragma once
-#include <limits>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "basemap/geo_box.h"
+#include "basemap/terrain_index.h"
+
 namespace zelkov {
-
-struct GeoPoint {
-  double lon = 0;
-  double lat = 0;
-  friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
-};
-
-// A longitude and latitude box, bounds included, as the base map tests points.
-struct GeoBounds {
-  double west = -std::numeric_limits<double>::infinity();
-  double east = std::numeric_limits<double>::infinity();
-  double south = -std::numeric_limits<double>::infinity();
-  double north = std::numeric_limits<double>::infinity();
-  bool Contains(GeoPoint p) const {
-    return west <= p.lon && p.lon <= east && south <= p.lat && p.lat <= north;
-  }
-};
 
 // An elevation profile as consecutive steps: step i holds elevations[i] from
 // edges[i] to edges[i + 1], so there is one edge more than elevations. Edges
@@ -49,6 +36,15 @@ std::vector<GeoPoint> SimplifyPolyline(std::span<const GeoPoint> points, double 
 struct TerrainWriterOptions {
   std::optional<GeoBounds> bounds;  // polylines are clipped to it
   double simplify_metres = 0;       // 0: no simplification
+  // Writes the index of terrain_index.h after "*END". The polylines of each
+  // section are then cut into pieces of at most `stretch_points` points
+  // (each piece repeating the last point of the one before, so the line
+  // drawn is the same), put in an order that keeps neighbours together,
+  // and written in stretches of at most that many points and
+  // `stretch_degrees` across.
+  bool index = false;
+  std::size_t stretch_points = 512;
+  double stretch_degrees = 0.5;
 };
 
 struct TerrainSectionCounts {
@@ -57,8 +53,9 @@ struct TerrainSectionCounts {
 };
 
 // Writes a terrain map file: comment lines, then the sections "*H-MAP",
-// "*G-MAP", "*WE-PROF", "*SN-PROF" in that order, then "*END". Degrees are
-// written with 6 decimals, elevations in whole metres.
+// "*G-MAP", "*WE-PROF", "*SN-PROF" in that order, then "*END", and with
+// options.index the index behind it. Degrees are written with 6 decimals,
+// elevations in whole metres.
 //
 // A first number of 0 reads back as a pen lift. Polyline longitudes and
 // profile positions that would be written as 0 are therefore moved by one
@@ -98,13 +95,26 @@ class TerrainWriter {
   }
 
  private:
+  struct MicroPoint {
+    long long lon, lat;  // millionths of a degree, as written
+  };
+  using Piece = std::vector<MicroPoint>;
+
   void WritePiece(std::span<const GeoPoint> piece);
+  void WriteMicroPiece(const Piece& piece);
+  void WriteMarker(int section);
+  void WriteIndexedSection();
+  void Put(std::string_view text);
 
   std::ostream& out_;
   TerrainWriterOptions options_;
   int next_section_ = 0;  // index of the next marker to write
   bool finished_ = false;
   TerrainSectionCounts counts_[4];
+  std::uint64_t bytes_ = 0;  // written so far
+  long long lines_ = 0;
+  std::vector<Piece> pending_;  // the open section's pieces, with an index
+  TerrainIndex index_;
 };
 
 }  // namespace zelkov

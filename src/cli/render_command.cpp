@@ -67,14 +67,15 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   }
 }
 
-// What the drawing did, in one line: what it drew and what it left out.
+// What the drawing did, in one line: what it drew and what it left out, and
+// the terrain file the base map came from.
 std::string Summary(const MainForm& form) {
   const MapState& s = form.state;
   return fmt::format(
       "{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} 個、"
-      "精度に合わず飛ばしたデータ行 {} 行",
+      "精度に合わず飛ばしたデータ行 {} 行。地形図 {}",
       form.state.GrdFileName, s.PlotCount, s.GroupNo, form.plot_summary.points_left_out,
-      form.plot_summary.lines_unfit);
+      form.plot_summary.lines_unfit, form.status.Panel(StatusPanel::kMapFile));
 }
 
 }  // namespace

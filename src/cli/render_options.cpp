@@ -227,6 +227,18 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
               f.board.MshColorBtn.FontColor = mesh;
             });
           });
+  setting("--detail", "auto|normal|fine",
+          "coastline of the bundled Japan terrain file: auto takes\n"
+          "the detailed one where a pixel of the plan map is under\n"
+          "150 m, normal and fine always the one or the other; a\n"
+          "terrain file of your own is drawn as it is",
+          [](const std::string& n, const std::string& v) {
+            const auto d = FromCode<CoastDetail>(Choice(n, v,
+                                                        {{"auto", CodeOf(CoastDetail::kAuto)},
+                                                         {"normal", CodeOf(CoastDetail::kNormal)},
+                                                         {"fine", CodeOf(CoastDetail::kFine)}}));
+            return Edit([d](MainForm& f) { f.board.Detail = d; });
+          });
   on_off("--title", "draw the title at the foot of the sheet, or not",
          [](bool on) { return Edit([on](MainForm& f) { f.board.ShowTitle = on; }); });
 

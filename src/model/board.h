@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "model/choices.h"
 #include "model/radio_group.h"
 #include "platform/color.h"
 
@@ -75,6 +76,9 @@ struct Board {
   // 9-digit 2 km codes in the standard form (digits 7 and 8 even, 0-8)
   // rather than as row and column 0-4.
   bool Jis2km = false;
+  // The coastline of the bundled terrain file; a terrain file of the user's
+  // is drawn as it is.
+  CoastDetail Detail = CoastDetail::kAuto;
 
   bool Visible = true;
   int Left = 34;

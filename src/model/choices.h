@@ -17,6 +17,10 @@ constexpr bool ShowsProfiles(MapType t) {
 // buttons.
 enum class SheetPreset : int { kWidth600 = 0, kWidth800 = 1, kA6 = 2, kA5 = 3, kA4 = 4 };
 
+// Which coastline the bundled Japan terrain file is drawn with: chosen by
+// the plan map's scale, always the bundled one, or always the detailed one.
+enum class CoastDetail : int { kAuto = 0, kNormal = 1, kFine = 2 };
+
 // The settings file and the board's radio buttons keep each choice as its
 // number, which is the enumerator's value; a number read from a file that
 // names no enumerator is kept as it is, so that writing the file back keeps

@@ -153,6 +153,8 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.ShowTitle = ini.ReadBool(kMap, "ShowTitle", true);
   b.SnapToCell = ini.ReadBool(kMap, "SnapToCell", false);
   b.Jis2km = ini.ReadBool(kMap, "Jis2km", false);
+  b.Detail =
+      FromCode<CoastDetail>(ini.ReadInteger(kMap, "CoastDetail", CodeOf(CoastDetail::kAuto)));
   form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
   form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
   form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
@@ -206,6 +208,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   ini.WriteBool(kMap, "ShowTitle", b.ShowTitle);
   WriteNewBool(ini, kMap, "SnapToCell", b.SnapToCell);
   WriteNewBool(ini, kMap, "Jis2km", b.Jis2km);
+  if (b.Detail != CoastDetail::kAuto || ini.KeyExists(kMap, "CoastDetail"))
+    ini.WriteInteger(kMap, "CoastDetail", CodeOf(b.Detail));
 
   ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
   ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);

@@ -113,6 +113,10 @@ void DefineTerrainToolOptions(CLI::App& app, TerrainToolOptions& o) {
            if (o.simplify_metres < 0)
              throw UsageError("--simplify wants a tolerance of 0 metres or more");
          });
+  app.add_flag("--index", o.index,
+               "write an index of where the polylines lie after *END, so\n"
+               "that a sheet of part of the map reads only that part; the\n"
+               "polylines are then cut into pieces and reordered");
   option("--source", "TEXT",
          "a comment line at the top of the file naming a source\n"
          "and its licence; may be repeated",
@@ -163,7 +167,9 @@ void BuildTerrainFile(const TerrainToolOptions& o, std::ostream& out) {
 
   std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
   if (!file) throw UserError(o.output + ": " + std::strerror(errno));
-  TerrainWriter writer(file, {o.bounds, o.simplify_metres});
+  TerrainWriterOptions writing{o.bounds, o.simplify_metres};
+  writing.index = o.index;
+  TerrainWriter writer(file, writing);
   for (const std::string& s : o.sources) writer.Comment(s);
 
   using Section = TerrainWriter::Section;

@@ -21,6 +21,7 @@ struct TerrainToolOptions {
   std::optional<std::string> profile_sn_file;
   std::optional<GeoBounds> bounds;
   double simplify_metres = 0;
+  bool index = false;
   std::vector<std::string> sources;
   std::string output;
   bool help = false;

@@ -32,6 +32,9 @@ class FileBytes : public ByteSource {
       return 0;
     return static_cast<std::uint64_t>(st.st_size);
   }
+  bool Seek(std::uint64_t offset) override {
+    return ::fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+  }
 
  private:
   [[noreturn]] void Fail() const { throw UserError(path_ + ": " + std::strerror(errno)); }
@@ -229,6 +232,23 @@ void LineReader::Skip(std::size_t bytes, std::size_t count) {
   begin_ += bytes;
   line_number_ += static_cast<long long>(count);
   lf_known_ = false;
+}
+
+bool LineReader::JumpTo(std::uint64_t offset, long long line_number) {
+  if (utf16_) return false;
+  const std::uint64_t next_line = bytes_read_ - (end_ - begin_);
+  if (offset < next_line) return false;
+  if (offset <= bytes_read_) {
+    begin_ += static_cast<std::size_t>(offset - next_line);
+  } else {
+    if (!source_->Seek(offset)) return false;
+    begin_ = end_ = 0;
+    bytes_read_ = offset;
+    at_eof_ = false;
+  }
+  line_number_ = line_number - 1;
+  lf_known_ = false;
+  return true;
 }
 
 double LineReader::Fraction() const {

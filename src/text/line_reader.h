@@ -20,6 +20,9 @@ class ByteSource {
   virtual std::size_t Read(char* out, std::size_t size) = 0;
   // How many bytes the source holds in all, or 0 when it cannot tell.
   virtual std::uint64_t Size() const { return 0; }
+  // Moves to byte `offset` from the start, where the next Read begins.
+  // Returns false when the source cannot move (a pipe).
+  virtual bool Seek(std::uint64_t /*offset*/) { return false; }
 };
 
 // A file opened for reading, closed when the source goes away. Throws
@@ -72,6 +75,13 @@ class LineReader {
   // Takes `count` lines of `bytes` bytes from the start of Ahead(), each
   // ended by its LF, as `count` calls of Next would.
   void Skip(std::size_t bytes, std::size_t count);
+
+  // Goes on at the line that starts at byte `offset` of the source (its
+  // byte-order mark counted), which the caller knows to be line
+  // `line_number`: the lines before it are passed over unread. Only forward,
+  // and not in a UTF-16 text. Returns false, and moves nothing, when it cannot
+  // go there; reading on then gives every line.
+  bool JumpTo(std::uint64_t offset, long long line_number);
 
   // Number of the line last returned, counting from 1.
   long long LineNumber() const { return line_number_; }

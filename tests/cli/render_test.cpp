@@ -379,5 +379,34 @@ TEST(RenderOptions, TableSwitchesAndPaletteReachTheForm) {
   EXPECT_THROW(ParseRenderOptions(bad), UsageError);
 }
 
+// The summary names the terrain file drawn: the scale picks the detailed one
+// for the bundled Japan file, --detail overrides, a bad value is bad usage,
+// and a file of the user's of the same name is drawn as it is.
+TEST_F(RenderCommand, DetailChoosesTheCoastlineAndTheSummaryNamesIt) {
+  const std::string boso = "render --type 1 --sheet A4 --lat 34.9,35.8 --lon 139.7,140.9 -o b.png";
+  fs::remove(dir_ / "三面図日本全国.mdt");
+  const struct {
+    const char* why;
+    std::string args;
+    const char* names;
+  } cases[] = {
+      {"a zoomed sheet", boso, "。地形図 三面図日本全国詳細.mdt"},
+      {"--detail normal", boso + " --detail normal", "。地形図 三面図日本全国.mdt"},
+      {"all Japan", "render -o j.png", "。地形図 三面図日本全国.mdt"},
+      {"--detail fine for all Japan", "render --detail FINE -o j.png",
+       "。地形図 三面図日本全国詳細.mdt"},
+  };
+  for (const auto& c : cases) {
+    const auto [status, out] = RunForMessages(c.args, dir_);
+    EXPECT_EQ(status, 0) << c.why << ": " << out;
+    EXPECT_NE(out.find(c.names), std::string::npos) << c.why << ": " << out;
+  }
+  EXPECT_EQ(RunZelkov(boso + " --detail high", dir_), 2);
+  std::ofstream(dir_ / "三面図日本全国.mdt") << "*H-MAP\n*END\n";
+  const auto [status, out] = RunForMessages(boso + " --detail fine", dir_);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("。地形図 三面図日本全国.mdt"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace zelkov

@@ -29,12 +29,16 @@ struct Sheet {
 };
 
 // Sheets the tests and the README draw: the default, zoomed sheets with
-// division lines and boundaries, profiles alone, odd settings.
+// division lines and boundaries, profiles alone, odd settings. The zoomed
+// sheets fine enough for the detailed coastline keep the bundled one with
+// --detail normal; one sheet lets the scale choose it.
 const Sheet kSheets[] = {
     {"default", ""},
     {"kanto_a6", "--sheet A6 --lat 34,37 --lon 137,141 --ticks 30,30,500 --no-legend"},
-    {"boso_plan", "--type 1 --sheet 800 --lat 35,36 --lon 139.5,140.5"},
-    {"kanto_a4_admin_mesh3", "--sheet A4 --admin --lines 3 --lat 35,37 --lon 138,141"},
+    {"boso_plan", "--type 1 --sheet 800 --lat 35,36 --lon 139.5,140.5 --detail normal"},
+    {"kanto_a4_admin_mesh3",
+     "--sheet A4 --admin --lines 3 --lat 35,37 --lon 138,141 --detail normal"},
+    {"boso_a5_admin_detail_auto", "--sheet A5 --admin --lat 34.9,35.8 --lon 139.7,140.9"},
     {"profiles_a6", "--type 2 --sheet A6"},
     {"japan_600_graticule",
      "--sheet 600 --lines 4 --precision 10 --legend-at 40,40 --no-legend-frame --line-colors "

@@ -271,5 +271,19 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   EXPECT_NE(again.find("GroupColumn=\r\n"), std::string::npos);
 }
 
+TEST_F(SettingsFile, CoastDetailIsLeftOutWhileAutoAndRoundTripsOtherwise) {
+  const std::string plain = Path("plain.ini");
+  MainForm form = FormReading(plain);
+  WriteIniFile(form);
+  EXPECT_EQ(ReadFileBytes(plain).find("CoastDetail"), std::string::npos);
+  for (CoastDetail d : {CoastDetail::kFine, CoastDetail::kNormal, CoastDetail::kAuto}) {
+    form.board.Detail = d;
+    WriteIniFile(form);
+    EXPECT_EQ(FormReading(plain).board.Detail, d) << CodeOf(d);
+  }
+  EXPECT_NE(ReadFileBytes(plain).find("CoastDetail=0"), std::string::npos)
+      << "a key the file has is rewritten";
+}
+
 }  // namespace
 }  // namespace zelkov

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "basemap/terrain_index.h"
 #include "basemap/terrain_reader.h"
 #include "basemap/terrain_writer.h"
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 const fs::path kData = ZELKOV_DATA;
 const char* const kTerrainName = "三面図日本全国.mdt";
+const char* const kDetailedName = "三面図日本全国詳細.mdt";
 
 #ifdef ZELKOV_TERRAIN_TOOL
 
@@ -59,7 +61,7 @@ TEST_F(BundledData, MakeDataRebuildsTheCommittedFilesByteForByte) {
       Quote(ZELKOV_TERRAIN_TOOL) + " --source " + Quote(kShared.string()) + " --out " +
       Quote(dir_.string()) + " >/dev/null";
   ASSERT_EQ(RunShell(command), 0) << command;
-  for (const char* name : {kTerrainName, "ZKSample.grd"}) {
+  for (const char* name : {kTerrainName, kDetailedName, "ZKSample.grd"}) {
     SCOPED_TRACE(name);
     const std::string committed = Slurp(kData / name), rebuilt = Slurp(dir_ / name);
     ASSERT_FALSE(committed.empty()) << (kData / name).string() << " is missing";
@@ -139,6 +141,27 @@ TEST(BundledDataFiles, TerrainFileHoldsJapanInsideItsBounds) {
   EXPECT_TRUE(south_north.all_inside);
   EXPECT_EQ(west_east.highest, (GeoPoint{138.725, 3650}));
   EXPECT_EQ(south_north.highest, (GeoPoint{35.358333, 3650}));
+}
+
+// The detailed file: GSHHG full resolution in pieces of at most 512 points
+// (each sharing its first point with the end of the piece before), the same
+// boundaries and profiles, and an index.
+TEST(BundledDataFiles, DetailedFileHoldsTheFullCoastAndTheSameRest) {
+  const GeoBounds plan{122, 150, 24, 46};
+  Census coast(plan), admin(plan), west_east({122, 150, -100, 4000}),
+      south_north({24, 46, -100, 4000});
+  const WantedSection wanted[] = {{kCoastMarker, &coast},
+                                  {kAdminMarker, &admin},
+                                  {kWestEastMarker, &west_east},
+                                  {kSouthNorthMarker, &south_north}};
+  ReadTerrainFile((kData / kDetailedName).string(), wanted);
+  EXPECT_EQ(coast.polylines, 5984);
+  EXPECT_EQ(coast.points - (coast.polylines - 5587), 347036) << "the source's points, once each";
+  EXPECT_EQ(admin.points, 2897);
+  EXPECT_EQ(west_east.highest, (GeoPoint{138.725, 3650}));
+  EXPECT_EQ(south_north.highest, (GeoPoint{35.358333, 3650}));
+  EXPECT_TRUE(coast.all_inside);
+  EXPECT_TRUE(ReadTerrainIndex((kData / kDetailedName).string()));
 }
 
 TEST(BundledDataFiles, SampleHasThreeJapaneseGroupsOfMeshCodes) {

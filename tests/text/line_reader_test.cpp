@@ -209,5 +209,54 @@ TEST(LineReader, AFileLongerThanItsStatedSizeIsReadToItsEnd) {
   EXPECT_EQ(lines.front(), expected.front());
 }
 
+// A jump goes on at a line whose byte and number the caller knows, within
+// the block already read or beyond it, and never backwards; a source that
+// cannot move reads on.
+TEST(LineReader, JumpToGoesOnAtTheLineItIsSent) {
+  // Lines "l0".."l9" of 3 bytes each: line n (from 1) starts at byte 3 (n - 1).
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "l" + std::to_string(i) + "\n";
+  const struct {
+    const char* why;
+    std::size_t block;
+    std::uint64_t offset;  // jumped to after the first line
+    long long line;
+    bool moves;
+    const char* next;
+    long long number;
+  } cases[] = {
+      {"inside the block read", 64, 9, 4, true, "l3", 4},
+      {"beyond the block read: the file is sought", 16, 24, 9, true, "l8", 9},
+      {"to where the reading stands: nothing passed over", 16, 3, 2, true, "l1", 2},
+      {"backwards is refused", 16, 0, 1, false, "l1", 2},
+      {"to the end", 16, 30, 11, true, nullptr, 0},
+  };
+  TempDir dir;
+  const std::string path = dir.Write("lines.txt", text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    LineReader reader(path, LineRules{64, CrCrLf::kOneLineEnd, c.block});
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(reader.JumpTo(c.offset, c.line), c.moves);
+    if (!c.next) {
+      EXPECT_FALSE(reader.Next(line));
+      continue;
+    }
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, c.next);
+    EXPECT_EQ(reader.LineNumber(), c.number);
+  }
+  // A pipe cannot be sought: past what it has handed out, the jump is refused
+  // and every line comes.
+  LineReader pipe(std::make_unique<PieceSource>(text, 3), "pipe",
+                  LineRules{64, CrCrLf::kOneLineEnd, 16});
+  std::string_view line;
+  ASSERT_TRUE(pipe.Next(line));
+  EXPECT_FALSE(pipe.JumpTo(24, 9));
+  ASSERT_TRUE(pipe.Next(line));
+  EXPECT_EQ(line, "l1");
+}
+
 }  // namespace
 }  // namespace zelkov
