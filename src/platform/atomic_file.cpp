@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/error.h"
 #include "platform/regular_file.h"
+#include "platform/temp_names.h"
 
 namespace zelkov {
 namespace fs = std::filesystem;
@@ -32,17 +31,6 @@ std::string ResolveTarget(const std::string& path) {
     if (!ec) target = resolved;
   }
   return target.string();
-}
-
-// A short hidden name beside the target: the target's own name may already
-// be as long as the file system allows.
-std::string TempName(const std::string& folder) {
-  static thread_local std::mt19937_64 random(std::random_device{}() ^
-                                             (static_cast<std::uint64_t>(::getpid()) << 32));
-  constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".zk";
-  for (int i = 0; i < 8; ++i) name += kChars[random() % 36];
-  return (fs::path(folder) / (name + ".tmp")).string();
 }
 
 // Makes the rename itself durable; the data is safe whether this works or not.
@@ -84,6 +72,8 @@ AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
     if (const auto kind = NonRegularKind(old_stat.st_mode)) Fail(*kind);
     if (::access(target_.c_str(), W_OK) != 0) Fail(errno);
   }
+  // What a killed write left here goes now, before this one adds a name.
+  RemoveLeftTemporaries(folder_);
   int fd = temp == Temp::kUnnamed ? OpenUnnamed() : -1;
   if (fd < 0) fd = OpenNamed();
   if (exists) {
@@ -114,7 +104,7 @@ int AtomicFile::OpenUnnamed() {
 
 int AtomicFile::OpenNamed() {
   for (int attempt = 0;; ++attempt) {
-    temp_path_ = TempName(folder_);
+    temp_path_ = TemporaryPath(folder_);
     // open() rather than mkstemp() so that the umask sets a new file's
     // permissions as it would for any other.
     const int fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -130,7 +120,7 @@ int AtomicFile::OpenNamed() {
 void AtomicFile::NameUnnamed(int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0;; ++attempt) {
-    const std::string name = TempName(folder_);
+    const std::string name = TemporaryPath(folder_);
     int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc, root can still link the descriptor itself.
     if (result != 0 && errno == ENOENT) {

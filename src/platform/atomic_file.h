@@ -22,7 +22,9 @@ void RequireReplaceable(const std::string& path);
 // and renamed over it. The temporary file has no name until Commit() gives it
 // one just before the rename (O_TMPFILE), so a process killed at any other
 // moment leaves no file behind; where the file system cannot make unnamed
-// files, it is a short hidden name from the start. Until the rename, or when
+// files, it is a short hidden name from the start. The name tells the
+// process and host (platform/temp_names.h), and every write removes from its
+// folder the names left by processes that are gone. Until the rename, or when
 // anything fails, the old file is untouched and the temporary file goes
 // again. A read-only file, or one that is no regular file, is refused rather
 // than replaced; a symbolic link is written through and stays; a replaced
