@@ -13,6 +13,7 @@
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/standard_output.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
@@ -95,8 +96,7 @@ int RunAtlasCommand(std::span<const std::string> args) {
     CLI::App app;
     AtlasOptions unused;
     DefineAtlasOptions(app, unused);
-    std::cout << CommandHelp(app);
-    return 0;
+    return WriteCommandOutput(std::cout, std::cerr, "zelkov atlas", CommandHelp(app));
   }
   CliUi ui;
   try {

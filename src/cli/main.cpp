@@ -6,6 +6,8 @@
 #include "cli/mesh_command.h"
 #include "cli/render_command.h"
 #include "cli/terrain_command.h"
+#include "platform/error.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -25,16 +27,7 @@ const char* const kHelp =
     "\n"
     "zelkov COMMAND --help explains the options of a command.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    (args.empty() ? std::cerr : std::cout) << kHelp;
-    return args.empty() ? 2 : 0;
-  }
-  const std::string command = args[0];
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
+int RunCommand(const std::string& command, const std::vector<std::string>& rest) {
   if (command == "render") return zelkov::RunRender(rest);
   if (command == "atlas") return zelkov::RunAtlasCommand(rest);
   if (command == "mesh") return zelkov::RunMesh(rest);
@@ -42,4 +35,33 @@ int main(int argc, char** argv) {
   if (command == "terrain") return zelkov::RunTerrain(rest);
   std::cerr << "zelkov: unknown command '" << command << "' (see zelkov --help)\n";
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int status = 0;
+  std::string who = "zelkov";
+  if (args.empty() || args[0] == "-h" || args[0] == "--help") {
+    if (args.empty()) {
+      std::cerr << kHelp;
+      status = 2;
+    } else {
+      status = zelkov::WriteCommandOutput(std::cout, std::cerr, "zelkov", kHelp);
+    }
+  } else {
+    who += " " + args[0];
+    status = RunCommand(args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+  }
+  // What went to standard output is only out once it is flushed and closed.
+  // A command that failed has said why; its output may have been the cause.
+  try {
+    zelkov::CloseStandardOutput();
+  } catch (const zelkov::UserError& e) {
+    if (status != 0) return status;
+    std::cerr << who << ": " << e.what() << '\n';
+    return 1;
+  }
+  return status;
 }

@@ -1,26 +1,25 @@
 #include "cli/mesh_command.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
+#include "cli/mesh_conversion.h"
 #include "data/points_out.h"
-#include "mesh/double_code.h"
-#include "mesh/mesh_cell.h"
 #include "mesh/mesh_code.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
-#include "platform/parallel.h"
+#include "platform/standard_output.h"
+#include "text/line_reader.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
 
 namespace {
+
+constexpr const char* kStandardInputShown = "標準入力";
 
 constexpr std::array<int, 7> kPrecisions = {0, 1, 2, 5, 10, 12, 14};
 
@@ -69,7 +68,8 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
                "the precision are left out");
   app.footer(
       "\nExit status: 0; 1 when a code could not be read (the others are still\n"
-      "converted); 2 for a bad command line.");
+      "converted), or a line of standard input was too long or the output could\n"
+      "not be written; 2 for a bad command line.");
 }
 
 // Throws UsageError.
@@ -108,145 +108,20 @@ double ReadDegrees(const std::string& text) {
   throw UsageError("'" + text + "' is not a number");
 }
 
-// The output of a run of codes, and the messages of those that could not be
-// read with where in the output each stands.
-struct Conversion {
-  int precision = 1;
-  DoubleCodeForm form = DoubleCodeForm::kPlain;
-  bool cells = false;  // collect the codes' cells instead of writing lines
-};
-
-class Converted {
+// Standard input as the line reader takes it.
+class StreamBytes : public ByteSource {
  public:
-  // Appends the line of one code, or its cell.
-  void Add(std::string_view code, const Conversion& how) {
-    double lon = 0, lat = 0, elevation = 0;
-    bool reached = false;
-    try {
-      reached = MeshToLatLon(code, how.precision, lon, lat, elevation, how.form);
-    } catch (const UserError& e) {
-      errors_.push_back({text_.size(), e.what()});
-      return;
-    }
-    if (how.cells) {
-      if (reached) {
-        cells_.points.push_back({1, std::string(code), lon, lat, elevation,
-                                 CellOfPlottedPoint(lon, lat, how.precision)});
-      }
-      return;
-    }
-    text_.append(code);
-    char numbers[3 * kFixedRoom + 4];
-    char* out = numbers;
-    *out++ = '\t';
-    if (reached) {
-      out += WriteFixed6(lon, out);
-      *out++ = '\t';
-      out += WriteFixed6(lat, out);
-      *out++ = '\t';
-      out += WriteFixed0(elevation, out);
-    } else {
-      *out++ = '-';
-    }
-    *out++ = '\n';
-    text_.append(numbers, static_cast<std::size_t>(out - numbers));
-  }
-
-  // Writes the lines to `out` with each message to `err` where it stands;
-  // false when there was a message.
-  bool WriteTo(std::ostream& out, std::ostream& err) const {
-    std::size_t written = 0;
-    for (const auto& [at, message] : errors_) {
-      out.write(text_.data() + written, static_cast<std::streamsize>(at - written));
-      written = at;
-      out.flush();
-      err << "zelkov mesh: " << message << '\n';
-    }
-    out.write(text_.data() + written, static_cast<std::streamsize>(text_.size() - written));
-    return errors_.empty();
-  }
-
-  // Moves the cells collected so far to the end of `all`.
-  void TakeCells(PlottedPoints& all) {
-    std::move(cells_.points.begin(), cells_.points.end(), std::back_inserter(all.points));
-    cells_.points.clear();
-  }
-
-  void Clear() {
-    text_.clear();
-    errors_.clear();
-    cells_.points.clear();
+  explicit StreamBytes(std::istream& in) : in_(in) {}
+  std::size_t Read(char* out, std::size_t size) override {
+    if (!in_) return 0;
+    in_.read(out, static_cast<std::streamsize>(size));
+    if (in_.bad()) throw UserError(std::string(kStandardInputShown) + ": 読めません");
+    return static_cast<std::size_t>(in_.gcount());
   }
 
  private:
-  std::string text_;
-  std::vector<std::pair<std::size_t, std::string>> errors_;
-  PlottedPoints cells_;
+  std::istream& in_;
 };
-
-// Converts each line of `text`, which ends after a line end or at the end of
-// the input: a CR before the LF is dropped, empty lines are skipped.
-void ConvertLines(std::string_view text, const Conversion& how, Converted& out) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) out.Add(line, how);
-  }
-}
-
-// Bytes of standard input read at a time, and the least a thread converts.
-constexpr std::size_t kReadBytes = std::size_t{4} << 20;
-constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-
-// Converts the lines of `text` on all cores, in pieces cut at line ends, and
-// writes them in order. False when a code could not be read.
-bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector<Converted>& pieces,
-                       PlottedPoints& cells, std::ostream& out, std::ostream& err) {
-  std::vector<std::string_view> parts;
-  const std::size_t want = std::max(kPieceBytes, text.size() / WorkerCount() + 1);
-  while (!text.empty()) {
-    std::size_t cut = std::min(want, text.size());
-    const std::size_t line_end = text.find('\n', cut - 1);
-    cut = line_end == std::string_view::npos ? text.size() : line_end + 1;
-    parts.push_back(text.substr(0, cut));
-    text.remove_prefix(cut);
-  }
-  if (pieces.size() < parts.size()) pieces.resize(parts.size());
-  RunParallel(static_cast<int>(parts.size()), [&](int i) {
-    pieces[i].Clear();
-    ConvertLines(parts[i], how, pieces[i]);
-  });
-  bool all_read = true;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    all_read &= pieces[i].WriteTo(out, err);
-    pieces[i].TakeCells(cells);
-  }
-  return all_read;
-}
-
-// Standard input in blocks; each block's whole lines are converted while the
-// rest waits for the next block.
-bool ConvertInput(std::istream& in, const Conversion& how, PlottedPoints& cells, std::ostream& out,
-                  std::ostream& err) {
-  std::string block;
-  std::vector<Converted> pieces;
-  std::size_t kept = 0;  // bytes of an unfinished last line, at the start
-  bool all_read = true;
-  while (in) {
-    block.resize(kept + kReadBytes);
-    in.read(block.data() + kept, static_cast<std::streamsize>(kReadBytes));
-    const std::size_t size = kept + static_cast<std::size_t>(in.gcount());
-    const std::size_t last_end = std::string_view(block.data(), size).rfind('\n');
-    const std::size_t whole = !in ? size : last_end == std::string_view::npos ? 0 : last_end + 1;
-    all_read &=
-        ConvertInParallel(std::string_view(block.data(), whole), how, pieces, cells, out, err);
-    kept = size - whole;
-    std::memmove(block.data(), block.data() + whole, kept);
-  }
-  return all_read;
-}
 
 }  // namespace
 
@@ -259,25 +134,26 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
     err << "zelkov mesh: " << e.what() << " (see zelkov mesh --help)\n";
     return 2;
   }
-  if (options.help) {
-    out << MeshHelp();
-    return 0;
-  }
-  const Conversion how{options.precision,
-                       options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
-                       options.geojson};
+  if (options.help) return WriteCommandOutput(out, err, "zelkov mesh", MeshHelp());
+  const MeshConversion how{options.precision,
+                           options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
+                           options.geojson};
   bool all_read = true;
   PlottedPoints cells;
-  if (!options.codes.empty()) {
-    Converted converted;
-    for (const std::string& code : options.codes) converted.Add(code, how);
-    all_read = converted.WriteTo(out, err);
-    converted.TakeCells(cells);
-  } else {
-    all_read = ConvertInput(in, how, cells, out, err);
+  try {
+    if (!options.codes.empty()) {
+      all_read = ConvertCodes(options.codes, how, cells, out, err);
+    } else {
+      LineReader lines(std::make_unique<StreamBytes>(in), kStandardInputShown, MeshInputRules());
+      all_read = ConvertCodeLines(lines, how, cells, out, err);
+    }
+    if (options.geojson) out << PointsGeoJson(cells, false);
+    out.flush();
+    CheckWritten(out);
+  } catch (const UserError& e) {
+    err << "zelkov mesh: " << e.what() << '\n';
+    return 1;
   }
-  if (options.geojson) out << PointsGeoJson(cells, false);
-  out.flush();
   return all_read ? 0 : 1;
 }
 
@@ -303,18 +179,14 @@ int RunCode(std::span<const std::string> args, std::ostream& out, std::ostream& 
   double lat = 0, lon = 0;
   try {
     const CodeOptions options = ParseCodeOptions(args);
-    if (options.help) {
-      out << CodeHelp();
-      return 0;
-    }
+    if (options.help) return WriteCommandOutput(out, err, "zelkov code", CodeHelp());
     lat = ReadDegrees(options.lat);
     lon = ReadDegrees(options.lon);
   } catch (const UsageError& e) {
     err << "zelkov code: " << e.what() << " (see zelkov code --help)\n";
     return 2;
   }
-  out << LatLonToMesh(lat, lon) << '\n';
-  return 0;
+  return WriteCommandOutput(out, err, "zelkov code", LatLonToMesh(lat, lon) + "\n");
 }
 
 int RunCode(std::span<const std::string> args) { return RunCode(args, std::cout, std::cerr); }

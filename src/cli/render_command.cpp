@@ -15,6 +15,7 @@
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/standard_output.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
 
@@ -88,10 +89,7 @@ int RunRender(std::span<const std::string> args) {
     std::cerr << "zelkov render: " << e.what() << " (see zelkov render --help)\n";
     return 2;
   }
-  if (options.help) {
-    std::cout << RenderHelp();
-    return 0;
-  }
+  if (options.help) return WriteCommandOutput(std::cout, std::cerr, "zelkov render", RenderHelp());
   CliUi ui;
   delete last_form;
   last_form = new MainForm;

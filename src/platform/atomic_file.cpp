@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/regular_file.h"
+#include "platform/standard_output.h"
 #include "platform/temp_names.h"
 
 namespace zelkov {
@@ -57,7 +58,7 @@ void RequireReplaceable(const std::string& path) {
 AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
   if (path.empty()) Fail(ENOENT);
   if (path == kStandardOutputName) {
-    shown_path_ = "標準出力";
+    shown_path_ = kStandardOutputShown;
     if (::isatty(STDOUT_FILENO)) Fail("端末には書き出しません（パイプかファイルに向けてください）");
     file_ = stdout;
     to_stdout_ = true;

@@ -12,6 +12,7 @@
 
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
+#include "platform/standard_output.h"
 #include "terrain_tool/polyline_input.h"
 #include "terrain_tool/profile_input.h"
 #include "text/number_conv.h"
@@ -219,10 +220,7 @@ int RunTerrainTool(std::span<const std::string> args, std::ostream& out, std::os
     err << "zelkov terrain: " << e.what() << " (see --help)\n";
     return 2;
   }
-  if (options.help) {
-    out << TerrainToolHelp();
-    return 0;
-  }
+  if (options.help) return WriteCommandOutput(out, err, "zelkov terrain", TerrainToolHelp());
   try {
     BuildTerrainFile(options, out);
   } catch (const std::exception& e) {

@@ -86,6 +86,7 @@ class LineReader {
   // Number of the line last returned, counting from 1.
   long long LineNumber() const { return line_number_; }
   const std::string& Path() const { return name_; }
+  const LineRules& Rules() const { return rules_; }
   // The byte-order mark's encoding; kUtf8 for a text without one.
   TextEncoding Encoding() const { return encoding_; }
   // By the bytes read from the source, a block ahead of the lines handed

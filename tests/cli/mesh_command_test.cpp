@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/mesh_conversion.h"
+#include "platform/error.h"
+#include "support/piece_source.h"
+
 namespace zelkov {
 namespace {
 
@@ -89,15 +93,22 @@ TEST(MeshCommand, AnUnreadableCodeIsNamedAndTheOthersAreStillConverted) {
 
 // Standard input is read in blocks of megabytes and converted in pieces on
 // several threads: across block and piece boundaries, every line and every
-// message still stands where the line stood.
+// message still stands where the line stood, and the messages count the
+// lines as the input holds them (empty ones and CR LF ends included).
 TEST(MeshCommand, LongInputKeepsLinesAndMessagesInOrder) {
   std::vector<std::string> codes;
   std::string input;
+  std::vector<long long> bad_lines;
+  long long line = 0;
   for (int i = 0; i < 400000; ++i) {
-    const bool bad = i == 5 || i == 150001 || i == 399999;
+    const bool bad = i == 5 || i % 9973 == 9972 || i == 399999;
     codes.push_back(bad ? "5339 611"
-                        : std::to_string(53394611 + (i % 7) * 100) + ".0" + std::to_string(i % 10));
-    input += codes.back() + (i % 3 == 0 ? "\r\n" : i % 1000 == 0 ? "\n\n" : "\n");
+                        : std::to_string(53394611 + i % 7) + ".0" + std::to_string(i % 10));
+    ++line;
+    if (bad) bad_lines.push_back(line);
+    const char* end = i % 3 == 0 ? "\r\n" : i % 1000 == 0 ? "\n\n" : i % 1001 == 0 ? "\r" : "\n";
+    line += std::string_view(end) == "\n\n";
+    input += codes.back() + end;
   }
   input.pop_back();  // the last line has no end
   std::istringstream in(input);
@@ -107,9 +118,68 @@ TEST(MeshCommand, LongInputKeepsLinesAndMessagesInOrder) {
   args.insert(args.end(), codes.begin(), codes.end());
   std::istringstream none;
   EXPECT_EQ(RunMesh(args, none, from_args, from_args), 1);
+  // The same output, each message naming its line of standard input.
+  std::string expected = from_args.str();
+  std::size_t at = 0;
+  for (const long long bad : bad_lines) {
+    at = expected.find("zelkov mesh: ", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 13;
+    expected.insert(at, "標準入力 の " + std::to_string(bad) + " 行目: ");
+  }
   const std::string text = from_input.str();
-  EXPECT_TRUE(text == from_args.str()) << "the outputs differ";
+  const auto differ = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(text == expected) << "the outputs differ at "
+                                << std::string(differ.first, differ.first + std::min<long>(
+                                                   200, text.end() - differ.first));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 400000);
+}
+
+// A line longer than the reader allows is refused as the reader refuses
+// it, after the codes before it, whether it comes first in a block or among
+// the lines converted in bulk behind it; a line at the limit is read.
+TEST(MeshCommand, ALineLongerThanTheLimitEndsTheRunNamingIt) {
+  const std::string at_limit = "5339 61100000000";  // 16 bytes: no code, but a line
+  for (const std::size_t block : {16, 40, 4096}) {
+    for (const bool over : {false, true}) {
+      const std::string input =
+          "53394611\r\n\n53394611\n" + at_limit + (over ? "1" : "") + "\n53394611\n";
+      LineRules rules = MeshInputRules(block);
+      rules.max_line_bytes = 16;
+      LineReader lines(std::make_unique<PieceSource>(input, 7), "in", rules);
+      std::ostringstream out, err;
+      PlottedPoints cells;
+      SCOPED_TRACE(std::to_string(block) + (over ? " over" : " at"));
+      bool all_read = true;
+      std::string thrown;
+      try {
+        all_read = ConvertCodeLines(lines, MeshConversion{}, cells, out, err);
+      } catch (const UserError& e) {
+        thrown = e.what();
+      }
+      const std::string line = "53394611\t139.768750\t35.679167\t8888\n";
+      if (over) {
+        EXPECT_EQ(thrown, "in の 4 行目: 行が 16 バイトを超えています");
+        EXPECT_EQ(out.str(), line + line);
+      } else {
+        EXPECT_EQ(thrown, "");
+        EXPECT_FALSE(all_read);
+        EXPECT_EQ(out.str(), line + line + line);
+        EXPECT_EQ(err.str().rfind("zelkov mesh: in の 4 行目: ", 0), 0u) << err.str();
+      }
+    }
+  }
+}
+
+// Standard input of endless bytes without a line end (`< /dev/zero`) ends
+// at the data file's line limit, as a data file would.
+TEST(MeshCommand, InputWithoutLineEndsStopsAtTheLimit) {
+  const std::size_t limit = MeshInputRules().max_line_bytes;
+  const Outcome r = Mesh({"-p", "10"}, "53394611\n" + std::string(limit + 1, '\0'));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "53394611\t139.812500\t35.708333\t8888\n");
+  EXPECT_EQ(r.err, "zelkov mesh: 標準入力 の 2 行目: 行が " + std::to_string(limit) +
+                       " バイトを超えています\n");
 }
 
 TEST(MeshCommand, ABadCommandLineExitsWithTwo) {
