@@ -74,11 +74,13 @@ class Converted {
       written = e.at;
       out.flush();
       CheckWritten(out);
-      err << "zelkov mesh: ";
+      // One write a message: standard error is not buffered.
+      std::string message = "zelkov mesh: ";
       if (e.line > 0) {
-        err << LinePlace(name, static_cast<long long>(lines_before + e.line)) << ": ";
+        message += LinePlace(name, static_cast<long long>(lines_before + e.line)) + ": ";
       }
-      err << e.message << '\n';
+      message += e.message + '\n';
+      err << message;
     }
     out.write(text_.data() + written, static_cast<std::streamsize>(text_.size() - written));
     CheckWritten(out);
