@@ -50,6 +50,39 @@ inline std::string ScratchPath(std::string_view name) {
   return files.back();
 }
 
+// A folder of this process in the temporary folder, as ScratchPath names
+// files, removed with everything in it when the process exits. The targets
+// empty it themselves between inputs.
+inline std::string ScratchFolder(std::string_view name) {
+  static std::vector<std::string> folders;
+  static const bool cleaned_at_exit = [] {
+    return std::atexit([] {
+             for (const std::string& f : folders) {
+               std::error_code ec;
+               std::filesystem::remove_all(f, ec);
+             }
+           }) == 0;
+  }();
+  (void)cleaned_at_exit;
+  folders.push_back(ScratchPath(name));
+  std::filesystem::create_directories(folders.back());
+  return folders.back();
+}
+
+// A command line from the input, split into arguments at NUL and newline
+// bytes; an empty input is no argument, and an empty piece an empty one.
+inline std::vector<std::string> SplitArguments(std::string_view text) {
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\0' || text[i] == '\n') {
+      if (i < text.size() || i > start) args.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return args;
+}
+
 // Puts the input into a file for readers that take a path.
 inline void WriteScratch(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -11,15 +11,8 @@
 #include "model/board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text = zelkov::fuzz::AsText(data, size);
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\0' || text[i] == '\n') {
-      if (i < text.size() || i > start) args.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  const std::vector<std::string> args =
+      zelkov::fuzz::SplitArguments(zelkov::fuzz::AsText(data, size));
   zelkov::RenderOptions options;
   try {
     static zelkov::RenderOptionsParser parser;

@@ -19,12 +19,6 @@
 namespace zelkov {
 namespace {
 
-struct AtlasOptions {
-  RenderOptions render;
-  AtlasJob job;
-  std::string pattern;
-};
-
 void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
   SetUpCommand(app, "zelkov atlas --data TABLE --by COLUMN [options] -o 'FOLDER/{key}.png'",
                "Draws one sheet per value of a column of a table of records, with the same\n"
@@ -50,19 +44,6 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
       ->required();
 }
 
-AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
-  AtlasOptions o;
-  CLI::App app;
-  DefineAtlasOptions(app, o);
-  help = ParseCommand(app, args);
-  if (!help) {
-    if (!PictureFormatOfName(o.pattern)) {
-      throw UsageError("the output '" + o.pattern + "' must end in .png, .emf, .pdf or .svg");
-    }
-  }
-  return o;
-}
-
 // One line on standard error, redrawn in place on a terminal.
 class ProgressLine {
  public:
@@ -82,6 +63,19 @@ class ProgressLine {
 };
 
 }  // namespace
+
+AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
+  AtlasOptions o;
+  CLI::App app;
+  DefineAtlasOptions(app, o);
+  help = ParseCommand(app, args);
+  if (!help) {
+    if (!PictureFormatOfName(o.pattern)) {
+      throw UsageError("the output '" + o.pattern + "' must end in .png, .emf, .pdf or .svg");
+    }
+  }
+  return o;
+}
 
 int RunAtlasCommand(std::span<const std::string> args) {
   AtlasOptions o;

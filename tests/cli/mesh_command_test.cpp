@@ -130,8 +130,9 @@ TEST(MeshCommand, LongInputKeepsLinesAndMessagesInOrder) {
   const std::string text = from_input.str();
   const auto differ = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
   EXPECT_TRUE(text == expected) << "the outputs differ at "
-                                << std::string(differ.first, differ.first + std::min<long>(
-                                                   200, text.end() - differ.first));
+                                << std::string(differ.first,
+                                               differ.first +
+                                                   std::min<long>(200, text.end() - differ.first));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 400000);
 }
 
