@@ -204,8 +204,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckIndexes(folder, sheets);
   return 0;
 }
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
-                                               std::size_t max_size, unsigned seed) {
-  return zelkov::fuzz::MutateOrRepeat(data, size, max_size, seed);
-}

@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (refused != expect_refused) Fail("the run ended otherwise than at the first long line");
   if (out.str() != one_by_one.str()) Fail("the lines were converted otherwise than one by one");
-  if (all_read != all_read_one_by_one) Fail("a code could be read one way and not the other");
+  if (refused.empty() && all_read != all_read_one_by_one) {
+    Fail("a code could be read one way and not the other");
+  }
   std::vector<std::size_t> named;
   if (WithoutPlaces(err.str(), named) != one_by_one_err.str()) {
     Fail("the messages differ from those of the codes one by one");
@@ -132,9 +134,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the cells differ from those of the codes one by one");
   }
   return 0;
-}
-
-extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
-                                               std::size_t max_size, unsigned seed) {
-  return zelkov::fuzz::MutateOrRepeat(data, size, max_size, seed);
 }

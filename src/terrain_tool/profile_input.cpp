@@ -89,6 +89,10 @@ Profile ReadProfileTable(const std::string& path, int per_degree, double lo, dou
     const auto z = ParseFloat(z_text);
     if (!edge) fail(NotAFloatMessage(DecodeLine(edge_text)));
     if (!z) fail(NotAFloatMessage(DecodeLine(z_text)));
+    // Edges are degrees; one far beyond them would not survive the file's
+    // millionths of a degree.
+    if (!(std::abs(*edge) <= 360))
+      fail("境界 " + FloatToStr(*edge) + " は度として読めません（-360 ～ 360 度）");
     if (!edges.empty() && !(*edge > edges.back()))
       fail("境界 " + FloatToStr(*edge) + " が前の境界 " + FloatToStr(edges.back()) +
            " より大きくありません: 境界は小さい順に書きます");

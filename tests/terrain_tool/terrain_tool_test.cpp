@@ -321,6 +321,7 @@ TEST_F(TerrainTool, FailuresExitWithStatus1NameFileAndLineAndKeepTheOldOutput) {
   const std::string swapped = Write("swapped.gmt", "> a\n35.5 139.5\n35.6 139.6\n");
   const std::string bad_table = Write("bad_we.txt", "138.0 10\n138.0125 20\n138.0125 30\n");
   const std::string short_table = Write("short_we.txt", "138.0 10\n138.0125\n");
+  const std::string far_table = Write("far_we.txt", "139 10\n2100e25 -1\n");
   const std::string not_vector = Write("notes.json", "{ this is not GeoJSON");
   const UsageCase cases[] = {
       {"missing input", {"--coast", Path("none.gmt"), "-o", out}, ": No such file or directory"},
@@ -336,6 +337,9 @@ TEST_F(TerrainTool, FailuresExitWithStatus1NameFileAndLineAndKeepTheOldOutput) {
       {"table line without elevation",
        {"--profile-we", short_table, "-o", out},
        "short_we.txt の 2 行目: '138.0125' は「境界 標高」の 2 つの数ではありません"},
+      {"table edge beyond any degree (it would overflow the file's millionths)",
+       {"--profile-we", far_table, "-o", out},
+       "far_we.txt の 2 行目: 境界 2.1e+28 は度として読めません"},
       {"not a vector file", {"--admin", not_vector, "-o", out}, "notes.json: "},
       {"not a grid", {"--dem", not_vector, "-o", out}, "notes.json: "},
       {"output folder missing", {"-o", Path("no/such/dir/out.mdt")}, "out.mdt: "},
@@ -351,7 +355,7 @@ TEST_F(TerrainTool, FailuresExitWithStatus1NameFileAndLineAndKeepTheOldOutput) {
   // Nothing is left behind but the fixtures.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
-  EXPECT_EQ(files, 6);
+  EXPECT_EQ(files, 7);
 }
 
 }  // namespace
