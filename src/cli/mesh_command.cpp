@@ -90,7 +90,8 @@ void DefineCodeOptions(CLI::App& app, CodeOptions& options) {
   SetUpCommand(app, "zelkov code LAT LON",
                "Prints the eight-digit third-order mesh code of a point given in decimal\n"
                "degrees north and east. A coordinate of zero or below gives stars in its\n"
-               "digits.");
+               "digits; codes exist for latitudes from 6.67 up to 66.67 and longitudes from\n"
+               "110 up to 200 degrees, and a point beyond them is refused.");
   app.add_option("LAT", options.lat, "latitude, degrees north")->required();
   app.add_option("LON", options.lon, "longitude, degrees east")->required();
 }
@@ -103,9 +104,17 @@ CodeOptions ParseCodeOptions(std::span<const std::string> args) {
   return options;
 }
 
-double ReadDegrees(const std::string& text) {
-  if (const std::optional<double> value = ParseFloat(text)) return *value;
-  throw UsageError("'" + text + "' is not a number");
+// A coordinate of the point: its text as a number whose part of the code,
+// `degrees` x `scale` - `offset`, has two digits, or zero and below.
+double ReadDegrees(const std::string& what, const std::string& text, double scale, double offset,
+                   const char* range) {
+  const std::optional<double> value = ParseFloat(text);
+  if (!value) throw UsageError("'" + text + "' is not a number");
+  const double part = *value * scale - offset;
+  if (*value > 0 && !(part >= 10 && part < 100)) {
+    throw UsageError(what + " " + text + " lies outside the mesh codes (" + range + " degrees)");
+  }
+  return *value;
 }
 
 // Standard input as the line reader takes it.
@@ -180,8 +189,8 @@ int RunCode(std::span<const std::string> args, std::ostream& out, std::ostream& 
   try {
     const CodeOptions options = ParseCodeOptions(args);
     if (options.help) return WriteCommandOutput(out, err, "zelkov code", CodeHelp());
-    lat = ReadDegrees(options.lat);
-    lon = ReadDegrees(options.lon);
+    lat = ReadDegrees("latitude", options.lat, 1.5, 0, "6.67 up to 66.67");
+    lon = ReadDegrees("longitude", options.lon, 1, 100, "110 up to 200");
   } catch (const UsageError& e) {
     err << "zelkov code: " << e.what() << " (see zelkov code --help)\n";
     return 2;

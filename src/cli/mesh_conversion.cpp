@@ -31,6 +31,14 @@ class Converted {
   // Appends the line of one code, or its cell; `line` numbers it among the
   // lines of the run, from 1, or is 0 for a code that stands on no line.
   void Add(std::string_view code, const MeshConversion& how, std::size_t line) {
+    // The code is the first column of a line of tab-separated columns.
+    if (std::any_of(code.begin(), code.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+      errors_.push_back({text_.size(), line,
+                         "「" + MessageExcerpt(code) +
+                             "」は制御文字を含むため、メッシュコードとして書き出せません"});
+      return;
+    }
     double lon = 0, lat = 0, elevation = 0;
     bool reached = false;
     try {

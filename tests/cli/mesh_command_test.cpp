@@ -183,6 +183,25 @@ TEST(MeshCommand, InputWithoutLineEndsStopsAtTheLimit) {
                        " バイトを超えています\n");
 }
 
+// The code is the first of tab-separated columns: a text holding a tab, a
+// line end or another control character cannot stand there, even where the
+// conversion would take it (it reads ten characters at most, and a short
+// text only falls short of the precision).
+TEST(MeshCommand, ATextWithAControlCharacterIsNoCodeToWrite) {
+  for (const std::string& text : std::vector<std::string>{"\t-", "5339461134\tname", "53394611\n",
+                                                          std::string("5339\0", 5)}) {
+    const Outcome r = Mesh({"--", text});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("制御文字を含む"), std::string::npos) << r.err;
+  }
+  const Outcome r = Mesh({}, "53394611\n5339461134\tname\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "53394611\t139.768750\t35.679167\t8888\n");
+  EXPECT_EQ(r.err.rfind("zelkov mesh: 標準入力 の 2 行目: 「5339461134\\tname」は制御文字", 0), 0u)
+      << r.err;
+}
+
 TEST(MeshCommand, ABadCommandLineExitsWithTwo) {
   const std::vector<std::string> cases[] = {
       {"-p", "3", "53394611"}, {"-p"}, {"-p", "x"}, {"--precision=15"}, {"-x", "53394611"},
@@ -219,10 +238,9 @@ TEST(CodeCommand, PrintsTheThirdOrderCode) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{"35.6812", "139.7671"}, "53394611\n"},
-      {{"35.6812", "0"}, "53**4*1*\n"},
-      {{"0", "139.7671"}, "**39*6*1\n"},
-      {{"-5", "139.7671"}, "**39*6*1\n"},
+      {{"35.6812", "139.7671"}, "53394611\n"}, {{"35.6812", "0"}, "53**4*1*\n"},
+      {{"0", "139.7671"}, "**39*6*1\n"},       {{"-5", "139.7671"}, "**39*6*1\n"},
+      {{"6.67", "110"}, "10100000\n"},         {{"66.66", "199.99"}, "99997799\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Code(c.args);
@@ -232,7 +250,18 @@ TEST(CodeCommand, PrintsTheThirdOrderCode) {
 }
 
 TEST(CodeCommand, ABadCommandLineExitsWithTwo) {
-  const std::vector<std::string> cases[] = {{}, {"35.6"}, {"35.6", "139.7", "1"}, {"35,6", "139"}};
+  const std::vector<std::string> cases[] = {
+      {},
+      {"35.6"},
+      {"35.6", "139.7", "1"},
+      {"35,6", "139"},
+      // Beyond the codes' two digits a part: a code of other length.
+      {"1e300", "139"},
+      {"66.67", "139"},
+      {"6.6", "139"},
+      {"35", "200"},
+      {"35", "99.9"},
+  };
   for (const auto& args : cases) {
     const Outcome r = Code(args);
     EXPECT_EQ(r.status, 2) << args.size();
