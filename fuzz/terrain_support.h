@@ -38,11 +38,12 @@ struct ReadSection : TerrainSink {
   }
 };
 
-// Reads a terrain file's text back, every section into its sink. A file the
-// writer made must read without a message.
+// Reads a terrain file's text back, every section into its sink, in small
+// blocks (a megabyte a run would cost more than the rest). A file the writer
+// made must read without a message.
 inline void ReadBack(const std::string& text, ReadSection (&sections)[4]) {
   LineReader lines(std::make_unique<Pieces>(text, 1u << 16, 1), "written.mdt",
-                   {TerrainLines::kMaxLineLength, CrCrLf::kOneLineEnd});
+                   {TerrainLines::kMaxLineLength, CrCrLf::kOneLineEnd, 4096});
   const WantedSection wanted[] = {{kCoastMarker, &sections[0]},
                                   {kAdminMarker, &sections[1]},
                                   {kWestEastMarker, &sections[2]},
