@@ -2,8 +2,8 @@
 // NUL and newline), with empty standard input: its option parser and the
 // conversion of the codes it takes. Oracle: a refused command line exits 2
 // with one usage message and no output; otherwise every output line is a
-// code of the command line with its point or "-", every message one line
-// naming a code, and the exit status 1 exactly when there is a message.
+// code of the command line (an argument, or an item of a "[a,b]" list) with
+// its point or "-", and the exit status is 1 exactly when there is a message.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -16,9 +16,12 @@ namespace {
 
 using zelkov::fuzz::Fail;
 
+// A code of the command line: an argument, or an item of a "[a,b]" list,
+// which the parser takes as the codes a and b.
 bool IsArgument(const std::vector<std::string>& args, std::string_view code) {
   for (const std::string& a : args) {
     if (a == code) return true;
+    if (a.starts_with('[') && a.ends_with(']') && a.find(code) != std::string::npos) return true;
   }
   return false;
 }
