@@ -26,11 +26,11 @@
 #include <thread>
 
 #include "data/data_text.h"
-#include "export/image_io.h"
 #include "export/picture_export.h"
 #include "model/main_form.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "export/image_io.h"
 #include "settings/settings_file.h"
 
 namespace zelkov {
