@@ -12,8 +12,8 @@
 #include "model/palettes.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
-#include "settings/board_commands.h"
 #include "text/number_conv.h"
+#include "settings/board_commands.h"
 
 namespace zelkov {
 
