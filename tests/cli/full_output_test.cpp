@@ -69,8 +69,10 @@ TEST(FullOutput, EveryCommandThatWritesToStandardOutputReportsALostWrite) {
     SCOPED_TRACE(c.args);
     const Outcome lost = RunZelkov(dir, c.args, c.input, "/dev/full");
     EXPECT_EQ(lost.status, 1);
-    EXPECT_TRUE(lost.err.ends_with(c.who + std::string(": 標準出力 に書き込めません: ") +
-                                   "No space left on device\n"))
+    // (A sanitizer build may add its report after the message.)
+    EXPECT_NE(lost.err.find(c.who + std::string(": 標準出力 に書き込めません: ") +
+                            "No space left on device\n"),
+              std::string::npos)
         << lost.err;
     const Outcome kept = RunZelkov(dir, c.args, c.input, "/dev/null");
     EXPECT_EQ(kept.status, 0) << kept.err;
