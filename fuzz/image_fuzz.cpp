@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "export/image_io.h"
 #include "fuzz_support.h"
 #include "platform/error.h"
-#include "export/image_io.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "fuzz_support.h"
 #include "model/main_form.h"
 #include "platform/error.h"
-#include "text/ini_file.h"
 #include "settings/settings_file.h"
+#include "text/ini_file.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "basemap/terrain_lines.h"
 #include "platform/error.h"
+#include "terrain_tool/gdal_support.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/text_codec.h"
-#include "terrain_tool/gdal_support.h"
 
 namespace zelkov {
 namespace {

@@ -19,16 +19,16 @@
 #include "basemap/base_map.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
+#include "export/image_io.h"
 #include "geometry/page_layout.h"
 #include "mesh/mesh_code.h"
 #include "model/main_form.h"
 #include "platform/error.h"
-#include "export/image_io.h"
+#include "settings/set_parameter.h"
+#include "settings/settings_file.h"
 #include "text/ini_file.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
-#include "settings/set_parameter.h"
-#include "settings/settings_file.h"
 
 namespace zelkov {
 namespace {
