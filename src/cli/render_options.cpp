@@ -63,42 +63,14 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 }
 
 // One of the named values, any case; its code.
-using Choices = std::vector<std::pair<std::string, int>>;
-int Choice(const std::string& option, const std::string& value, const Choices& choices) {
+int Choice(const std::string& option, const std::string& value,
+           std::initializer_list<std::pair<const char*, int>> choices) {
   std::string names;
   for (const auto& [name, code] : choices) {
-    if (EqualsIgnoringCase(value, name.c_str())) return code;
-    names += names.empty() ? name : ", " + name;
+    if (EqualsIgnoringCase(value, name)) return code;
+    names += names.empty() ? name : std::string(", ") + name;
   }
   throw UsageError(option + " wants one of " + names + ", not '" + value + "'");
-}
-
-// The codes of a table of choices as their numbers, in increasing order.
-template <typename Table>
-Choices CodeChoices(const Table& table) {
-  Choices choices;
-  for (const auto& row : table)
-    choices.emplace_back(std::to_string(CodeOf(row.code)), CodeOf(row.code));
-  std::sort(choices.begin(), choices.end(),
-            [](const auto& a, const auto& b) { return a.second < b.second; });
-  return choices;
-}
-
-Choices SheetChoices() {
-  Choices choices;
-  for (const SheetPresetInfo& p : kSheetPresets) choices.emplace_back(p.name, CodeOf(p.code));
-  return choices;
-}
-
-// "600 px, 800 px, A6 (1240 px), ...".
-std::string SheetHelp() {
-  std::string help;
-  for (const SheetPresetInfo& p : kSheetPresets) {
-    const std::string width = std::to_string(p.width) + " px";
-    if (!help.empty()) help += ", ";
-    help += p.name == std::to_string(p.width) ? width : std::string(p.name) + " (" + width + ")";
-  }
-  return help;
 }
 
 }  // namespace
@@ -121,27 +93,24 @@ using Edit = std::function<void(MainForm&)>;
 // of the form as soon as it is read, so the edits keep the command line's
 // order.
 void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
-  SetUpCommand(app, "zelkov render [options] -o " + FileNameList("|", "|") + "|-",
+  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg|-",
                "Draws a sheet from the terrain and data files of the settings and writes it\n"
-               "as a picture, " +
-                   FormatNameList(true) +
-                   " by --format or the output's extension.\n"
-                   "--data - reads the data text from standard input and -o - writes the\n"
-                   "picture to standard output. Relative file names given here are relative to\n"
-                   "the current folder; those inside a settings file are looked up beside it,\n"
-                   "in the current folder and in the bundled data folder. Without --ini the\n"
-                   "built-in settings are used: the bundled Japan terrain file and sample data\n"
-                   "on an A5 three-view sheet. After the drawing one line on standard error\n"
-                   "tells what was drawn and left out.");
+               "as a picture, PNG, EMF, PDF or SVG by --format or the output's extension.\n"
+               "--data - reads the data text from standard input and -o - writes the\n"
+               "picture to standard output. Relative file names given here are relative to\n"
+               "the current folder; those inside a settings file are looked up beside it,\n"
+               "in the current folder and in the bundled data folder. Without --ini the\n"
+               "built-in settings are used: the bundled Japan terrain file and sample data\n"
+               "on an A5 three-view sheet. After the drawing one line on standard error\n"
+               "tells what was drawn and left out.");
   AddSheetOptions(app, o);
   app.option_defaults()->group("options");
   app.add_option("-o,--output", o.output, "the picture to write (required); - for standard output")
       ->type_name("FILE")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--format", o.format,
-                 FormatNameList() +
-                     ": the picture's format, by default\n"
-                     "the output's extension (PNG for -o -)")
+                 "png, emf, pdf or svg: the picture's format, by default\n"
+                 "the output's extension (PNG for -o -)")
       ->type_name("FORMAT")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--points-out", o.points_out,
@@ -157,7 +126,7 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
 void AddSheetOptions(CLI::App& app, RenderOptions& o) {
   auto& edits = o.edits;
   // NAME VALUE: `to_edit(NAME, VALUE)` makes the edit, or throws UsageError.
-  const auto setting = [&](const std::string& name, const char* value_name, const std::string& help,
+  const auto setting = [&](const std::string& name, const char* value_name, const char* help,
                            Edit (*to_edit)(const std::string&, const std::string&)) {
     app.add_option_function<std::string>(
            name,
@@ -207,10 +176,11 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
             const int t = Choice(n, v, {{"1", 1}, {"2", 2}, {"3", 3}});
             return Edit([t](MainForm& f) { f.board.MapType.Check(t); });
           });
-  setting("--sheet", "SIZE", SheetHelp(), [](const std::string& n, const std::string& v) {
-    const int z = Choice(n, v, SheetChoices());
-    return Edit([z](MainForm& f) { f.board.SheetSize.Check(z); });
-  });
+  setting("--sheet", "SIZE", "600, 800 (px), A6 (1240 px), A5 (1750 px), A4 (2480 px)",
+          [](const std::string& n, const std::string& v) {
+            const int z = Choice(n, v, {{"600", 0}, {"800", 1}, {"A6", 2}, {"A5", 3}, {"A4", 4}});
+            return Edit([z](MainForm& f) { f.board.SheetSize.Check(z); });
+          });
   setting("--lat", "S,N", "south and north latitude bounds, decimal degrees",
           [](const std::string& n, const std::string& v) {
             const auto p = Numbers(n, v, 2, false);
@@ -237,7 +207,7 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           "division lines: 0 none, 1, 2, 3 first- to third-order\n"
           "mesh, 4 latitude/longitude lines",
           [](const std::string& n, const std::string& v) {
-            const int m = Choice(n, v, CodeChoices(kDivisionLines));
+            const int m = Choice(n, v, {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}});
             return Edit([m](MainForm& f) { f.board.MScale.Check(m); });
           });
   on_off("--admin", "draw the administrative boundaries, or not",
@@ -278,7 +248,8 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           "5 five-fold, 2 double, 1 third-order (1 km), 12 half,\n"
           "14 quarter mesh, 0 the cell's south-west corner",
           [](const std::string& n, const std::string& v) {
-            const int g = Choice(n, v, CodeChoices(kPrecisions));
+            const int g = Choice(
+                n, v, {{"0", 0}, {"1", 1}, {"2", 2}, {"5", 5}, {"10", 10}, {"12", 12}, {"14", 14}});
             return Edit([g](MainForm& f) { f.board.GScale.Check(g); });
           });
   on_off("--legend", "draw the legend, or not",
@@ -329,22 +300,9 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.CodeColumn = v; });
           });
-  setting("--lat-column", "NAME",
-          "the column of the latitudes, by its heading; without it\n"
-          "lat, latitude, 緯度 or decimalLatitude",
-          [](const std::string&, const std::string& v) {
-            return Edit([v](MainForm& f) { f.board.LatColumn = v; });
-          });
-  setting("--lon-column", "NAME",
-          "the column of the longitudes, by its heading; without it\n"
-          "lon, lng, longitude, 経度 or decimalLongitude",
-          [](const std::string&, const std::string& v) {
-            return Edit([v](MainForm& f) { f.board.LonColumn = v; });
-          });
   setting("--group-column", "NAME",
           "the column naming the legend groups (first appearance\n"
-          "order, at most six; species and scientificName serve\n"
-          "too); without it group or グループ",
+          "order, at most six); without it group or グループ",
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.GroupColumn = v; });
           });
@@ -354,30 +312,25 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
           });
-  setting("--max-uncertainty", "M",
-          "leave out records whose coordinateUncertaintyInMeters\n"
-          "is above M metres",
-          [](const std::string& n, const std::string& v) {
-            const double metres = *ParseFloat(Numbers(n, v, 1, false)[0]);
-            if (metres < 0) throw UsageError(n + " wants metres of 0 or more, not '" + v + "'");
-            return Edit([metres](MainForm& f) { f.board.MaxUncertainty = metres; });
-          });
 }
 
 PictureFormat OutputFormat(const std::string& output, const std::string& format) {
   std::optional<PictureFormat> given;
   if (!format.empty()) {
-    given = PictureFormatNamed(format);
-    if (!given) throw UsageError("--format: '" + format + "' is not " + FormatNameList());
+    for (const auto& [name, kind] :
+         {std::pair{"png", PictureFormat::kPng}, std::pair{"emf", PictureFormat::kEmf},
+          std::pair{"pdf", PictureFormat::kPdf}, std::pair{"svg", PictureFormat::kSvg}}) {
+      if (EqualsIgnoringCase(format, name)) given = kind;
+    }
+    if (!given) throw UsageError("--format: '" + format + "' is not png, emf, pdf or svg");
   }
   if (output == kStandardOutputName) return given.value_or(PictureFormat::kPng);
   const auto named = PictureFormatOfName(output);
   if (!named && !given) {
-    throw UsageError("the output '" + output + "' must end in " + ExtensionList());
+    throw UsageError("the output '" + output + "' must end in .png, .emf, .pdf or .svg");
   }
   if (named && given && *named != *given) {
-    throw UsageError("the output '" + output + "' does not end in " +
-                     EndingList(FormatInfo(*given)));
+    throw UsageError("the output '" + output + "' does not end in ." + format);
   }
   return given ? *given : *named;
 }
@@ -391,7 +344,7 @@ RenderOptions RenderOptionsParser::Parse(std::span<const std::string> args) {
   o.help = ParseCommand(app_, args);
   if (!o.help) {
     if (o.output.empty()) {
-      throw UsageError("no output file: give -o " + FileNameList(", ", " or "));
+      throw UsageError("no output file: give -o FILE.png, FILE.emf, FILE.pdf or FILE.svg");
     }
     o.output_format = OutputFormat(o.output, o.format);
     if (!o.points_out.empty() && !IsPointsFileName(o.points_out)) {
