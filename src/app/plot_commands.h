@@ -8,11 +8,6 @@
 
 namespace zelkov {
 
-// Entries of the save dialog's list for data files and for points files,
-// counted from 1.
-inline constexpr int kSaveEntryGrd = 5;
-inline constexpr int kSaveEntryPoints = 6;
-
 // Whether a sheet has been laid out; until then the layers are blank and the
 // scales zero.
 bool SheetLaidOut(const MapState& s);

@@ -64,7 +64,7 @@ void OpenIniFileItemClick(MainForm& form, UiServices& ui, const std::string& pro
 
 void SaveIniFileItemClick(MainForm& form, UiServices& ui) {
   RestoreOnExit keep(form.state.IniFileName);
-  const auto chosen = ui.ChooseSaveFile({kFilterIni, "", "Zelkov_MS.ini"});
+  const auto chosen = ui.ChooseSaveFile({kSaveEntryIni, "", "Zelkov_MS.ini"});
   if (!chosen) return;
   form.state.IniFileName = *chosen;
   WriteIniFile(form);

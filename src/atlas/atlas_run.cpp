@@ -91,7 +91,7 @@ void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std
   }
   sheet.points = static_cast<std::size_t>(form.state.PlotCount);
   sheet.groups = form.state.GroupNo;
-  SavePicture(form.layers, PictureFormatOfName(sheet.path).value_or(PictureFormat::kPng),
+  SavePicture(SheetOf(form), PictureFormatOfName(sheet.path).value_or(PictureFormat::kPng),
               sheet.path);
   WriteThumbnail(MergeLayers(form.layers), thumb);
   sheet.ok = true;
@@ -167,9 +167,9 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     throw UserError(fmt::format("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
 
   // The base map is the same for every sheet: drawn once, inherited by each
-  // sheet's process. A vector picture needs the drawing kept as shapes.
+  // sheet's process, keeping its shapes when the format is drawn from them.
   const PictureFormat format = PictureFormatOfName(job.pattern).value_or(PictureFormat::kPng);
-  form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
+  form.layers.KeepShapes(FormatInfo(format).needs_shapes);
   if (!LayOutNewSheet(form, ui, false)) {
     throw UserError("地形図ファイルが見つかりません: " + form.state.MapFileName);
   }

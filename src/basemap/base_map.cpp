@@ -213,14 +213,14 @@ class SideProfile : public SectionDrawing {
 };
 
 void DrawDivisionLines(const MapState& s, Surface& c) {
-  switch (s.MScale) {
-    case 1:
+  switch (FromCode<DivisionLines>(s.MScale)) {
+    case DivisionLines::kFirst:
       DrawMesh1(s, c, s.MshLineColor, s.WmeshL);
       break;
-    case 2:
+    case DivisionLines::kSecond:
       DrawMesh2(s, c, s.MshLineColor, s.WmeshL);
       break;
-    case 3:
+    case DivisionLines::kThird:
       DrawMesh3(s, c, s.MshLineColor, s.WmeshL);
       break;
     default:

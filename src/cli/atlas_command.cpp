@@ -10,7 +10,7 @@
 #include "atlas/atlas_run.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
-#include "export/picture_export.h"
+#include "export/picture_formats.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "settings/set_parameter.h"
@@ -44,7 +44,8 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
       ->check(CLI::PositiveNumber);
   app.add_option("-o,--output", o.pattern,
                  "the sheets to write, {key} standing for the value;\n"
-                 "the extension gives the format (.png, .emf, .pdf, .svg)")
+                 "the extension gives the format (" +
+                     ExtensionList(", ", ", ") + ")")
       ->type_name("PATTERN")
       ->required();
 }
@@ -56,7 +57,7 @@ AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
   help = ParseCommand(app, args);
   if (!help) {
     if (!PictureFormatOfName(o.pattern)) {
-      throw UsageError("the output '" + o.pattern + "' must end in .png, .emf, .pdf or .svg");
+      throw UsageError("the output '" + o.pattern + "' must end in " + ExtensionList());
     }
   }
   return o;

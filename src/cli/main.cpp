@@ -6,31 +6,35 @@
 #include "cli/mesh_command.h"
 #include "cli/render_command.h"
 #include "cli/terrain_command.h"
+#include "export/picture_formats.h"
 
 namespace {
 
-const char* const kHelp =
-    "usage: zelkov COMMAND [options]\n"
-    "\n"
-    "Draws distribution maps of point observations over Japan.\n"
-    "\n"
-    "commands:\n"
-    "  render    draw a sheet from a terrain file and a data file, write it as\n"
-    "            a PNG or EMF picture\n"
-    "  atlas     draw one sheet per value of a column of a table, on every core\n"
-    "  mesh      convert mesh codes into the points plotted for them\n"
-    "  code      the third-order mesh code of a latitude and longitude\n"
-    "  terrain   build a terrain map file from coastline, boundary and\n"
-    "            elevation data\n"
-    "\n"
-    "zelkov COMMAND --help explains the options of a command.\n";
+std::string Help() {
+  return "usage: zelkov COMMAND [options]\n"
+         "\n"
+         "Draws distribution maps of point observations over Japan.\n"
+         "\n"
+         "commands:\n"
+         "  render    draw a sheet from a terrain file and a data file, write it as\n"
+         "            a " +
+         zelkov::FormatNameList(true) +
+         " picture\n"
+         "  atlas     draw one sheet per value of a column of a table, on every core\n"
+         "  mesh      convert mesh codes into the points plotted for them\n"
+         "  code      the third-order mesh code of a latitude and longitude\n"
+         "  terrain   build a terrain map file from coastline, boundary and\n"
+         "            elevation data\n"
+         "\n"
+         "zelkov COMMAND --help explains the options of a command.\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
-    (args.empty() ? std::cerr : std::cout) << kHelp;
+    (args.empty() ? std::cerr : std::cout) << Help();
     return args.empty() ? 2 : 0;
   }
   const std::string command = args[0];

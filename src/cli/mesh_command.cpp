@@ -13,6 +13,7 @@
 #include "mesh/double_code.h"
 #include "mesh/mesh_cell.h"
 #include "mesh/mesh_code.h"
+#include "model/choices.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
@@ -21,8 +22,6 @@
 namespace zelkov {
 
 namespace {
-
-constexpr std::array<int, 7> kPrecisions = {0, 1, 2, 5, 10, 12, 14};
 
 struct MeshOptions {
   int precision = 1;
@@ -34,10 +33,15 @@ struct MeshOptions {
 
 int ReadPrecision(const std::string& text) {
   const std::optional<int> value = ParseInt(text);
-  for (const int p : kPrecisions) {
-    if (value && *value == p) return p;
+  if (value && FindPrecision(*value)) return *value;
+  std::vector<int> codes;
+  for (const PrecisionInfo& p : kPrecisions) codes.push_back(CodeOf(p.code));
+  std::sort(codes.begin(), codes.end());
+  std::string list;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + std::to_string(codes[i]);
   }
-  throw UsageError("precision must be 0, 1, 2, 5, 10, 12 or 14, not '" + text + "'");
+  throw UsageError("precision must be " + list + ", not '" + text + "'");
 }
 
 void DefineMeshOptions(CLI::App& app, MeshOptions& o) {

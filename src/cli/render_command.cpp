@@ -33,8 +33,7 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
   const PictureFormat format = options.output_format;
-  // Only a vector picture needs the drawing kept as shapes.
-  form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
+  form.layers.KeepShapes(FormatInfo(format).needs_shapes);
   ApplyRenderOptions(options, form);
   if (!options.points_out.empty()) {
     // The records are read again after the drawing, which a pipe cannot give.
@@ -53,7 +52,7 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
     throw UserError(map_found ? "分布データファイルが見つかりません: " + form.state.GrdFileName
                               : "地形図ファイルが見つかりません: " + form.state.MapFileName);
   }
-  SavePicture(form.layers, format, options.output);
+  SavePicture(SheetOf(form), format, options.output);
   if (!options.points_out.empty()) {
     const MapState& s = form.state;
     const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);

@@ -32,6 +32,11 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// The most points a Figure holds: as many as the marker shape with the most
+// has, which the table of shapes (geometry/marker_shapes.h) checks when
+// compiling.
+inline constexpr int kFigurePoints = 6;
+
 // A marker as one shape, in whole pixels from its centre:
 //  - kEllipse, kBox: the box points[0] up to but not including points[1];
 //  - kPolygon: the closed outline through points[0 .. count-1];
@@ -44,7 +49,7 @@ struct Figure {
   int count = 0;
   Color rim = kBlack;
   Color fill = kWhite;
-  std::array<Point, 6> points{};
+  std::array<Point, kFigurePoints> points{};
   bool operator==(const Figure&) const = default;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "draw/canvas.h"
 #include "export/emf_writer.h"
@@ -12,25 +11,8 @@
 #include "export/svg_writer.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
-#include "text/ascii_text.h"
 
 namespace zelkov {
-namespace {
-
-// Entries of the save dialog's file type list, counting from 1.
-constexpr int kSaveEntryEmf = 2;
-constexpr int kSaveEntryPng = 3;
-constexpr int kSaveEntryPdf = 7;
-constexpr int kSaveEntrySvg = 8;
-
-// The save dialog proposing the data file's name with `ext`.
-std::optional<std::string> AskPictureFile(const std::string& grd_path, UiServices& ui, int entry,
-                                          std::string_view ext) {
-  const std::string proposed = ProposedPictureName(grd_path, ext);
-  return ui.ChooseSaveFile({entry, FolderPart(proposed), proposed});
-}
-
-}  // namespace
 
 Raster MergeLayers(const Layers& layers) {
   Canvas target(layers.CanvasM.Width(), layers.CanvasM.Height());
@@ -102,30 +84,16 @@ void SavePictureSvg(const Layers& layers, const std::string& path) {
   WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path);
 }
 
-std::optional<PictureFormat> PictureFormatOfName(std::string_view path) {
-  const std::string ext = ExtensionOf(path);
-  if (EqualsIgnoringCase(ext, ".png")) return PictureFormat::kPng;
-  if (EqualsIgnoringCase(ext, ".emf")) return PictureFormat::kEmf;
-  if (EqualsIgnoringCase(ext, ".pdf")) return PictureFormat::kPdf;
-  if (EqualsIgnoringCase(ext, ".svg")) return PictureFormat::kSvg;
-  return std::nullopt;
-}
+SheetToWrite SheetOf(const MainForm& form) { return SheetOf(form.layers, &form.state); }
 
-void SavePicture(const Layers& layers, PictureFormat format, const std::string& path) {
-  switch (format) {
-    case PictureFormat::kPng:
-      SavePicturePng(layers, path);
-      break;
-    case PictureFormat::kEmf:
-      SavePictureEmf(layers, path);
-      break;
-    case PictureFormat::kPdf:
-      SavePicturePdf(layers, path);
-      break;
-    case PictureFormat::kSvg:
-      SavePictureSvg(layers, path);
-      break;
-  }
+bool GetPicture(const MainForm& form, UiServices& ui, PictureFormat format) {
+  const PictureFormatInfo& info = FormatInfo(format);
+  const std::string proposed =
+      ProposedPictureName(form.state.GrdFileName, ExtensionsOf(info).front());
+  const auto chosen = ui.ChooseSaveFile({info.dialog_entry, FolderPart(proposed), proposed});
+  if (!chosen) return false;
+  info.write(SheetOf(form), *chosen);
+  return true;
 }
 
 bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
@@ -137,31 +105,11 @@ bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
                              : std::string());
     return true;
   }
-  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryPng, ".png");
-  if (!chosen) return false;
-  SavePicturePng(form.layers, *chosen);
-  return true;
+  return GetPicture(form, ui, PictureFormat::kPng);
 }
 
 bool GetEMF(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryEmf, ".emf");
-  if (!chosen) return false;
-  SavePictureEmf(form.layers, *chosen);
-  return true;
-}
-
-bool GetPDF(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntryPdf, ".pdf");
-  if (!chosen) return false;
-  SavePicturePdf(form.layers, *chosen);
-  return true;
-}
-
-bool GetSVG(const MainForm& form, UiServices& ui) {
-  const auto chosen = AskPictureFile(form.state.GrdFileName, ui, kSaveEntrySvg, ".svg");
-  if (!chosen) return false;
-  SavePictureSvg(form.layers, *chosen);
-  return true;
+  return GetPicture(form, ui, PictureFormat::kEmf);
 }
 
 }  // namespace zelkov

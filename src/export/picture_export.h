@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "draw/raster.h"
+#include "export/picture_formats.h"
 #include "model/layers.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
@@ -36,27 +37,22 @@ void SavePictureEmf(const Layers& layers, const std::string& path);
 void SavePicturePdf(const Layers& layers, const std::string& path);
 void SavePictureSvg(const Layers& layers, const std::string& path);
 
-// The picture kinds the sheet is written as, and the one a file name's
-// extension names (".png", ".emf", ".pdf", ".svg", in any case); none for
-// another extension.
-enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
-std::optional<PictureFormat> PictureFormatOfName(std::string_view path);
-void SavePicture(const Layers& layers, PictureFormat format, const std::string& path);
+// The form's sheet as the picture writers take it, with its projection.
+SheetToWrite SheetOf(const MainForm& form);
 
 // Where GetPNG sends the picture.
 enum class PictureTarget { kFile, kClipboard };
 
-// The export commands. GetPNG to a file asks for a file name through the
-// save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
-// writes the PNG there; to the clipboard it puts the merged picture there,
-// with the SVG document beside it when the layers keep shapes. GetEMF always
-// asks and writes the EMF. Both return false when the dialog is cancelled,
-// having written nothing.
+// The export commands. GetPicture asks for a file name through the save
+// dialog (the format's entry, proposing ProposedPictureName of GrdFileName
+// with the format's first ending) and writes the sheet there in that format;
+// it returns false when the dialog is cancelled, having written nothing.
+// The window's save items of the formats run it. GetPNG to a file is
+// GetPicture of PNG; to the clipboard it puts the merged picture there, with
+// the SVG document beside it when the layers keep shapes. GetEMF is
+// GetPicture of EMF.
+bool GetPicture(const MainForm& form, UiServices& ui, PictureFormat format);
 bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target);
 bool GetEMF(const MainForm& form, UiServices& ui);
-// "PDFで保存", "SVGで保存": the same through the dialog's PDF or SVG entry,
-// proposing the data file's name with ".pdf" or ".svg".
-bool GetPDF(const MainForm& form, UiServices& ui);
-bool GetSVG(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

@@ -227,7 +227,7 @@ void WriteAxisValue(const MapState& s, const Board& board, Surface& c) {
   const std::vector<ElevationStep> steps =
       HasProfiles(s) ? ElevationSteps(s) : std::vector<ElevationStep>{};
 
-  const bool graticule = board.MScale.IsChecked(4);
+  const bool graticule = board.MScale.IsChecked(CodeOf(DivisionLines::kGraticule));
   if (graticule) {
     SetPen(c, s.MshLineColor, 1, PenStyle::kDot, PenMode::kCopy);
   } else {
@@ -238,7 +238,8 @@ void WriteAxisValue(const MapState& s, const Board& board, Surface& c) {
 
   for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon);
   for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat);
-  if (HasProfiles(s)) DrawElevationScale(s, c, !board.MScale.IsChecked(0), steps);
+  if (HasProfiles(s))
+    DrawElevationScale(s, c, !board.MScale.IsChecked(CodeOf(DivisionLines::kNone)), steps);
   SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "geometry/marker_shapes.h"
 #include "gui/board_widgets.h"
 #include "gui/core_texts.h"
 #include "gui/qt_convert.h"
@@ -145,7 +146,7 @@ void LegendPanel::AddRow(int group) {
   row.mark->setObjectName("CBoxMark" + n);
   row.mark->setEditable(true);
   row.mark->setInsertPolicy(QComboBox::NoInsert);
-  for (const char* item : kMarkerItems) row.mark->addItem(QString::fromUtf8(item));
+  for (const MarkShapeInfo& shape : kMarkShapes) row.mark->addItem(QString::fromUtf8(shape.glyph));
   row.mark->setFixedSize(kMarkW, kRowHeight);
   rows_grid_->addWidget(row.mark, group, 0);
   // The shape is the index of the item the text names; a typed text that

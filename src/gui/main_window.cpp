@@ -240,12 +240,14 @@ QAction* MainWindow::AddCheckItem(QMenu* menu, const char* name, const QString& 
   return action;
 }
 
-void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, const ChoiceItems& items,
                                std::function<zelkov::Redraw(int)> command) {
   auto* group = new QActionGroup(this);
-  for (const auto& [name, caption, value] : items) {
-    const int v = value;
-    QAction* action = AddItem(menu, name, tr(caption), [this, command, v] { Apply(command(v)); });
+  for (const ChoiceItem& item : items) {
+    const int v = item.code;
+    const QByteArray name = item.name.toUtf8();
+    QAction* action =
+        AddItem(menu, name.constData(), item.caption, [this, command, v] { Apply(command(v)); });
     action->setCheckable(true);
     action->setData(v);
     group->addAction(action);
@@ -269,12 +271,11 @@ void MainWindow::BuildMenus() {
   AddItem(file, "SaveIniFileItem", tr("設定ファイルを保存"),
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
-  AddItem(file, "SaveToEMFItem", tr("図をEMF形式で保存"), [this] { GetEMF(form_, *ui_); });
-  AddItem(file, "SaveToPNGItem", tr("図をPNG形式で保存"), [this] {
-    GetPNG(form_, *ui_, PictureTarget::kFile);
-  })->setShortcut(Qt::CTRL | Qt::Key_E);
-  AddItem(file, "SaveToPDFItem", tr("PDFで保存"), [this] { GetPDF(form_, *ui_); });
-  AddItem(file, "SaveToSVGItem", tr("SVGで保存"), [this] { GetSVG(form_, *ui_); });
+  for (const PictureFormatInfo* f : FormatsInDialogOrder()) {
+    QAction* save = AddItem(file, f->menu_item, CoreText(f->menu_caption),
+                            [this, format = f->format] { GetPicture(form_, *ui_, format); });
+    if (f->format == PictureFormat::kPng) save->setShortcut(Qt::CTRL | Qt::Key_E);
+  }
   AddItem(file, "ExportPointsItem", tr("打点データを書き出す"),
           [this] { ExportPointsItemClick(form_, *ui_); });
   AddItem(file, "AtlasItem", tr("アトラス作成…"), [this] { AtlasItemClick(this, form_, *ui_); });
@@ -319,17 +320,12 @@ void MainWindow::BuildMenus() {
   AddItem(view, "EditMarkItem2", tr("凡例を編集"), [this] { EditMarkItemClick(form_.legend); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MapTypeItems,
-                {{"CombineMapItem", QT_TR_NOOP("三面分布図表示"), 3},
-                 {"HorizonMapItem", QT_TR_NOOP("水平分布図表示"), 1},
-                 {"ProfileMapItem", QT_TR_NOOP("垂直分布図表示"), 2}},
+                {{"CombineMapItem", tr("三面分布図表示"), 3},
+                 {"HorizonMapItem", tr("水平分布図表示"), 1},
+                 {"ProfileMapItem", tr("垂直分布図表示"), 2}},
                 [this](int v) { return MapTypeItemClick(form_, v); });
   view->addSeparator();
-  AddRadioItems(view, &Menus::MScaleItems,
-                {{"MScale0Item", QT_TR_NOOP("区画線表示なし"), 0},
-                 {"MScale4Item", QT_TR_NOOP("経度緯度線表示"), 4},
-                 {"MScale1Item", QT_TR_NOOP("一次区画線表示"), 1},
-                 {"MScale2Item", QT_TR_NOOP("二次区画線表示"), 2},
-                 {"MScale3Item", QT_TR_NOOP("三次区画線表示"), 3}},
+  AddRadioItems(view, &Menus::MScaleItems, DivisionLinesMenuItems(),
                 [this](int v) { return MScaleItemClick(form_, v); });
   view->addSeparator();
   AddCheckItem(view, "AdminLineItem", tr("行政界を表示"), &Menus::AdminLineItem,
@@ -338,14 +334,7 @@ void MainWindow::BuildMenus() {
   AddZoomItems(view);
 
   QMenu* precision = bar->addMenu(tr("打点精度(&P)"));
-  AddRadioItems(precision, &Menus::PlotSizeItems,
-                {{"PlotSize10Item", QT_TR_NOOP("２次(10km)メッシュ"), 10},
-                 {"PlotSize5Item", QT_TR_NOOP("５倍(5km)メッシュ"), 5},
-                 {"PlotSize2Item", QT_TR_NOOP("２倍(2km)メッシュ"), 2},
-                 {"PlotSize1Item", QT_TR_NOOP("３次(1km)メッシュ"), 1},
-                 {"PlotSize12Item", QT_TR_NOOP("1/2(500m)メッシュ"), 12},
-                 {"PlotSize14Item", QT_TR_NOOP("1/4(250m)メッシュ"), 14},
-                 {"PlotSize0Item", QT_TR_NOOP("経度・緯度による"), 0}},
+  AddRadioItems(precision, &Menus::PlotSizeItems, PrecisionMenuItems(),
                 [this](int v) { return PlotSizeItemClick(form_, v); });
   precision->addSeparator();
   AddCheckItem(precision, "Jis2kmItem", tr("２倍(2km)コードは標準形"), &Menus::Jis2kmItem,
@@ -354,12 +343,7 @@ void MainWindow::BuildMenus() {
                &Menus::SnapToCellItem, [this] { Apply(SnapToCellItemClick(form_)); });
 
   QMenu* size = bar->addMenu(tr("地図サイズ(&S)"));
-  AddRadioItems(size, &Menus::SheetSizeItems,
-                {{"ShowW4SizeItem", QT_TR_NOOP("幅 600 pix"), 0},
-                 {"ShowW6SizeItem", QT_TR_NOOP("幅 800 pix"), 1},
-                 {"ShowA6SizeItem", QT_TR_NOOP("Ａ６版相当"), 2},
-                 {"ShowA5SizeItem", QT_TR_NOOP("Ａ５版相当"), 3},
-                 {"ShowA4SizeItem", QT_TR_NOOP("Ａ４版相当"), 4}},
+  AddRadioItems(size, &Menus::SheetSizeItems, SheetPresetMenuItems(),
                 [this](int v) { return SheetSizeItemClick(form_, v); });
 
   QMenu* help = bar->addMenu(tr("ヘルプ(&H)"));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/program_paths.h"
+#include "gui/choice_items.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
 #include "settings/board_commands.h"
@@ -90,7 +91,6 @@ class MainWindow : public QMainWindow {
     QActionGroup* group;
     RadioGroup<int> Menus::*field;
   };
-  using ItemList = std::initializer_list<std::tuple<const char*, const char*, int>>;
 
   // Runs one user command: a core error ends the command with its message
   // shown, and the program goes on. Returns whether the command completed.
@@ -112,7 +112,7 @@ class MainWindow : public QMainWindow {
   void AddZoomItems(QMenu* menu);
   QAction* AddCheckItem(QMenu* menu, const char* name, const QString& caption, bool Menus::*field,
                         std::function<void()> command);
-  void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+  void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, const ChoiceItems& items,
                      std::function<zelkov::Redraw(int)> command);
 
   void Quit();

@@ -24,14 +24,15 @@
 
 #include "app/startup.h"
 #include "draw/text_render.h"
+#include "export/picture_formats.h"
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
 #include "gui/qt_convert.h"
 
 namespace zelkov {
 
-QStringList QtNameFilters(const char* filter_list) {
-  const QStringList parts = QString::fromUtf8(filter_list).split('|');
+QStringList QtNameFilters(const std::string& filter_list) {
+  const QStringList parts = ToQString(filter_list).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     filters << QStringLiteral("%1 (%2)").arg(CoreText(FromQString(parts[i])), parts[i + 1]);
@@ -135,7 +136,7 @@ std::optional<std::string> QtUiServices::ChooseOpenFile(const FileDialogRequest&
 }
 
 std::optional<std::string> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
-  return RunFileDialog(*save_dialog_, QtNameFilters(kSaveFileFilter), request);
+  return RunFileDialog(*save_dialog_, QtNameFilters(SaveDialogFilter()), request);
 }
 
 std::optional<Color> QtUiServices::ChooseColor(Color initial) {

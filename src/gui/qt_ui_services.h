@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui_services.h"
 
@@ -13,25 +14,9 @@ class QLabel;
 
 namespace zelkov {
 
-// Entries of the save dialog, numbered from 1. The save dialog has its own
-// list: the picture export picks 2 (EMF), 3 (PNG), 7 (PDF) or 8 (SVG), the
-// data editor 5, the points export 6.
-inline constexpr const char* kSaveFileFilter =
-    "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd|"
-    "打点データ|*.geojson *.csv|PDFファイル|*.pdf|SVGファイル|*.svg";
-enum SaveFilterIndex {
-  kSaveFilterIni = 1,
-  kSaveFilterEmf = 2,
-  kSaveFilterPng = 3,
-  kSaveFilterAll = 4,
-  kSaveFilterGrd = 5,
-  kSaveFilterPoints = 6,
-  kSaveFilterPdf = 7,
-  kSaveFilterSvg = 8
-};
-
-// "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".
-QStringList QtNameFilters(const char* filter_list);
+// "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)". The
+// open dialog's list is kFileFilter, the save dialog's SaveDialogFilter().
+QStringList QtNameFilters(const std::string& filter_list);
 
 // The extension a save dialog's name filter gives a name typed without one:
 // "PNGファイル (*.png)" gives "png"; a filter of every file gives none.

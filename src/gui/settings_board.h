@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "gui/choice_items.h"
 #include "model/board.h"
 
 class QButtonGroup;
@@ -53,7 +54,7 @@ class SettingsBoard : public QFrame {
   QCheckBox* AddCheck(const char* name, const QString& caption, bool Board::*field, int width);
   QLabel* AddLabel(const QString& text, int width);
   QGroupBox* AddGroup(const QString& title, int width, RadioGroup<int> Board::*field,
-                      std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
+                      const ChoiceItems& buttons);
   ColorCaptionButton* AddColorButton(const char* name);
   ClickableLabel* AddToggle(const char* name, const QString& caption);
 

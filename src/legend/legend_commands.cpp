@@ -4,16 +4,12 @@
 
 #include <algorithm>
 
+#include "geometry/marker_shapes.h"
 #include "platform/error.h"
 
 namespace zelkov {
 
-int MarkItemIndex(std::string_view text) {
-  for (std::size_t i = 0; i < kMarkerItems.size(); ++i) {
-    if (text == kMarkerItems[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
+int MarkItemIndex(std::string_view text) { return MarkShapeOfGlyph(text); }
 
 void EditMarkItemClick(LegendEditor& legend) {
   legend.Left = 25;

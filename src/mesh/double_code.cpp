@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mesh/mesh_code.h"
+#include "model/choices.h"
 #include "platform/error.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
@@ -41,7 +42,10 @@ bool IsDoubleCode(const CodePart& c) {
 bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat, double& elevation,
                   DoubleCodeForm form) {
   // Only the 5 km and 2 km cells are read from a 2 km code's digits 7 and 8.
-  if (precision != 2 && precision != 5) return MeshToLatLon(text, precision, lon, lat, elevation);
+  const Precision p = FromCode<Precision>(precision);
+  if (p != Precision::kDouble && p != Precision::kFiveFold) {
+    return MeshToLatLon(text, precision, lon, lat, elevation);
+  }
   CodePart c = CodeOf(text);
   if (!IsDoubleCode(c)) return MeshToLatLon(text, precision, lon, lat, elevation);
   const int row = c.text[6] - '0', column = c.text[7] - '0';

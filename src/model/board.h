@@ -34,9 +34,10 @@ inline constexpr const char* kFieldEleInterval = "標高 目盛幅";
 // The settings board: the stored form of the settings between drawings. Each
 // radio group holds the value its checked button stands for:
 //   map type: HorizonMap 1, ProfileMap 2, CombineMap 3;
-//   division lines: MScale0..MScale4 as 0..4;
-//   precision: GScale0/1/2/5/10/12/14 as that number;
-//   sheet size: SheetSizeW6, W8, A6, A5, A4 as 0..4.
+//   division lines: MScale<n> as n, a DivisionLines code;
+//   precision: GScale<n> as n, a Precision code;
+//   sheet size: SheetSizeW6, W8, A6, A5, A4 as their SheetPreset codes 0..4
+// (the tables of model/choices.h).
 struct Board {
   std::string EditTitle = "三面分布図";
   std::string EditMapTitle = "三面分布図ZKSample";

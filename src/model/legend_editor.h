@@ -7,9 +7,8 @@
 
 namespace zelkov {
 
-// Items of every marker list; the item index is the shape code.
-inline constexpr std::array<const char*, 10> kMarkerItems = {"",   "○", "□",  "△", "▽",
-                                                             "＋", "×", "＊", "◇", "区画"};
+// Every marker list holds the shapes' glyphs (kMarkShapes), the item index
+// being the shape code.
 // Items of every size list.
 inline constexpr std::array<const char*, 12> kSizeItems = {" 0", " 1", " 2", " 3", " 4", " 5",
                                                            " 6", " 8", "10", "12", "16", "20"};

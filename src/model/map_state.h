@@ -17,8 +17,8 @@ struct MapState {
 
   // Map choices.
   MapType MapsType{};
-  int GridSize = 0;  // plot precision code
-  int MScale = 0;    // division lines: 0 none, 1..3 mesh orders, 4 graticule
+  int GridSize = 0;  // plot precision: a Precision code
+  int MScale = 0;    // division lines: a DivisionLines code
   SheetPreset SheetSize{};
 
   // Sheet size and scales.

@@ -24,11 +24,34 @@ enum FileFilterIndex {
   kFilterAll = 5
 };
 
+// One entry of a dialog's file type list: its number in the list (from 1),
+// its name and its patterns.
+struct DialogEntry {
+  int entry;
+  const char* name;
+  const char* patterns;
+};
+
+// The save dialog's entries for files that are no pictures. Each picture
+// format brings its own (export/picture_formats.h, whose SaveDialogFilter
+// makes the whole list): EMF 2, PNG 3, PDF 7, SVG 8.
+enum SaveEntryIndex {
+  kSaveEntryIni = 1,
+  kSaveEntryAll = 4,
+  kSaveEntryGrd = 5,
+  kSaveEntryPoints = 6
+};
+inline constexpr DialogEntry kSaveDialogFiles[] = {
+    {kSaveEntryIni, "設定ファイル", "*.ini"},
+    {kSaveEntryAll, "その他", "*.*"},
+    {kSaveEntryGrd, "分布データ", "*.grd"},
+    {kSaveEntryPoints, "打点データ", "*.geojson *.csv"}};
+
 // What a message box says by its icon.
 enum class MessageKind { kInformation, kWarning, kError };
 
 struct FileDialogRequest {
-  int filter_index = kFilterAll;  // 1-based into kFileFilter
+  int filter_index = kFilterAll;  // 1-based into the dialog's list
   std::string initial_folder;     // empty: as left by the dialog's last use
   std::string file_name;          // text proposed in the name box; empty: what it last held
 };

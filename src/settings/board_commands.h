@@ -29,7 +29,7 @@ Redraw MapTypeItemClick(MainForm& form, int maps_type);
 // MScale0Item..MScale4Item.
 Redraw MScaleItemClick(MainForm& form, int mscale);
 Redraw AdminLineItemClick(MainForm& form);
-// PlotSize<n>Item for n in 0, 1, 2, 5, 10, 12, 14.
+// PlotSize<n>Item for each Precision code n.
 Redraw PlotSizeItemClick(MainForm& form, int grid_size);
 // "２倍(2km)コードは標準形": toggles the form of 2 km codes; the points are
 // drawn again.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "geometry/marker_shapes.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "settings/board_commands.h"
@@ -30,8 +31,8 @@ bool OneOf(int v, std::initializer_list<int> values) {
 
 // A radio group takes a stored value only when one of its buttons stands for
 // it; otherwise the button checked before stays checked.
-void CheckIfListed(RadioGroup<int>& group, int value, std::initializer_list<int> values) {
-  if (OneOf(value, values)) group.Check(value);
+void CheckIfListed(RadioGroup<int>& group, int value, bool listed) {
+  if (listed) group.Check(value);
 }
 
 // A combo box keeps an item index only inside its list.
@@ -58,7 +59,7 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     const std::string section = MarkSection(i);
     LegendRow& row = form.legend.Row(i);
     row.MarkIndex =
-        ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkerItems.size()));
+        ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkShapes.size()));
     row.SizeText = ini.ReadString(section, "Size", kDefaultMarkSize);
     row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
     row.Rim = ini.ReadBool(section, "pcol", true);
@@ -127,13 +128,13 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
 
   const int maps_type = ini.ReadInteger(kMap, "MapsType", CodeOf(MapType::kThreeView));
   s.MapsType = FromCode<MapType>(maps_type);
-  CheckIfListed(b.MapType, maps_type, {1, 2, 3});
+  CheckIfListed(b.MapType, maps_type, OneOf(maps_type, {1, 2, 3}));
   const int sheet_size = ini.ReadInteger(kMap, "SheetSize", CodeOf(SheetPreset::kA5));
   s.SheetSize = FromCode<SheetPreset>(sheet_size);
-  CheckIfListed(b.SheetSize, sheet_size, {0, 1, 2, 3, 4});
+  CheckIfListed(b.SheetSize, sheet_size, FindSheetPreset(sheet_size));
   b.IsMapFrame = ini.ReadBool(kMap, "IsMapFrame", true);
   s.GridSize = ini.ReadInteger(kMap, "GridSize", 10);
-  CheckIfListed(b.GScale, s.GridSize, {0, 1, 2, 5, 10, 12, 14});
+  CheckIfListed(b.GScale, s.GridSize, FindPrecision(s.GridSize));
 
   b.MapColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "MapLineColor", 0));
   b.SubColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "SubLineColor", 0x808080));
@@ -147,7 +148,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.MshColorBtn.Caption = MeshCaption(s.WmeshL);
 
   s.MScale = ini.ReadInteger(kMap, "MScale", 1);
-  CheckIfListed(b.MScale, s.MScale, {0, 1, 2, 3, 4});
+  CheckIfListed(b.MScale, s.MScale, FindDivisionLines(s.MScale));
 
   b.WithAdmin = ini.ReadBool(kMap, "WithAdmin", false);
   b.ShowTitle = ini.ReadBool(kMap, "ShowTitle", true);

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "export/picture_formats.h"
 #include "gui/about_box.h"
 #include "gui/file_dialog_model.h"
 #include "gui/main_window.h"
@@ -87,10 +88,10 @@ TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
     const char* typed;
     const char* saved;
   } cases[] = {
-      {kSaveFilterPng, "sheet", "sheet.png"},
-      {kSaveFilterEmf, "sheet", "sheet.emf"},
-      {kSaveFilterPng, "sheet.PNG", "sheet.PNG"},
-      {kSaveFilterAll, "sheet", "sheet"},
+      {FormatInfo(PictureFormat::kPng).dialog_entry, "sheet", "sheet.png"},
+      {FormatInfo(PictureFormat::kEmf).dialog_entry, "sheet", "sheet.emf"},
+      {FormatInfo(PictureFormat::kPng).dialog_entry, "sheet.PNG", "sheet.PNG"},
+      {kSaveEntryAll, "sheet", "sheet"},
   };
   for (const auto& c : cases) {
     WhenModalOpens([&](QWidget* d) { TypeAndAccept(d, QString::fromUtf8(c.typed)); });

@@ -13,16 +13,20 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/startup.h"
+#include "cli/render_options.h"
 #include "export/picture_export.h"
 #include "gui/board_widgets.h"
+#include "gui/core_texts.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
+#include "gui/qt_ui_services.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {
@@ -355,6 +359,65 @@ TEST_F(Window, VectorSavesUseTheirDialogEntriesAndTheDataFileName) {
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, c.starts_with) << c.item;
+  }
+}
+
+// How each format's files start, to tell that a save wrote that format.
+std::string_view MagicOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kPng:
+      return "\x89PNG";
+    case PictureFormat::kEmf:
+      return std::string_view("\x01\0\0\0", 4);  // the EMF header record
+    case PictureFormat::kPdf:
+      return "%PDF-";
+    case PictureFormat::kSvg:
+      return "<?xml";
+  }
+  return "";
+}
+
+TEST_F(Window, EveryPictureFormatRoundTripsThroughTheCommandLineTheDialogAndTheMenu) {
+  const QStringList filters = QtNameFilters(SaveDialogFilter());
+  const std::string help = RenderHelp();
+  Click("DrawMapBtn");
+  for (const PictureFormatInfo& f : PictureFormats()) {
+    SCOPED_TRACE(f.name);
+    const std::string first(ExtensionsOf(f).front());
+    // The command line: --format takes the name in any case, and every
+    // ending, in any case, names the format.
+    EXPECT_NE(help.find(f.name), std::string::npos);
+    std::string upper = f.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(OutputFormat("-", f.name), f.format);
+    EXPECT_EQ(OutputFormat("sheet" + first, upper), f.format);
+    for (std::string_view ext : ExtensionsOf(f)) {
+      std::string typed = "Sheet" + std::string(ext);
+      for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::vector<std::string> args = {"-o", typed};
+      EXPECT_EQ(ParseRenderOptions(args).output_format, f.format) << typed;
+    }
+    // The dialog: the format's entry names it and gives its ending to a
+    // name typed without one.
+    ASSERT_GE(f.dialog_entry, 1);
+    ASSERT_LE(f.dialog_entry, filters.size());
+    const QString filter = filters[f.dialog_entry - 1];
+    EXPECT_TRUE(filter.startsWith(CoreText(f.dialog_name) + " (")) << FromQString(filter);
+    EXPECT_EQ(DefaultSuffixOf(filter), ToQString(first.substr(1)));
+    // The window: its menu item asks through that entry for the data file's
+    // name with the ending, and writes the format there.
+    QAction* item = Item(f.menu_item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), CoreText(f.menu_caption));
+    ui_->save_requests.clear();
+    const fs::path out = dir_ / ("chosen" + first);
+    ui_->save_answers.push_back(out.string());
+    item->trigger();
+    ASSERT_EQ(ui_->save_requests.size(), 1u);
+    EXPECT_EQ(ui_->save_requests[0].filter_index, f.dialog_entry);
+    EXPECT_EQ(ui_->save_requests[0].file_name, (dir_ / ("points" + first)).string());
+    const std::string_view magic = MagicOf(f.format);
+    EXPECT_EQ(ReadAll(out).substr(0, magic.size()), magic);
   }
 }
 

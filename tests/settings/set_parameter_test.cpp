@@ -96,6 +96,22 @@ TEST(SetParameter, MarksTheMenusAfterTheBoard) {
   EXPECT_EQ(form.status.Panel(StatusPanel::kPrecision), "250m mesh");
 }
 
+TEST(SetParameter, EachSheetSizeGivesItsWidth) {
+  const std::pair<int, int> widths[] = {{0, 600}, {1, 800}, {2, 1240}, {3, 1750}, {4, 2480}};
+  for (const auto& [code, width] : widths) {
+    MainForm form = StartedForm();
+    form.board.SheetSize.Check(code);
+    SetParameter(form);
+    EXPECT_EQ(form.state.SheetWidth, width) << code;
+    EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(code)) << code;
+  }
+  MainForm form = StartedForm();
+  form.board.SheetSize.Check(5);
+  SetParameter(form);
+  EXPECT_EQ(form.state.SheetWidth, 1000) << "a code of no size keeps the width";
+  EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(3)) << "and the menu as it was";
+}
+
 TEST(SetParameter, PrecisionTexts) {
   const std::pair<int, const char*> cases[] = {
       {0, "Lat./Lon."},  {1, "1km mesh"},   {2, "2km mesh"},  {5, "5km mesh"},

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "support/expect_throw.h"
@@ -89,6 +92,30 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
   MainForm again = FormReading(path);
   EXPECT_EQ(again.state.MapsType, MapType::kThreeView)
       << "the write stores the checked button's type";
+}
+
+TEST_F(SettingsFile, AChoiceKeyChecksTheButtonOfItsCodeAndNoneForAnotherNumber) {
+  // The codes each board group has buttons for; any other number keeps the
+  // default button.
+  const struct {
+    const char* key;
+    RadioGroup<int> Board::*group;
+    std::vector<int> codes;
+    int by_default;
+  } keys[] = {
+      {"GridSize", &Board::GScale, {0, 1, 2, 5, 10, 12, 14}, 10},
+      {"MScale", &Board::MScale, {0, 1, 2, 3, 4}, 1},
+      {"SheetSize", &Board::SheetSize, {0, 1, 2, 3, 4}, 3},
+  };
+  const std::string path = Path("choices.ini");
+  for (const auto& k : keys) {
+    for (int code = -1; code <= 15; ++code) {
+      Write(path, "[Map]\n" + std::string(k.key) + "=" + std::to_string(code) + "\n");
+      const bool listed = std::find(k.codes.begin(), k.codes.end(), code) != k.codes.end();
+      EXPECT_EQ((FormReading(path).board.*k.group).Checked(), listed ? code : k.by_default)
+          << k.key << "=" << code;
+    }
+  }
 }
 
 TEST_F(SettingsFile, MarkerSizesBeyondTheLimitTakeTheDefaultNamingGroupAndValue) {

@@ -111,6 +111,146 @@ Save them to the settings file?</translation>
         <source>濃色 (Dark2)</source>
         <translation>Dark (Dark2)</translation>
     </message>
+    <message>
+        <source>図をEMF形式で保存</source>
+        <translation>Save Sheet as EMF...</translation>
+    </message>
+    <message>
+        <source>図をPNG形式で保存</source>
+        <translation>Save Sheet as PNG...</translation>
+    </message>
+    <message>
+        <source>PDFで保存</source>
+        <translation>Save as PDF...</translation>
+    </message>
+    <message>
+        <source>SVGで保存</source>
+        <translation>Save as SVG...</translation>
+    </message>
+    <message>
+        <source>２次(10km)区画</source>
+        <translation>2nd order (10 km)</translation>
+    </message>
+    <message>
+        <source>５倍(5km)区画</source>
+        <translation>5 km cells</translation>
+    </message>
+    <message>
+        <source>２倍(2km)区画</source>
+        <translation>2 km cells</translation>
+    </message>
+    <message>
+        <source>３次(1km)区画</source>
+        <translation>3rd order (1 km)</translation>
+    </message>
+    <message>
+        <source>1/2(500m)区画</source>
+        <translation>1/2 (500 m)</translation>
+    </message>
+    <message>
+        <source>1/4(250m)区画</source>
+        <translation>1/4 (250 m)</translation>
+    </message>
+    <message>
+        <source>経度・緯度</source>
+        <translation>Lon./lat.</translation>
+    </message>
+    <message>
+        <source>２次(10km)メッシュ</source>
+        <translation>2nd Order (10 km) Mesh</translation>
+    </message>
+    <message>
+        <source>５倍(5km)メッシュ</source>
+        <translation>5 km Mesh</translation>
+    </message>
+    <message>
+        <source>２倍(2km)メッシュ</source>
+        <translation>2 km Mesh</translation>
+    </message>
+    <message>
+        <source>３次(1km)メッシュ</source>
+        <translation>3rd Order (1 km) Mesh</translation>
+    </message>
+    <message>
+        <source>1/2(500m)メッシュ</source>
+        <translation>1/2 (500 m) Mesh</translation>
+    </message>
+    <message>
+        <source>1/4(250m)メッシュ</source>
+        <translation>1/4 (250 m) Mesh</translation>
+    </message>
+    <message>
+        <source>経度・緯度による</source>
+        <translation>By Longitude and Latitude</translation>
+    </message>
+    <message>
+        <source>区画線なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>経度緯度線</source>
+        <translation>Graticule</translation>
+    </message>
+    <message>
+        <source>１次区画線</source>
+        <translation>1st order</translation>
+    </message>
+    <message>
+        <source>２次区画線</source>
+        <translation>2nd order</translation>
+    </message>
+    <message>
+        <source>３次区画線</source>
+        <translation>3rd order</translation>
+    </message>
+    <message>
+        <source>区画線表示なし</source>
+        <translation>No Division Lines</translation>
+    </message>
+    <message>
+        <source>経度緯度線表示</source>
+        <translation>Graticule</translation>
+    </message>
+    <message>
+        <source>一次区画線表示</source>
+        <translation>1st Order Mesh Lines</translation>
+    </message>
+    <message>
+        <source>二次区画線表示</source>
+        <translation>2nd Order Mesh Lines</translation>
+    </message>
+    <message>
+        <source>三次区画線表示</source>
+        <translation>3rd Order Mesh Lines</translation>
+    </message>
+    <message>
+        <source>幅 600 px</source>
+        <translation>600 px</translation>
+    </message>
+    <message>
+        <source>幅 800 px</source>
+        <translation>800 px</translation>
+    </message>
+    <message>
+        <source>Ａ６版相当</source>
+        <translation>A6</translation>
+    </message>
+    <message>
+        <source>Ａ５版相当</source>
+        <translation>A5</translation>
+    </message>
+    <message>
+        <source>Ａ４版相当</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>幅 600 pix</source>
+        <translation>600 px Wide</translation>
+    </message>
+    <message>
+        <source>幅 800 pix</source>
+        <translation>800 px Wide</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -309,22 +449,6 @@ Save them to the settings file?</translation>
         <translation>Save Settings File...</translation>
     </message>
     <message>
-        <source>図をEMF形式で保存</source>
-        <translation>Save Sheet as EMF...</translation>
-    </message>
-    <message>
-        <source>図をPNG形式で保存</source>
-        <translation>Save Sheet as PNG...</translation>
-    </message>
-    <message>
-        <source>PDFで保存</source>
-        <translation>Save as PDF...</translation>
-    </message>
-    <message>
-        <source>SVGで保存</source>
-        <translation>Save as SVG...</translation>
-    </message>
-    <message>
         <source>打点データを書き出す</source>
         <translation>Export Plotted Points...</translation>
     </message>
@@ -401,60 +525,12 @@ Save them to the settings file?</translation>
         <translation>Profiles</translation>
     </message>
     <message>
-        <source>区画線表示なし</source>
-        <translation>No Division Lines</translation>
-    </message>
-    <message>
-        <source>経度緯度線表示</source>
-        <translation>Graticule</translation>
-    </message>
-    <message>
-        <source>一次区画線表示</source>
-        <translation>1st Order Mesh Lines</translation>
-    </message>
-    <message>
-        <source>二次区画線表示</source>
-        <translation>2nd Order Mesh Lines</translation>
-    </message>
-    <message>
-        <source>三次区画線表示</source>
-        <translation>3rd Order Mesh Lines</translation>
-    </message>
-    <message>
         <source>行政界を表示</source>
         <translation>Show Boundaries</translation>
     </message>
     <message>
         <source>打点精度(&amp;P)</source>
         <translation>&amp;Precision</translation>
-    </message>
-    <message>
-        <source>２次(10km)メッシュ</source>
-        <translation>2nd Order (10 km) Mesh</translation>
-    </message>
-    <message>
-        <source>５倍(5km)メッシュ</source>
-        <translation>5 km Mesh</translation>
-    </message>
-    <message>
-        <source>２倍(2km)メッシュ</source>
-        <translation>2 km Mesh</translation>
-    </message>
-    <message>
-        <source>３次(1km)メッシュ</source>
-        <translation>3rd Order (1 km) Mesh</translation>
-    </message>
-    <message>
-        <source>1/2(500m)メッシュ</source>
-        <translation>1/2 (500 m) Mesh</translation>
-    </message>
-    <message>
-        <source>1/4(250m)メッシュ</source>
-        <translation>1/4 (250 m) Mesh</translation>
-    </message>
-    <message>
-        <source>経度・緯度による</source>
-        <translation>By Longitude and Latitude</translation>
     </message>
     <message>
         <source>２倍(2km)コードは標準形</source>
@@ -467,26 +543,6 @@ Save them to the settings file?</translation>
     <message>
         <source>地図サイズ(&amp;S)</source>
         <translation>&amp;Sheet Size</translation>
-    </message>
-    <message>
-        <source>幅 600 pix</source>
-        <translation>600 px Wide</translation>
-    </message>
-    <message>
-        <source>幅 800 pix</source>
-        <translation>800 px Wide</translation>
-    </message>
-    <message>
-        <source>Ａ６版相当</source>
-        <translation>A6</translation>
-    </message>
-    <message>
-        <source>Ａ５版相当</source>
-        <translation>A5</translation>
-    </message>
-    <message>
-        <source>Ａ４版相当</source>
-        <translation>A4</translation>
     </message>
     <message>
         <source>ヘルプ(&amp;H)</source>
@@ -568,26 +624,6 @@ Save them to the settings file?</translation>
         <translation>Lines</translation>
     </message>
     <message>
-        <source>区画線なし</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>経度緯度線</source>
-        <translation>Graticule</translation>
-    </message>
-    <message>
-        <source>１次区画線</source>
-        <translation>1st order</translation>
-    </message>
-    <message>
-        <source>２次区画線</source>
-        <translation>2nd order</translation>
-    </message>
-    <message>
-        <source>３次区画線</source>
-        <translation>3rd order</translation>
-    </message>
-    <message>
         <source>行政界</source>
         <translation>Borders</translation>
     </message>
@@ -596,56 +632,8 @@ Save them to the settings file?</translation>
         <translation>Precision</translation>
     </message>
     <message>
-        <source>２次(10km)区画</source>
-        <translation>2nd order (10 km)</translation>
-    </message>
-    <message>
-        <source>５倍(5km)区画</source>
-        <translation>5 km cells</translation>
-    </message>
-    <message>
-        <source>２倍(2km)区画</source>
-        <translation>2 km cells</translation>
-    </message>
-    <message>
-        <source>３次(1km)区画</source>
-        <translation>3rd order (1 km)</translation>
-    </message>
-    <message>
-        <source>1/2(500m)区画</source>
-        <translation>1/2 (500 m)</translation>
-    </message>
-    <message>
-        <source>1/4(250m)区画</source>
-        <translation>1/4 (250 m)</translation>
-    </message>
-    <message>
-        <source>経度・緯度</source>
-        <translation>Lon./lat.</translation>
-    </message>
-    <message>
         <source>仕上がり幅</source>
         <translation>Sheet width</translation>
-    </message>
-    <message>
-        <source>幅 600 px</source>
-        <translation>600 px</translation>
-    </message>
-    <message>
-        <source>幅 800 px</source>
-        <translation>800 px</translation>
-    </message>
-    <message>
-        <source>Ａ６版相当</source>
-        <translation>A6</translation>
-    </message>
-    <message>
-        <source>Ａ５版相当</source>
-        <translation>A5</translation>
-    </message>
-    <message>
-        <source>Ａ４版相当</source>
-        <translation>A4</translation>
     </message>
     <message>
         <source>海岸線</source>
