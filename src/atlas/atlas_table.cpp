@@ -100,9 +100,8 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
     bool complete = SplitRow(row, delimiter, fields);
     while (!complete) {
       if (!lines.Next(line)) {
-        throw UserError(fmt::format("{}「{}」を読めません: 「\"」で始めた欄が閉じていません",
-                                    LinePlace(where, static_cast<long long>(first + 1)),
-                                    MessageExcerpt(row)));
+        throw UserError(CannotReadTextMessage(LinePlace(where, static_cast<long long>(first + 1)),
+                                              row, "「\"」で始めた欄が閉じていません"));
       }
       ++index;
       row += '\n';
@@ -153,7 +152,7 @@ void AtlasTable::Spill() {
     const bool ok = f && std::fwrite(b.pending.data(), 1, b.pending.size(), f) == b.pending.size();
     const bool closed = f && std::fclose(f) == 0;
     if (!ok || !closed) {
-      throw UserError(fmt::format("{} に書き込めません: {}", path, std::strerror(errno)));
+      throw UserError(CannotWriteMessage(path) + ": " + std::strerror(errno));
     }
     b.pending.clear();
     b.pending.shrink_to_fit();
@@ -179,7 +178,7 @@ void AtlasTable::SortKeys() {
 std::vector<TableLine> AtlasTable::RowsOf(std::size_t k) const {
   const std::string path = SpoolFile(buckets_.at(k).order).string();
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError(fmt::format("{} を読めません", path));
+  if (!in) throw UserError(CannotReadMessage(path));
   std::vector<TableLine> rows;
   std::uint64_t at = 0;
   std::uint32_t size = 0;

@@ -271,9 +271,8 @@ namespace {
 
 UserError LineError(const std::string& where, std::size_t line, std::string_view text,
                     const std::string& reason) {
-  return UserError(fmt::format("{}「{}」を読めません: {}",
-                               LinePlace(where, static_cast<long long>(line + 1)),
-                               MessageExcerpt(text), reason));
+  return UserError(
+      CannotReadTextMessage(LinePlace(where, static_cast<long long>(line + 1)), text, reason));
 }
 
 }  // namespace
@@ -351,9 +350,10 @@ void DataReader::FailField(int column, const std::string& reason) const {
   const auto c = static_cast<std::size_t>(column);
   const std::string heading = c < headings_.size() ? headings_[c] : "";
   const std::string text = c < fields_.size() ? fields_[c] : "";
-  throw UserError(fmt::format("{}、{} 列目「{}」の「{}」を読めません: {}",
-                              LinePlace(where_, static_cast<long long>(line_ + 1)), c + 1,
-                              MessageExcerpt(heading), MessageExcerpt(text), reason));
+  throw UserError(CannotReadTextMessage(
+      fmt::format("{}、{} 列目「{}」の", LinePlace(where_, static_cast<long long>(line_ + 1)),
+                  c + 1, MessageExcerpt(heading)),
+      text, reason));
 }
 
 bool DataReader::Next(DataEvent& event) {

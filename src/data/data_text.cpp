@@ -47,7 +47,7 @@ void LoadDataFile(DataEditor& editor, const std::string& path) {
   try {
     bytes = ReadFileBytes(path);
   } catch (const UserError& e) {
-    throw UserError(std::string("分布データファイルを読めません: ") + e.what());
+    throw UserError(CannotReadMessage("分布データファイル") + ": " + e.what());
   }
   LoadDataText(editor, bytes);
 }

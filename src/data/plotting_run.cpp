@@ -32,9 +32,8 @@ bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double
   try {
     return MeshToLatLon(code, precision, lon, lat, elevation, form);
   } catch (const UserError& e) {
-    throw UserError(fmt::format("{}「{}」を読めません: {}",
-                                LinePlace(where, static_cast<long long>(index + 1)),
-                                MessageExcerpt(line), e.what()));
+    throw UserError(
+        CannotReadTextMessage(LinePlace(where, static_cast<long long>(index + 1)), line, e.what()));
   }
 }
 

@@ -159,7 +159,7 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
 
   const auto fail = [&]() {
     if (context.io_errno != 0) {
-      throw UserError(path + " を読めません: " + OsReason(context.io_errno));
+      throw UserError(CannotReadMessage(path) + ": " + OsReason(context.io_errno));
     }
     Damaged(path, "PNG", context.message);
   };
@@ -275,7 +275,7 @@ class BmpReader {
               const char* what) {
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
         std::fread(buffer, 1, length, file_) != length) {
-      if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
+      if (std::ferror(file_)) throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
       Fail(std::string(what) + "の途中でファイルが終わっています");
     }
   }
@@ -403,12 +403,12 @@ class BmpReader {
     Raster raster(info.width, info.height);
     std::vector<unsigned char> row(stride);
     if (fseeko(file_, static_cast<off_t>(info.pixel_offset), SEEK_SET) != 0) {
-      throw UserError(path_ + " を読めません: " + OsReason(errno));
+      throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
     }
     for (int r = 0; r < info.height; ++r) {
       const std::size_t length = r + 1 < info.height ? row.size() : last_row;
       if (std::fread(row.data(), 1, length, file_) != length) {
-        if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
+        if (std::ferror(file_)) throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
         Fail("画素データの途中でファイルが終わっています");
       }
       const int y = info.top_down ? r : info.height - 1 - r;
@@ -505,8 +505,8 @@ constexpr PngFilter kPngFilter = PngFilter::kNone;
 void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
               int compression_level) {
   if (width <= 0 || height <= 0) {
-    throw UserError(path + " に書き込めません: 画像に画素がありません（" + std::to_string(width) +
-                    " × " + std::to_string(height) + "）");
+    throw UserError(CannotWriteMessage(path) + ": 画像に画素がありません（" +
+                    std::to_string(width) + " × " + std::to_string(height) + "）");
   }
   AtomicFile temp(path);
   EncodePng(width, height, rows, compression_level, kPngFilter,

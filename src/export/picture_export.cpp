@@ -68,7 +68,7 @@ namespace {
 
 void RequireShapes(const Layers& layers, const std::string& path) {
   if (!layers.KeepsShapes()) {
-    throw UserError(path + " に書き込めません: この分布図は図形を記録せずに描かれました");
+    throw UserError(CannotWriteMessage(path) + ": この分布図は図形を記録せずに描かれました");
   }
 }
 

@@ -56,8 +56,6 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string CannotWriteMessage(const std::string& path) { return path + " に書き込めません"; }
-
 void RequireReplaceable(const std::string& path) {
   struct stat st {};
   if (::stat(ResolveTarget(path).c_str(), &st) != 0) return;

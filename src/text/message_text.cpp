@@ -31,6 +31,11 @@ std::string LinePlace(std::string_view file, long long line) {
   return fmt::format("{} の {} 行目", file, line);
 }
 
+std::string CannotReadTextMessage(std::string_view where, std::string_view text,
+                                  std::string_view reason) {
+  return fmt::format("{}「{}」を読めません: {}", where, MessageExcerpt(text), reason);
+}
+
 std::string MessageExcerpt(std::string_view text) {
   std::string out;
   out.reserve(std::min(text.size(), kMessageExcerptBytes) + 3);

@@ -338,7 +338,7 @@ TEST_F(TerrainTool, FailuresExitWithStatus1NameFileAndLineAndKeepTheOldOutput) {
        "short_we.txt の 2 行目: '138.0125' は「境界 標高」の 2 つの数ではありません"},
       {"not a vector file", {"--admin", not_vector, "-o", out}, "notes.json: "},
       {"not a grid", {"--dem", not_vector, "-o", out}, "notes.json: "},
-      {"output folder missing", {"-o", Path("no/such/dir/out.mdt")}, "out.mdt: "},
+      {"output folder missing", {"-o", Path("no/such/dir/out.mdt")}, "out.mdt に書き込めません: "},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.why);
