@@ -41,7 +41,7 @@ QStringList QtNameFilters(const std::string& filter_list) {
 }
 
 QString DefaultSuffixOf(const QString& name_filter) {
-  static const QRegularExpression pattern(R"(\(\*\.([A-Za-z0-9]+)\))");
+  static const QRegularExpression pattern(R"(\(\*\.([A-Za-z0-9]+)[ )])");
   const QRegularExpressionMatch m = pattern.match(name_filter);
   return m.hasMatch() ? m.captured(1) : QString();
 }

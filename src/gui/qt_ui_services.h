@@ -19,7 +19,8 @@ namespace zelkov {
 QStringList QtNameFilters(const std::string& filter_list);
 
 // The extension a save dialog's name filter gives a name typed without one:
-// "PNGファイル (*.png)" gives "png"; a filter of every file gives none.
+// "PNGファイル (*.png)" gives "png", one of several endings the first
+// ("打点データ (*.geojson *.csv)": "geojson"); a filter of every file none.
 QString DefaultSuffixOf(const QString& name_filter);
 
 // The user interface services on Qt widgets. The open and the save dialog

@@ -75,9 +75,8 @@ TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
     const char* filter;
     const char* suffix;
   } filters[] = {
-      {"PNGファイル (*.png)", "png"},
-      {"EMFファイル (*.emf)", "emf"},
-      {"分布データ (*.grd)", "grd"},
+      {"PNGファイル (*.png)", "png"}, {"EMFファイル (*.emf)", "emf"},
+      {"分布データ (*.grd)", "grd"},  {"打点データ (*.geojson *.csv)", "geojson"},
       {"その他 (*.*)", ""},
   };
   for (const auto& f : filters) {
