@@ -232,7 +232,7 @@ TEST(MarkShapes, EveryRowIsItsGlyphsShapeAndDrawsWithinItsReach) {
     }
     EXPECT_GT(painted, 0);
   }
-  EXPECT_EQ(MarkShapeOfGlyph("☆"), -1);
+  EXPECT_EQ(MarkShapeOfGlyph("no such glyph"), -1);
 }
 
 TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
@@ -248,7 +248,7 @@ TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
       {MarkShape::kNone, 4, kRed, kBlack},
       {FromCode<MarkShape>(-1), 4, kRed, kBlack},
       {MarkShape::kCell, 0, kRed, kBlack},
-      {FromCode<MarkShape>(10), 4, kRed, kBlack},
+      {FromCode<MarkShape>(kMarkShapeCount), 4, kRed, kBlack},  // the first code past the shapes
       {FromCode<MarkShape>(INT_MIN), 4, kRed, kBlack},
   };
   for (const TMarkStyle& style : styles) {
