@@ -39,6 +39,10 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
       ->required();
   app.add_flag("--sort", o.job.sort,
                "sheets in the order of their values, not of first appearance");
+  app.add_flag("--keys-as-is", o.job.keys_as_is,
+               "file names from the values byte for byte: values that\n"
+               "differ only in letter case or Unicode normalisation\n"
+               "(Apis, apis) make files of their own, not a clash");
   app.add_option("--jobs", o.job.jobs, "sheets drawn at once (default: one per core)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);

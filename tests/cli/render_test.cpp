@@ -347,7 +347,8 @@ TEST_F(RenderCommand, PointsOutWritesThePlottedRecordsOfATable) {
       RunZelkov("render --data obs.csv --group-column species -o s.png --points-out p.csv", dir_),
       0);
   const std::string csv = ReadText(dir_ / "p.csv");
-  EXPECT_NE(csv.find("\r\n1,欅,5339-46-11,"), std::string::npos) << csv;
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFgroup,")) << "a byte-order mark for spreadsheets";
+  EXPECT_NE(csv.find("\r\n1,欅,53394611,"), std::string::npos) << "the bare code\n" << csv;
   EXPECT_NE(csv.find("\r\n2,楡,53394622,"), std::string::npos) << csv;
   EXPECT_EQ(RunZelkov("render -o s.png --points-out p.txt", dir_), 2) << "unknown points format";
 }

@@ -242,10 +242,15 @@ TEST(DataReader, SnapMovesAPositionToTheCentreOfItsCell) {
     }
     EXPECT_TRUE(got[0].has_cell) << precision;
   }
+  // Precision 0 places a code at its second-order cell's south-west corner;
+  // a snapped point goes there too, no finer than that cell.
   DataReading corner = Grd(0);
   corner.snap = true;
   const auto got = ReadAll({"35.6812,139.7671"}, corner);
-  EXPECT_DOUBLE_EQ(got[0].lat, 35.6812) << "precision 0 has no cell to snap to";
+  const Got c = CodePoint("533946", 0);
+  EXPECT_DOUBLE_EQ(got[0].lat, c.lat);
+  EXPECT_DOUBLE_EQ(got[0].lon, c.lon);
+  EXPECT_TRUE(got[0].has_cell);
 }
 
 TEST(DataReader, BadPositionsNameTheLine) {
@@ -344,15 +349,26 @@ TEST(DataReader, TxtIsATableOnlyWhenItsFirstLineHeadsOne) {
   ExpectSame(ReadAll({"53394611"}, reading), {CodePoint("53394611", 1)});
 }
 
-TEST(DataReader, SeventhGroupOfATableOverflows) {
+TEST(DataReader, RowsOfASeventhGroupOfATableAreLeftOutAndCounted) {
+  // Groups of a table interleave: the rows of groups 1-6 after the first row
+  // of a seventh group are drawn, those of the seventh and later are not.
   Lines lines = {"code,group"};
-  for (const char* g : {"a", "b", "c", "d", "e", "f", "a", "g"}) {
+  for (const char* g : {"a", "b", "c", "d", "e", "f", "g", "a", "h", "g", "f"}) {
     lines.push_back(std::string("53394611,") + g);
   }
-  const auto got = ReadAll(lines, Table());
-  EXPECT_EQ(got.back().kind, Kind::kOverflow);
-  EXPECT_EQ(got.back().text, "g");
-  EXPECT_EQ(got[got.size() - 2].group, 1) << "a known group keeps its number";
+  EditorLines source(lines);
+  DataReader reader(source, "t.csv", Table());
+  std::vector<int> groups;
+  for (DataEvent e; reader.Next(e);) {
+    EXPECT_NE(e.kind, Kind::kOverflow);
+    if (e.kind == Kind::kPoint) groups.push_back(e.group);
+  }
+  EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 6}));
+  EXPECT_EQ(reader.Counts().beyond_sixth_group, 3);
+  ASSERT_EQ(reader.Warnings().size(), 1u);
+  EXPECT_EQ(reader.Warnings()[0],
+            "t.csv: グループ 7 以降の行 3 行を描きませんでした (最大 6 グループまで描けます。"
+            "7 つ目のグループは 8 行目の「g」です)");
 }
 
 TEST(DataReader, TableErrorsNameLineColumnAndText) {

@@ -79,7 +79,7 @@ TEST(PointsGeoJson, NoElevationIsNullAndGroupsCanBeLeftOut) {
 TEST(PointsCsv, OneRowPerPointWithQuotedTexts) {
   const std::string csv = PointsCsv(Collect({"蛾, \"A\"", "53394611", "35.5 139.5"}, 10));
   EXPECT_EQ(csv,
-            "group,legend,code,longitude,latitude,elevation,south,west,north,east\r\n"
+            "\xEF\xBB\xBFgroup,legend,code,longitude,latitude,elevation,south,west,north,east\r\n"
             "1,\"蛾, \"\"A\"\"\",53394611,139.8125,35.7083333333,,35.6666666667,139.75,35.75,"
             "139.875\r\n"
             "1,\"蛾, \"\"A\"\"\",,139.5,35.5,,,,,\r\n");
