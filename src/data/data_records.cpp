@@ -549,7 +549,7 @@ bool DataReader::ReadRow(DataEvent& event) {
   int group = 1;
   bool is_new = false;
   if (columns_.group >= 0) {
-    group = GroupOf(std::string(TrimBlanks(Field(columns_.group))), is_new);
+    group = GroupOf(GroupName(Field(columns_.group)), is_new);
     if (group < 0) return false;
   }
   const bool has_point = RowPoint(event);

@@ -11,7 +11,7 @@ namespace zelkov {
 // Columns of a table the user named by their heading (matched without regard
 // to ASCII case); an empty name lets the heading find the column.
 struct TableColumns {
-  std::string code, group, elevation;
+  std::string code{}, group{}, elevation{};
   std::string lat{}, lon{};  // named latitude and longitude columns
 };
 

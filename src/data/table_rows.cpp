@@ -75,6 +75,15 @@ std::string TableCode(std::string_view field) {
   return HasFullWidthNumber(code) ? HalfWidthNumber(code) : code;
 }
 
+std::string GroupName(std::string_view field) {
+  std::string_view name = TrimBlanks(field);
+  if (name.size() > 1 && name[0] == '\'' &&
+      std::string_view("=+-@").find(name[1]) != std::string_view::npos) {
+    name.remove_prefix(1);
+  }
+  return std::string(name);
+}
+
 bool IsScientificNotation(std::string_view code) {
   const std::size_t e = code.find_first_of("eE");
   if (e == std::string_view::npos || e == 0) return false;

@@ -25,6 +25,12 @@ std::string_view TrimBlanks(std::string_view s);
 // taking it for a number dropped, full-width digits in ASCII.
 std::string TableCode(std::string_view field);
 
+// A group's name as its field holds it, blanks at its ends off and without
+// the apostrophe that a points CSV or a spreadsheet puts before a text
+// starting with "=", "+", "-" or "@" to keep it from being taken for a
+// formula.
+std::string GroupName(std::string_view field);
+
 // Whether a code is a number in scientific notation ("5.3394611E+07"), as a
 // spreadsheet shows a long number in a column not formatted as text.
 bool IsScientificNotation(std::string_view code);

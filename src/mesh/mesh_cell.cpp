@@ -51,8 +51,12 @@ std::optional<MeshCell> CellHolding(double lon, double lat, int precision) {
   const CellCounts& n = p->counts;
   // The row and column are counted in whole cells; a point on an edge
   // belongs to the cell north or east of it, as the code of the point says.
+  // The column is counted from 0 degrees and then from 100: lon * n of a
+  // longitude on a meridian of the grid, written with a few decimals, rounds
+  // to the whole number, where (lon - 100) * n loses it to the subtraction
+  // (139.0125 at 80 cells a degree came out just below 3121).
   const double row = std::floor(lat * n.lat);
-  const double column = std::floor((lon - 100) * n.lon);
+  const double column = std::floor(lon * n.lon) - 100.0 * n.lon;
   return MeshCell{row / n.lat, 100 + column / n.lon, (row + 1) / n.lat, 100 + (column + 1) / n.lon};
 }
 

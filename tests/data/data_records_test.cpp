@@ -1,13 +1,16 @@
 #include "data/data_records.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/data_lines.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/piece_source.h"
 #include "support/temp_dir.h"
 #include "text/text_codec.h"
@@ -175,10 +178,17 @@ TEST(FormatForName, TablesByExtensionAndSwitch) {
     bool table;
     DataFormat want;
   } cases[] = {
-      {"a.csv", false, DataFormat::kTable}, {"A.CSV", false, DataFormat::kTable},
-      {"a.tsv", false, DataFormat::kTable}, {"a.txt", false, DataFormat::kTableIfHeader},
-      {"a.grd", false, DataFormat::kGrd},   {"a.grd", true, DataFormat::kTable},
-      {"a.dat", true, DataFormat::kTable},  {"csv", false, DataFormat::kGrd},
+      {"a.csv", false, DataFormat::kTable},
+      {"A.CSV", false, DataFormat::kTable},
+      {"a.tsv", false, DataFormat::kTable},
+      {"a.txt", false, DataFormat::kTableIfHeader},
+      {"a.grd", false, DataFormat::kGrd},
+      {"a.grd", true, DataFormat::kTable},
+      {"a.dat", true, DataFormat::kTable},
+      {"csv", false, DataFormat::kGrd},
+      // What comes through a pipe is sniffed as a .txt is.
+      {"/dev/stdin", false, DataFormat::kTableIfHeader},
+      {"/dev/fd/63", false, DataFormat::kTableIfHeader},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatForName(c.name, c.table), c.want) << c.name;
 }
@@ -251,6 +261,74 @@ TEST(DataReader, SnapMovesAPositionToTheCentreOfItsCell) {
   EXPECT_DOUBLE_EQ(got[0].lat, c.lat);
   EXPECT_DOUBLE_EQ(got[0].lon, c.lon);
   EXPECT_TRUE(got[0].has_cell);
+}
+
+TEST(DataReader, SnapPutsAPointOnAGridLineInTheCellThatStartsThere) {
+  // Every longitude and latitude of three decimals as written, 139.000 to
+  // 139.999 and 35.000 to 35.999: the cell is the one that holds the decimal
+  // number, worked out in integers; on a grid line, the cell east or north
+  // of it.
+  const struct {
+    int precision, lat_cells, lon_cells;  // a degree's cells
+  } grids[] = {{10, 12, 8}, {5, 24, 16}, {2, 60, 40}, {1, 120, 80}, {12, 240, 160}, {14, 480, 320}};
+  for (const auto& g : grids) {
+    Lines lines;
+    for (int i = 0; i < 1000; ++i) lines.push_back(fmt::format("35.{:03},139.{:03}", i, i));
+    DataReading reading = Grd(g.precision);
+    reading.snap = true;
+    const auto got = ReadAll(lines, reading);
+    ASSERT_EQ(got.size(), 1000u);
+    int wrong = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const long long row = (35000LL + i) * g.lat_cells / 1000;
+      const long long column = (139000LL + i) * g.lon_cells / 1000;
+      const double lat = (row + 0.5) / g.lat_cells, lon = (column + 0.5) / g.lon_cells;
+      wrong += std::fabs(got[i].lat - lat) > 1e-9 || std::fabs(got[i].lon - lon) > 1e-9;
+    }
+    EXPECT_EQ(wrong, 0) << "precision " << g.precision;
+  }
+}
+
+TEST(DataReader, AQuotedFieldIsHeldToTheLineLimit) {
+  // Two lines of a field opened on line 2: at the limit the row is read,
+  // one byte over it is refused, naming the line where the field began.
+  const std::string half(kMaxRowBytes / 2, 'x');
+  const std::string start = "53394611,\"" + half;
+  const std::size_t rest = kMaxRowBytes - start.size() - 1 - 1;  // the LF and the closing quote
+  const std::string at_limit_end = std::string(rest, 'y') + "\"";
+  EXPECT_EQ(ReadAll({"code,note", start, at_limit_end}, Table()).size(), 1u);
+  const std::string message = Message({"code,note", start, "z" + at_limit_end}, Table());
+  EXPECT_NE(message.find("t.csv の 2 行目「53394611,\"xxx"), std::string::npos)
+      << message.substr(0, 300);
+  EXPECT_NE(message.find("閉じないまま 67108864 バイトを超えています"), std::string::npos);
+}
+
+// Lines without end, each a megabyte of a field that never closes.
+class EndlessField : public LineSource {
+ public:
+  bool Next(std::string_view& line) override {
+    ++handed_;
+    if (handed_ == 1) {
+      line = "code,note";
+    } else if (handed_ == 2) {
+      line = "53394611,\"a";
+    } else {
+      line = block_;
+    }
+    return true;
+  }
+  std::size_t handed_ = 0;
+
+ private:
+  std::string block_ = std::string(std::size_t{1} << 20, 'x');
+};
+
+TEST(DataReader, AnUnclosedQuoteIsFoundAtTheLimitNotAtTheEnd) {
+  EndlessField endless;
+  DataReader reader(endless, "t.csv", Table());
+  DataEvent e;
+  EXPECT_THROW_MSG(reader.Next(e), UserError, testing::HasSubstr("t.csv の 2 行目"));
+  EXPECT_EQ(endless.handed_, 2 + kMaxRowBytes / (std::size_t{1} << 20));
 }
 
 TEST(DataReader, BadPositionsNameTheLine) {
