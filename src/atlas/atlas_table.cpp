@@ -132,7 +132,7 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
     // The groups in the order the rows that a sheet reads first name them.
     if (plan.group >= 0 && SkipBeforeGroup(plan, fields, use_codes, dialect.delimiter,
                                            reading.max_uncertainty) == RowSkip::kNone) {
-      const std::string group = GroupName(FieldOf(fields, plan.group));
+      const std::string group(GroupName(FieldOf(fields, plan.group)));
       auto [g, new_group] = group_of.try_emplace(group, groups_.size());
       if (new_group) groups_.push_back(group);
       if (g->second < 6) k.groups |= 1u << g->second;

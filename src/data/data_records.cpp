@@ -595,11 +595,11 @@ void DataReader::DecideFloatCodes(bool float_codes) {
 
 // The group number of a row's group; -1 for a row left out as a group
 // beyond the sixth (or beyond those a reader of the whole table named).
-int DataReader::GroupOf(const std::string& name, bool& is_new) {
+int DataReader::GroupOf(std::string_view name, bool& is_new) {
   const auto beyond = [&] {
     if (counts_.beyond_sixth_group++ == 0 && !reading_.facts.groups) {
       beyond_line_ = line_;
-      beyond_group_ = name;
+      beyond_group_ = std::string(name);
     }
     return -1;
   };
@@ -612,7 +612,7 @@ int DataReader::GroupOf(const std::string& name, bool& is_new) {
   const auto found = std::find(group_names_.begin(), group_names_.end(), name);
   if (found != group_names_.end()) return static_cast<int>(found - group_names_.begin()) + 1;
   if (group_names_.size() >= kMaxGroupCount) return beyond();
-  group_names_.push_back(name);
+  group_names_.emplace_back(name);
   is_new = true;
   return static_cast<int>(group_names_.size());
 }
@@ -645,21 +645,26 @@ bool DataReader::RowPoint(DataEvent& event) {
 }
 
 bool DataReader::ReadRowCode(DataEvent& event) {
-  code_ = TableCode(Field(columns_.code));
+  TableCode(Field(columns_.code), code_);
   if (code_.empty()) FailField(columns_.code, "コードがありません");
-  if (IsScientificNotation(code_)) {
+  if (*float_codes_ && EndsInPointZero(code_)) code_.resize(code_.size() - 2);
+  // A number a spreadsheet wrote in scientific notation ("5.3394611E+07")
+  // reads as a code too short or not a code at all: looked for only then.
+  const auto scientific = [&] {
+    if (!IsScientificNotation(code_)) return;
     FailField(columns_.code,
               "指数表記の数です。表計算ソフトでこの列の書式を「文字列」にして、コードを"
               "元の桁のまま保存し直してください");
-  }
-  if (*float_codes_ && EndsInPointZero(code_)) code_.resize(code_.size() - 2);
+  };
   try {
     if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation,
                       reading_.double_form)) {
+      scientific();
       ++counts_.unfit;
       return false;
     }
   } catch (const UserError& e) {
+    scientific();
     FailField(columns_.code, e.what());
   }
   event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);

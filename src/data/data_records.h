@@ -188,7 +188,7 @@ class DataReader {
   void CountUncertainty(const DataEvent& event);
   double Number(int column, const char* what) const;
   std::string_view Field(int column) const;
-  int GroupOf(const std::string& name, bool& is_new);
+  int GroupOf(std::string_view name, bool& is_new);
   [[noreturn]] void FailLine(std::string_view text, const std::string& reason) const;
   [[noreturn]] void FailField(int column, const std::string& reason) const;
 

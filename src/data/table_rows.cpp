@@ -44,49 +44,57 @@ bool CodeInTheSeas(const std::string& code) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+std::string TableCode(std::string_view field) {
+  std::string code;
+  TableCode(field, code);
+  return code;
 }
 
-std::string TableCode(std::string_view field) {
+void TableCode(std::string_view field, std::string& code) {
   static constexpr std::array<std::string_view, 4> kWide = {"\u3000", "\u2010", "\u2212", "\uFF0D"};
   field = TrimBlanks(field);
   if (field.starts_with('\'')) field.remove_prefix(1);
-  std::string code;
-  code.reserve(field.size());
+  // Written in place: the code is never longer than its field.
+  code.resize(field.size());
+  std::size_t n = 0;
+  bool ascii = true;
   for (std::size_t i = 0; i < field.size();) {
     const char c = field[i];
     if (IsBlank(c) || c == '-') {
       ++i;
       continue;
     }
-    const auto wide = std::find_if(kWide.begin(), kWide.end(), [&](std::string_view w) {
-      return field.substr(i, w.size()) == w;
-    });
-    if (wide != kWide.end()) {
-      i += wide->size();
-      continue;
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      const auto wide = std::find_if(kWide.begin(), kWide.end(), [&](std::string_view w) {
+        return field.substr(i, w.size()) == w;
+      });
+      if (wide != kWide.end()) {
+        i += wide->size();
+        continue;
+      }
     }
-    code += c;
+    code[n++] = c;
     ++i;
   }
-  return HasFullWidthNumber(code) ? HalfWidthNumber(code) : code;
+  code.resize(n);
+  if (!ascii && HasFullWidthNumber(code)) code = HalfWidthNumber(code);
 }
 
-std::string GroupName(std::string_view field) {
+std::string_view GroupName(std::string_view field) {
   std::string_view name = TrimBlanks(field);
   if (name.size() > 1 && name[0] == '\'' &&
       std::string_view("=+-@").find(name[1]) != std::string_view::npos) {
     name.remove_prefix(1);
   }
-  return std::string(name);
+  return name;
 }
 
 bool IsScientificNotation(std::string_view code) {
-  const std::size_t e = code.find_first_of("eE");
-  if (e == std::string_view::npos || e == 0) return false;
+  const auto at =
+      std::find_if(code.begin(), code.end(), [](char c) { return c == 'e' || c == 'E'; });
+  const auto e = static_cast<std::size_t>(at - code.begin());
+  if (e == code.size() || e == 0) return false;
   const std::string_view mantissa = code.substr(0, e);
   std::string_view exponent = code.substr(e + 1);
   if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.remove_prefix(1);

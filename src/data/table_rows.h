@@ -16,20 +16,27 @@ inline constexpr double kSouthmost = 20, kNorthmost = 46, kWestmost = 122, kEast
 // within it is written back as it was read.
 inline constexpr double kMostElevation = 100'000;
 
-// The text `s` without the blanks and tabs at its ends.
-std::string_view TrimBlanks(std::string_view s);
+// The text `s` without the blanks and tabs at its ends. Inline: it runs on
+// every field of every row.
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // The mesh code of a table's code field as spreadsheets and people write it:
 // blanks and hyphens inside it dropped ("5339-46-11", "5339 4611", ASCII and
 // full-width ones), a leading apostrophe that keeps a spreadsheet from
 // taking it for a number dropped, full-width digits in ASCII.
 std::string TableCode(std::string_view field);
+// The same into `code`, whose room is kept from row to row.
+void TableCode(std::string_view field, std::string& code);
 
 // A group's name as its field holds it, blanks at its ends off and without
 // the apostrophe that a points CSV or a spreadsheet puts before a text
 // starting with "=", "+", "-" or "@" to keep it from being taken for a
 // formula.
-std::string GroupName(std::string_view field);
+std::string_view GroupName(std::string_view field);
 
 // Whether a code is a number in scientific notation ("5.3394611E+07"), as a
 // spreadsheet shows a long number in a column not formatted as text.
