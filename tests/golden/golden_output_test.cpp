@@ -56,7 +56,8 @@ const Sheet kSheets[] = {
     {"table_gps_snap",
      "--sheet 600 --snap --precision 1 --lat 35,37 --lon 138,140.5 --group-column species",
      "gps.tsv"},
-    {"table_estat", "--type 1 --sheet 600 --precision 12 --lat 35.6,35.75 --lon 139.7,139.85",
+    {"table_estat",
+     "--type 1 --sheet 600 --precision 12 --lat 35.6,35.75 --lon 139.7,139.85 --detail normal",
      "estat.txt"},
     {"table_semicolon", "--sheet 600 --precision 2 --lat 35,36.5 --lon 139,140.5", "semicolon.csv"},
 };
