@@ -14,7 +14,7 @@ using Columns = std::vector<std::size_t>;
 TEST(OfferColumns, EachRoleWithTheColumnsThatCanServeIt) {
   // A Darwin Core table that also has a generic code column.
   const std::vector<std::string> headings = {
-      "gbifID", "species", "scientificName", "decimalLatitude", "decimalLongitude",
+      "gbifID", "species", "scientificName", "decimalLatitude",  "decimalLongitude",
       "code",   "Lat",     "elevation",      "verbatimElevation"};
   const TableColumnOffers o = OfferColumns(headings);
   EXPECT_EQ(o.headings, headings);
