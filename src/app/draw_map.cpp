@@ -6,6 +6,7 @@
 #include "app/unsaved_work.h"
 #include "basemap/base_map.h"
 #include "data/data_text.h"
+#include "data/dwc_archive.h"
 #include "data/plotting_run.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
@@ -76,7 +77,8 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   if (is_new && !LayOutNewSheet(form, ui, true)) return false;
   const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
   ProgressMeter meter(ui);
-  if (form.editor.HoldsText) {
+  // An archive's records are read from its core file, not as the editor's text.
+  if (form.editor.HoldsText && !IsZipArchive(data_path)) {
     // The file's text replaces what the editor holds; edits were asked about.
     LoadDataFile(form.editor, data_path);
     ClearAllPlot(form);

@@ -76,14 +76,35 @@ std::string UrlPath(const std::string& path) {
   return out;
 }
 
-void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets) {
-  std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message\r\n";
+std::vector<CommandFile> IndexFiles(const std::string& folder) {
+  return {{"index.csv", (fs::path(folder) / "index.csv").string()},
+          {"index.html", (fs::path(folder) / "index.html").string()}};
+}
+
+std::string ShownKey(const std::string& key) {
+  std::string out;
+  out.reserve(key.size());
+  for (const char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += fmt::format("\\x{:02X}", u);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets,
+                       bool keys_as_is) {
+  std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message,rows_beyond_group_6\r\n";
   std::size_t failed = 0;
   for (const AtlasSheet& s : sheets) {
     failed += s.ok ? 0 : 1;
-    csv += fmt::format("{},{},{},{},{},{}\r\n", CsvField(s.key), s.records,
+    csv += fmt::format("{},{},{},{},{},{},{}\r\n", SpreadsheetTextField(ShownKey(s.key)), s.records,
                        s.ok ? std::to_string(Skipped(s)) : "", s.groups,
-                       CsvField(s.ok ? RelativeTo(folder, s.path) : ""), CsvField(s.message));
+                       SpreadsheetTextField(s.ok ? RelativeTo(folder, s.path) : ""),
+                       SpreadsheetTextField(s.message), s.beyond_sixth_group);
   }
   WriteFileAtomically((fs::path(folder) / "index.csv").string(), csv);
 
@@ -102,14 +123,19 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
   for (const AtlasSheet& s : sheets) {
     if (s.ok) {
       const std::string href = UrlPath(RelativeTo(folder, s.path));
-      const std::string thumb = UrlPath("thumbs/" + KeyFileName(s.key) + ".png");
+      const std::string thumb = UrlPath("thumbs/" + KeyFileName(s.key, keys_as_is) + ".png");
+      const std::string key = HtmlText(ShownKey(s.key));
+      const std::string beyond =
+          s.beyond_sixth_group == 0
+              ? ""
+              : fmt::format("、グループ 7 以降の行 {} 行を描きませんでした", s.beyond_sixth_group);
       html += fmt::format(
           "<figure><a href=\"{}\"><img src=\"{}\" alt=\"{}\" loading=\"lazy\"></a>"
-          "<figcaption>{} ({} 件)</figcaption></figure>\n",
-          href, thumb, HtmlText(s.key), HtmlText(s.key), s.points);
+          "<figcaption>{} ({} 件{})</figcaption></figure>\n",
+          href, thumb, key, key, s.points, beyond);
     } else {
       html += fmt::format("<figure class=\"failed\"><figcaption>{}: {}</figcaption></figure>\n",
-                          HtmlText(s.key), HtmlText(s.message));
+                          HtmlText(ShownKey(s.key)), HtmlText(s.message));
     }
   }
   html += "</div>\n</body>\n</html>\n";

@@ -17,12 +17,14 @@
 #include "atlas/atlas_index.h"
 #include "atlas/atlas_table.h"
 #include "atlas/sheet_names.h"
+#include "atlas/sheet_styles.h"
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "data/plotting_run.h"
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/same_file.h"
 
 namespace zelkov {
 namespace {
@@ -52,18 +54,19 @@ class SpoolFolder {
 };
 
 // The outcome of one sheet as the drawing process hands it to the parent:
-// "ok points groups" on the first line, the message after it.
+// "ok points groups beyond" on the first line, the message after it.
 std::string Encode(const AtlasSheet& s) {
-  return fmt::format("{} {} {}\n{}", s.ok ? 1 : 0, s.points, s.groups, s.message);
+  return fmt::format("{} {} {} {}\n{}", s.ok ? 1 : 0, s.points, s.groups, s.beyond_sixth_group,
+                     s.message);
 }
 
 void Decode(const std::string& text, AtlasSheet& s) {
   const auto end = text.find('\n');
   int ok = 0;
-  unsigned long long points = 0;
+  unsigned long long points = 0, beyond = 0;
   int groups = 0;
   if (end == std::string::npos ||
-      std::sscanf(text.c_str(), "%d %llu %d", &ok, &points, &groups) != 3) {
+      std::sscanf(text.c_str(), "%d %llu %d %llu", &ok, &points, &groups, &beyond) != 4) {
     s.ok = false;
     s.message = "描画の結果を受け取れませんでした";
     return;
@@ -71,6 +74,7 @@ void Decode(const std::string& text, AtlasSheet& s) {
   s.ok = ok == 1;
   s.points = static_cast<std::size_t>(points);
   s.groups = groups;
+  s.beyond_sixth_group = static_cast<std::size_t>(beyond);
   s.message = text.substr(end + 1);
 }
 
@@ -81,8 +85,9 @@ void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std
   ClearAllPlot(form);
   form.board.EditMapTitle = sheet.key;
   AtlasSheetLines lines(table.HeaderLines(), table.RowsOf(k));
+  AssignSheetStyles(form, table.SheetGroups(k));
   try {
-    PlotFromSource(form, lines, where, sheet.key, reading);
+    PlotFromSource(form, lines, where, sheet.key, table.SheetReading(k, reading));
   } catch (const UserError& e) {
     sheet.points = static_cast<std::size_t>(form.state.PlotCount);
     sheet.groups = form.state.GroupNo;
@@ -91,6 +96,7 @@ void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std
   }
   sheet.points = static_cast<std::size_t>(form.state.PlotCount);
   sheet.groups = form.state.GroupNo;
+  sheet.beyond_sixth_group = static_cast<std::size_t>(form.plot_summary.rows_beyond_sixth_group);
   SavePicture(SheetOf(form), PictureFormatOfName(sheet.path).value_or(PictureFormat::kPng),
               sheet.path);
   WriteThumbnail(MergeLayers(form.layers), thumb);
@@ -146,16 +152,23 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   AtlasTable table(spool.path());
   DataReading reading = ReadingFor(form, job.table);
   reading.format = DataFormat::kTable;
+  const std::string index_folder = AtlasIndexFolder(job.pattern);
+  const std::vector<CommandFile> inputs = {{"データファイル", job.table},
+                                           {"設定ファイル", form.state.IniFileName}};
+  RefuseOutputsOverInputs(IndexFiles(index_folder), inputs);
   {
     DataFileLines lines(job.table);
     table.Read(lines, job.table, job.by, reading);
   }
   if (job.sort) table.SortKeys();
+  for (const std::string& warning : table.Warnings()) form.warnings.push_back(warning);
 
   std::vector<std::string> keys;
   for (const AtlasKey& k : table.Keys()) keys.push_back(k.key);
-  const std::vector<std::string> paths = SheetPaths(job.pattern, keys);
-  const std::string index_folder = AtlasIndexFolder(job.pattern);
+  const std::vector<std::string> paths = SheetPaths(job.pattern, keys, job.keys_as_is);
+  std::vector<CommandFile> sheet_files;
+  for (const std::string& p : paths) sheet_files.push_back({"シート", p});
+  RefuseOutputsOverInputs(sheet_files, inputs);
   const fs::path thumbs = fs::path(index_folder) / "thumbs";
   std::error_code ec;
   for (const std::string& p : paths) {
@@ -210,7 +223,7 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
       throw UserError(fmt::format("描画の準備ができません: {}", std::strerror(errno)));
     }
     const std::size_t k = next++;
-    const std::string thumb = (thumbs / (KeyFileName(keys[k]) + ".png")).string();
+    const std::string thumb = (thumbs / (KeyFileName(keys[k], job.keys_as_is) + ".png")).string();
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(fds[0]);
@@ -227,7 +240,7 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   }
   while (!running.empty()) reap_one();
   for (std::size_t k = next; k < sheets.size(); ++k) sheets[k].message = "取り消しました";
-  WriteAtlasIndexes(index_folder, sheets);
+  WriteAtlasIndexes(index_folder, sheets, job.keys_as_is);
   return sheets;
 }
 

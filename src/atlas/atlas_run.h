@@ -17,6 +17,9 @@ struct AtlasJob {
   std::string pattern;  // output path with "{key}", its extension the format
   bool sort = false;    // sheets in byte order of their keys, not first appearance
   int jobs = 0;         // sheets drawn at once; 0: one per core
+  // Keys made file names byte for byte: no NFC, and keys that differ in
+  // letter case or normalisation alone are no clash.
+  bool keys_as_is = false;
 };
 
 // How one sheet came out.
@@ -26,6 +29,7 @@ struct AtlasSheet {
   std::size_t records = 0;
   std::size_t points = 0;
   int groups = 0;
+  std::size_t beyond_sixth_group = 0;  // rows of the table's groups 7 and up, not drawn
   bool ok = false;
   std::string message;  // why it failed, or empty
 };

@@ -34,11 +34,17 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
                "zelkov render applies to each sheet.");
   AddSheetOptions(app, o.render);
   app.option_defaults()->group("atlas");
-  app.add_option("--by", o.job.by, "the column whose values make the sheets (its heading)")
+  app.add_option("--by", o.job.by,
+                 "the column whose values make the sheets (its heading,\n"
+                 "e.g. species or scientificName)")
       ->type_name("COLUMN")
       ->required();
   app.add_flag("--sort", o.job.sort,
                "sheets in the order of their values, not of first appearance");
+  app.add_flag("--keys-as-is", o.job.keys_as_is,
+               "file names from the values byte for byte: values that\n"
+               "differ only in letter case or Unicode normalisation\n"
+               "(Apis, apis) make files of their own, not a clash");
   app.add_option("--jobs", o.job.jobs, "sheets drawn at once (default: one per core)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
@@ -110,6 +116,9 @@ int RunAtlasCommand(std::span<const std::string> args) {
     job.table = UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
     ProgressLine progress;
     const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job, std::ref(progress));
+    for (const std::string& warning : form.warnings) {
+      ui.ShowMessage(warning, "警告", MessageKind::kWarning);
+    }
     int failed = 0;
     for (const AtlasSheet& s : sheets) {
       if (s.ok) continue;

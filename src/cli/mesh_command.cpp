@@ -1,5 +1,7 @@
 #include "cli/mesh_command.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/message_text.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -70,7 +73,7 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
                "write the cells of the codes at the precision as one\n"
                "GeoJSON FeatureCollection (polygons in longitude and\n"
                "latitude) instead of lines; codes that do not reach\n"
-               "the precision are left out");
+               "the precision are left out, and named on standard error");
   app.footer(
       "\nExit status: 0; 1 when a code could not be read (the others are still\n"
       "converted); 2 for a bad command line.");
@@ -136,6 +139,8 @@ class Converted {
       if (reached) {
         cells_.points.push_back({1, std::string(code), lon, lat, elevation,
                                  CellOfPlottedPoint(lon, lat, how.precision)});
+      } else {
+        dropped_.push_back(std::string(code));
       }
       return;
     }
@@ -170,22 +175,27 @@ class Converted {
     return errors_.empty();
   }
 
-  // Moves the cells collected so far to the end of `all`.
-  void TakeCells(PlottedPoints& all) {
+  // Moves the cells collected so far to the end of `all`, and the codes
+  // that reached no cell to the end of `dropped`.
+  void TakeCells(PlottedPoints& all, std::vector<std::string>& dropped) {
     std::move(cells_.points.begin(), cells_.points.end(), std::back_inserter(all.points));
     cells_.points.clear();
+    std::move(dropped_.begin(), dropped_.end(), std::back_inserter(dropped));
+    dropped_.clear();
   }
 
   void Clear() {
     text_.clear();
     errors_.clear();
     cells_.points.clear();
+    dropped_.clear();
   }
 
  private:
   std::string text_;
   std::vector<std::pair<std::size_t, std::string>> errors_;
   PlottedPoints cells_;
+  std::vector<std::string> dropped_;  // codes that do not reach the precision
 };
 
 // Converts each line of `text`, which ends after a line end or at the end of
@@ -207,7 +217,8 @@ constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // Converts the lines of `text` on all cores, in pieces cut at line ends, and
 // writes them in order. False when a code could not be read.
 bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector<Converted>& pieces,
-                       PlottedPoints& cells, std::ostream& out, std::ostream& err) {
+                       PlottedPoints& cells, std::vector<std::string>& dropped, std::ostream& out,
+                       std::ostream& err) {
   std::vector<std::string_view> parts;
   const std::size_t want = std::max(kPieceBytes, text.size() / WorkerCount() + 1);
   while (!text.empty()) {
@@ -225,15 +236,15 @@ bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector
   bool all_read = true;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     all_read &= pieces[i].WriteTo(out, err);
-    pieces[i].TakeCells(cells);
+    pieces[i].TakeCells(cells, dropped);
   }
   return all_read;
 }
 
 // Standard input in blocks; each block's whole lines are converted while the
 // rest waits for the next block.
-bool ConvertInput(std::istream& in, const Conversion& how, PlottedPoints& cells, std::ostream& out,
-                  std::ostream& err) {
+bool ConvertInput(std::istream& in, const Conversion& how, PlottedPoints& cells,
+                  std::vector<std::string>& dropped, std::ostream& out, std::ostream& err) {
   std::string block;
   std::vector<Converted> pieces;
   std::size_t kept = 0;  // bytes of an unfinished last line, at the start
@@ -244,12 +255,26 @@ bool ConvertInput(std::istream& in, const Conversion& how, PlottedPoints& cells,
     const std::size_t size = kept + static_cast<std::size_t>(in.gcount());
     const std::size_t last_end = std::string_view(block.data(), size).rfind('\n');
     const std::size_t whole = !in ? size : last_end == std::string_view::npos ? 0 : last_end + 1;
-    all_read &=
-        ConvertInParallel(std::string_view(block.data(), whole), how, pieces, cells, out, err);
+    all_read &= ConvertInParallel(std::string_view(block.data(), whole), how, pieces, cells,
+                                  dropped, out, err);
     kept = size - whole;
     std::memmove(block.data(), block.data() + whole, kept);
   }
   return all_read;
+}
+
+// The codes a GeoJSON leaves out and why, the first few of them by name.
+std::string DroppedCodesMessage(const std::vector<std::string>& dropped, int precision) {
+  constexpr std::size_t kNamed = 10;
+  std::string names;
+  for (std::size_t i = 0; i < dropped.size() && i < kNamed; ++i) {
+    names += (i ? ", " : "") + MessageExcerpt(dropped[i]);
+  }
+  if (dropped.size() > kNamed) names += fmt::format(" ほか {} 個", dropped.size() - kNamed);
+  return fmt::format(
+      "zelkov mesh: 精度 {} の区画に届かない (桁が足りない) コード {} 個を GeoJSON から除きました: "
+      "{}",
+      precision, dropped.size(), names);
 }
 
 }  // namespace
@@ -272,15 +297,17 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
                        options.geojson};
   bool all_read = true;
   PlottedPoints cells;
+  std::vector<std::string> dropped;
   if (!options.codes.empty()) {
     Converted converted;
     for (const std::string& code : options.codes) converted.Add(code, how);
     all_read = converted.WriteTo(out, err);
-    converted.TakeCells(cells);
+    converted.TakeCells(cells, dropped);
   } else {
-    all_read = ConvertInput(in, how, cells, out, err);
+    all_read = ConvertInput(in, how, cells, dropped, out, err);
   }
   if (options.geojson) out << PointsGeoJson(cells, false);
+  if (!dropped.empty()) err << DroppedCodesMessage(dropped, options.precision) << '\n';
   out.flush();
   return all_read ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/same_file.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
 
@@ -35,10 +36,15 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   const PictureFormat format = options.output_format;
   form.layers.KeepShapes(FormatInfo(format).needs_shapes);
   ApplyRenderOptions(options, form);
+  const auto data = ResolveUserFile(form.board.EditGrdFile, form.state.IniFileName, form.data_dir);
+  // Before anything is read: no output may replace an input.
+  const std::string picture = options.output == kStandardOutputName ? "" : options.output;
+  const CommandFile data_file{"データファイル", data.value_or(std::string())};
+  RefuseOutputsOverInputs({{"-o", picture}, {"--points-out", options.points_out}},
+                          {data_file, {"設定ファイル", options.ini}});
+  RefuseOutputsOverInputs({{"--save-ini", options.save_ini}}, {data_file});
   if (!options.points_out.empty()) {
     // The records are read again after the drawing, which a pipe cannot give.
-    const auto data =
-        ResolveUserFile(form.board.EditGrdFile, form.state.IniFileName, form.data_dir);
     std::error_code ec;
     if (data && !std::filesystem::is_regular_file(*data, ec)) {
       throw UserError("--points-out はデータを描いたあとに読み直すため、パイプから読むデータ（" +
@@ -66,15 +72,30 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   }
 }
 
-// What the drawing did, in one line: what it drew and what it left out, and
-// the terrain file the base map came from.
+// What the drawing did, in one line: what it drew and what it left out, each
+// row that was read and not drawn under its reason, and the terrain file the
+// base map came from.
 std::string Summary(const MainForm& form) {
   const MapState& s = form.state;
-  return fmt::format(
+  const PlotSummary& p = form.plot_summary;
+  std::string text = fmt::format(
       "{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} 個、"
-      "精度に合わず飛ばしたデータ行 {} 行。地形図 {}",
-      form.state.GrdFileName, s.PlotCount, s.GroupNo, form.plot_summary.points_left_out,
-      form.plot_summary.lines_unfit, form.status.Panel(StatusPanel::kMapFile));
+      "精度に合わず飛ばしたデータ行 {} 行",
+      form.state.GrdFileName, s.PlotCount - p.points_in_no_view, s.GroupNo,
+      p.points_left_out - p.points_in_no_view, p.lines_unfit);
+  const std::pair<int, const char*> more[] = {
+      {p.points_in_no_view, "どの図の枠にも入らず描かなかった点 {} 個"},
+      {p.rows_absent, "occurrenceStatus が absent (見られなかった記録) の行 {} 行"},
+      {p.rows_without_position, "コードも緯度・経度もない行 {} 行"},
+      {p.rows_beyond_uncertainty, "位置の不確かさが --max-uncertainty を超える行 {} 行"},
+      {p.rows_beyond_sixth_group, "グループ 7 以降の行 {} 行"},
+      {p.rows_coarser, "描いたうち位置の不確かさが区画より大きい行 {} 行"},
+      {p.elevations_unread, "描いたうち verbatimElevation が数でなく標高なしとした行 {} 行"},
+  };
+  for (const auto& [count, what] : more) {
+    if (count > 0) text += "、" + fmt::format(fmt::runtime(what), count);
+  }
+  return text + "。地形図 " + form.status.Panel(StatusPanel::kMapFile);
 }
 
 }  // namespace

@@ -329,9 +329,22 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.CodeColumn = v; });
           });
+  setting("--lat-column", "NAME",
+          "the column of the latitudes, by its heading; without it\n"
+          "lat, latitude, 緯度 or decimalLatitude",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.LatColumn = v; });
+          });
+  setting("--lon-column", "NAME",
+          "the column of the longitudes, by its heading; without it\n"
+          "lon, lng, longitude, 経度 or decimalLongitude",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.LonColumn = v; });
+          });
   setting("--group-column", "NAME",
           "the column naming the legend groups (first appearance\n"
-          "order, at most six); without it group or グループ",
+          "order, at most six; species and scientificName serve\n"
+          "too); without it group or グループ",
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.GroupColumn = v; });
           });
@@ -340,6 +353,14 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           "elevation, elev, altitude or 標高",
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
+          });
+  setting("--max-uncertainty", "M",
+          "leave out records whose coordinateUncertaintyInMeters\n"
+          "is above M metres",
+          [](const std::string& n, const std::string& v) {
+            const double metres = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (metres < 0) throw UsageError(n + " wants metres of 0 or more, not '" + v + "'");
+            return Edit([metres](MainForm& f) { f.board.MaxUncertainty = metres; });
           });
 }
 

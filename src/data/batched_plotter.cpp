@@ -28,6 +28,7 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
       placement.left_out =
           PlaceCell(s_, width_, height_, *point.cell, point.elevation, style, batch) > 0;
       placement.sets_pen = batch.Size() > before;
+      placement.in_no_view = placement.left_out && !placement.sets_pen;
       placement.pen = style.PenColor;
       return placement;
     }
@@ -40,6 +41,7 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
   }
   placement.left_out = places.left_out > 0;
   placement.sets_pen = places.count > 0;
+  placement.in_no_view = placement.left_out && places.count == 0;
   placement.pen = style.PenColor;
   return placement;
 }
@@ -57,6 +59,7 @@ void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, st
   EnterGroup(run.group);
   s_.PlotCount += run.points;
   summary_.points_left_out += run.left_out;
+  summary_.points_in_no_view += run.in_no_view;
   if (run.sets_pen) {
     placed_ = true;
     pen_color_ = run.pen;

@@ -14,8 +14,9 @@ namespace zelkov {
 
 // How the markers of one point were placed.
 struct Placement {
-  bool left_out = false;  // a view's frame did not hold the point
-  bool sets_pen = false;  // drawing them leaves the pen in `pen`
+  bool left_out = false;    // a view's frame did not hold the point
+  bool in_no_view = false;  // no view's frame held it
+  bool sets_pen = false;    // drawing them leaves the pen in `pen`
   Color pen = kBlack;
 };
 
@@ -25,6 +26,7 @@ struct PlacedRun {
   int group = 1;
   int points = 0;
   int left_out = 0;       // points that a view's frame did not hold
+  int in_no_view = 0;     // points that no view's frame held
   bool sets_pen = false;  // drawing them leaves the pen in `pen`
   Color pen = kBlack;
 };

@@ -13,14 +13,48 @@ LineRules DataFileRules(std::size_t block_bytes) {
 
 }  // namespace
 
+DataFileLines::Opened DataFileLines::Open(const std::string& path) {
+  if (!IsZipArchive(path)) return {OpenFileBytes(path), path, std::nullopt};
+  ArchiveCore core;
+  std::unique_ptr<ByteSource> bytes = OpenArchiveCore(path, core);
+  return {std::move(bytes), path + " の " + core.location, std::move(core)};
+}
+
 DataFileLines::DataFileLines(const std::string& path, std::size_t block_bytes)
-    : lines_(path, DataFileRules(block_bytes)) {}
+    : DataFileLines(Open(path), block_bytes) {}
+
+DataFileLines::DataFileLines(Opened opened, std::size_t block_bytes)
+    : archive_(std::move(opened.archive)),
+      lines_(std::move(opened.bytes), opened.name, DataFileRules(block_bytes)) {
+  if (!archive_) return;
+  const char separator[] = {archive_->dialect.delimiter, '\0'};
+  for (std::size_t i = 0; i < archive_->headings.size(); ++i) {
+    if (i > 0) header_ += separator;
+    header_ += archive_->headings[i];
+  }
+  header_pending_ = true;
+}
 
 DataFileLines::DataFileLines(std::unique_ptr<ByteSource> source, const std::string& name,
                              std::size_t block_bytes)
     : lines_(std::move(source), name, DataFileRules(block_bytes)) {}
 
+std::size_t DataFileLines::SourceIndex(std::size_t read) const {
+  // An archive's header row stands in for the lines that are no records.
+  if (!archive_ || read == 0) return read;
+  return read - 1 + archive_->header_lines;
+}
+
 bool DataFileLines::Next(std::string_view& line) {
+  if (header_pending_) {
+    header_pending_ = false;
+    line = header_;
+    for (std::size_t i = 0; i < archive_->header_lines; ++i) {
+      std::string_view skipped;
+      if (!lines_.Next(skipped)) break;
+    }
+    return true;
+  }
   if (!lines_.Next(line)) return false;
   // Most lines are valid UTF-8 and go out as read. UTF-16 arrives decoded.
   if (lines_.Encoding() == TextEncoding::kUtf16Le || lines_.Encoding() == TextEncoding::kUtf16Be ||

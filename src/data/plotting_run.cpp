@@ -70,10 +70,22 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   });
   DataReader reader(lines, fname, reading);
   reader.DeferLines(PointRounds::kRunLines);
+  const auto count = [&] {
+    PlotSummary& sum = form.plot_summary;
+    const RowCounts& rows = reader.Counts();
+    sum.lines_unfit = rows.unfit + rounds.LinesUnfit();
+    sum.rows_absent = rows.absent;
+    sum.rows_without_position = rows.no_position;
+    sum.rows_beyond_uncertainty = rows.beyond_uncertainty;
+    sum.rows_beyond_sixth_group = rows.beyond_sixth_group;
+    sum.rows_coarser = rows.coarser;
+    sum.elevations_unread = rows.elevation_unread;
+  };
   const auto finish = [&] {
     rounds.Flush();
     plotter.Flush();
-    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
+    count();
+    for (std::string& warning : reader.Warnings()) form.warnings.push_back(std::move(warning));
   };
   DataEvent event;
   try {
@@ -101,7 +113,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
       throw;
     }
     plotter.Flush();
-    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
+    count();
     throw;
   }
   return std::nullopt;

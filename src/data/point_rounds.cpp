@@ -159,6 +159,7 @@ bool PointRounds::Place(DataEvent& event, Run& run, Slice& out) {
   const Placement placement = plotter_.Placer().Place(event, out.batch);
   ++run.placed.points;
   if (placement.left_out) ++run.placed.left_out;
+  if (placement.in_no_view) ++run.placed.in_no_view;
   if (placement.sets_pen) {
     run.placed.sets_pen = true;
     run.placed.pen = placement.pen;

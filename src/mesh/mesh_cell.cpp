@@ -25,8 +25,12 @@ std::optional<MeshCell> CellHolding(double lon, double lat, int precision) {
   if (!p || p->lat_cells == 0) return std::nullopt;
   // The row and column are counted in whole cells; a point on an edge
   // belongs to the cell north or east of it, as the code of the point says.
+  // The column is counted from 0 degrees and then from 100: lon * n of a
+  // longitude on a meridian of the grid, written with a few decimals, rounds
+  // to the whole number, where (lon - 100) * n loses it to the subtraction
+  // (139.0125 at 80 cells a degree came out just below 3121).
   const double row = std::floor(lat * p->lat_cells);
-  const double column = std::floor((lon - 100) * p->lon_cells);
+  const double column = std::floor(lon * p->lon_cells) - 100.0 * p->lon_cells;
   return MeshCell{row / p->lat_cells, 100 + column / p->lon_cells, (row + 1) / p->lat_cells,
                   100 + (column + 1) / p->lon_cells};
 }

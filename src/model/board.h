@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "model/choices.h"
@@ -70,10 +71,14 @@ struct Board {
   // by their headings), whether a file of any name is a table, whether
   // latitude/longitude points move to the centres of their cells.
   std::string CodeColumn;
+  std::string LatColumn;
+  std::string LonColumn;
   std::string GroupColumn;
   std::string ElevationColumn;
   bool DataIsTable = false;
   bool SnapToCell = false;
+  // Records of a table uncertain by more metres than this are left out.
+  std::optional<double> MaxUncertainty;
   // 9-digit 2 km codes in the standard form (digits 7 and 8 even, 0-8)
   // rather than as row and column 0-4.
   bool Jis2km = false;

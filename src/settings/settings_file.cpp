@@ -121,6 +121,8 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   });
   form.manual_url = ini.ReadString(kDataFile, "ManualURL", kDefaultManualUrl);
   b.CodeColumn = ini.ReadString(kDataFile, "CodeColumn", "");
+  b.LatColumn = ini.ReadString(kDataFile, "LatColumn", "");
+  b.LonColumn = ini.ReadString(kDataFile, "LonColumn", "");
   b.GroupColumn = ini.ReadString(kDataFile, "GroupColumn", "");
   b.ElevationColumn = ini.ReadString(kDataFile, "ElevationColumn", "");
   b.DataIsTable = ini.ReadBool(kDataFile, "Table", false);
@@ -188,6 +190,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
                    if (std::string_view(key) != "GrdFile") return;
                    ini.WriteString(kDataFile, "ManualURL", form.manual_url);
                    WriteNewString(ini, kDataFile, "CodeColumn", b.CodeColumn);
+                   WriteNewString(ini, kDataFile, "LatColumn", b.LatColumn);
+                   WriteNewString(ini, kDataFile, "LonColumn", b.LonColumn);
                    WriteNewString(ini, kDataFile, "GroupColumn", b.GroupColumn);
                    WriteNewString(ini, kDataFile, "ElevationColumn", b.ElevationColumn);
                    WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);

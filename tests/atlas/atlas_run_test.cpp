@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "app/startup.h"
+#include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -50,6 +52,51 @@ TEST(RunAtlas, ACancelStopsStartingSheetsAndListsTheRest) {
             std::string::npos)
       << Read(dir.path() / "out" / "index.csv");
   EXPECT_EQ(ui.busy_depth, 0);
+}
+
+TEST(RunAtlas, TheIndexesCountRowsBeyondTheSixthGroupAndShowKeysSafely) {
+  TempDir dir;
+  std::string text = "species,group,code\n";
+  for (int g = 1; g <= 8; ++g) text += "a,g" + std::to_string(g) + ",53394611\n";
+  text += "=HYPERLINK(\"x\"),g1,53394612\nbell\x07,g2,53394613\n";
+  const std::string table = dir.Write("t.csv", text);
+  MainForm form;
+  StartForm(form, ZELKOV_DATA, "");
+  form.board.SheetSize.Check(0);
+  ScriptedUi ui;
+  AtlasJob job{table, "species", dir.Path("out/{key}.png"), false, 1};
+  const auto sheets = RunAtlas(form, ui, job);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[0].beyond_sixth_group, 2u);
+  EXPECT_EQ(sheets[0].groups, 6);
+  const std::string csv = Read(dir.path() / "out" / "index.csv");
+  EXPECT_NE(csv.find("\r\na,8,2,6,a.png,,2\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",1,0,1,"), std::string::npos)
+      << "a formula is text\n"
+      << csv;
+  EXPECT_NE(csv.find("\r\nbell\\x07,1,"), std::string::npos) << csv;
+  const std::string html = Read(dir.path() / "out" / "index.html");
+  EXPECT_NE(html.find("グループ 7 以降の行 2 行を描きませんでした"), std::string::npos) << html;
+  EXPECT_NE(html.find("bell\\x07"), std::string::npos);
+  EXPECT_EQ(html.find('\x07'), std::string::npos);
+}
+
+TEST(RunAtlas, NoSheetOrIndexReplacesTheTable) {
+  TempDir dir;
+  const std::string text = "species,code\na,53394611\nindex,53394612\n";
+  fs::create_directories(dir.path() / "out");
+  for (const char* pattern : {"{key}.csv.png", "out/{key}.png"}) {
+    SCOPED_TRACE(pattern);
+    // The table is where the index, or a sheet, would go.
+    const std::string table =
+        dir.Write(std::string(pattern) == "out/{key}.png" ? "out/index.csv" : "a.csv.png", text);
+    MainForm form;
+    StartForm(form, ZELKOV_DATA, "");
+    ScriptedUi ui;
+    EXPECT_THROW_MSG(RunAtlas(form, ui, {table, "species", dir.Path(pattern), false, 1}), UserError,
+                     testing::HasSubstr("と同じファイルです"));
+    EXPECT_EQ(Read(table), text);
+  }
 }
 
 }  // namespace

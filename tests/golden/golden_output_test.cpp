@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 struct Sheet {
   const char* name;
   const char* args;  // arguments of `zelkov render` besides -o and --save-ini
+  // A data file of this folder, named by a settings file beside it: the
+  // saved settings then name it the same way wherever the test runs.
+  const char* data = nullptr;
 };
 
 // Sheets the tests and the README draw: the default, zoomed sheets with
@@ -46,6 +49,17 @@ const Sheet kSheets[] = {
     {"japan_a6_mesh1_corner", "--sheet A6 --lines 1 --precision 0 --hmax 4000 --no-title"},
     {"tohoku_800_mesh2_admin", "--sheet 800 --lines 2 --admin --lat 37,41.5 --lon 139,142.2"},
     {"from_ini", "--ini " ZELKOV_GOLDEN_DIR "/sheet.ini"},
+    // Tables: quoted fields over two lines, codes with blanks, hyphens and
+    // an elevation band, an elevation column, groups by a column, a second
+    // header row of words, positions snapped to their cells, separators.
+    {"table_records", "--sheet 800 --precision 1 --lat 34.5,37 --lon 138,141", "records.csv"},
+    {"table_gps_snap",
+     "--sheet 600 --snap --precision 1 --lat 35,37 --lon 138,140.5 --group-column species",
+     "gps.tsv"},
+    {"table_estat",
+     "--type 1 --sheet 600 --precision 12 --lat 35.6,35.75 --lon 139.7,139.85 --detail normal",
+     "estat.txt"},
+    {"table_semicolon", "--sheet 600 --precision 2 --lat 35,36.5 --lon 139,140.5", "semicolon.csv"},
 };
 
 std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
@@ -104,15 +118,20 @@ TEST(GoldenOutput, EverySheetWritesTheRecordedPixelsAndBytes) {
   const bool update = std::getenv("ZELKOV_GOLDEN_UPDATE") != nullptr;
   std::ostringstream fresh;
   for (const Sheet& sheet : kSheets) {
+    std::string args = sheet.args;
+    if (sheet.data) {
+      fs::copy_file(fs::path(ZELKOV_GOLDEN_DIR) / sheet.data, dir.path() / sheet.data,
+                    fs::copy_options::overwrite_existing);
+      const std::string ini = std::string(sheet.name) + ".data.ini";
+      std::ofstream(dir.path() / ini) << "[DataFile]\nGrdFile=" << sheet.data << "\n";
+      args = "--ini " + ini + " " + args;
+    }
     const fs::path png = dir.path() / (std::string(sheet.name) + ".png");
     const fs::path emf = dir.path() / (std::string(sheet.name) + ".emf");
     const fs::path ini = dir.path() / (std::string(sheet.name) + ".ini");
-    ASSERT_EQ(RunRender(std::string(sheet.args) + " -o " + png.string(), dir.path()), 0)
-        << sheet.name;
-    ASSERT_EQ(
-        RunRender(std::string(sheet.args) + " --save-ini " + ini.string() + " -o " + emf.string(),
-                  dir.path()),
-        0)
+    ASSERT_EQ(RunRender(args + " -o " + png.string(), dir.path()), 0) << sheet.name;
+    ASSERT_EQ(RunRender(args + " --save-ini " + ini.string() + " -o " + emf.string(), dir.path()),
+              0)
         << sheet.name;
     const std::string got = PixelDigest(png) + " " + FileDigest(emf) + " " + FileDigest(ini);
     fresh << sheet.name << " " << got << "\n";

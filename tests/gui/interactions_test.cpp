@@ -224,7 +224,7 @@ TEST_F(Interactions, PaletteSetsTheSixSwatchesAndRedrawAppliesThem) {
   EXPECT_EQ(Form().legend.Row(1).SwatchColor, before) << "the colours as they are";
   palette->activated(2);  // greys
   EXPECT_EQ(Form().legend.Row(1).SwatchColor, 0x202020u);
-  EXPECT_EQ(Form().legend.Row(6).SwatchColor, 0xFFFFFFu);
+  EXPECT_EQ(Form().legend.Row(6).SwatchColor, 0x000000u) << "black, never white";
   Click("BtnReDraw");
   EXPECT_EQ(State().MarkStyles[1].FillColor, 0x202020u);
   for (Color c : PlotColoursAround(PlanPixel("53394611"), 1)) EXPECT_NE(c, before);

@@ -18,6 +18,8 @@ TEST(Palettes, EachSetsSixDistinctColoursOrKeepsThem) {
       EXPECT_EQ(colours, std::set<Color>{0x123456}) << p.name << " keeps the swatches";
     } else {
       EXPECT_EQ(colours.size(), 6u) << p.name;
+      // With the rim off a white marker would not show on white paper.
+      EXPECT_EQ(colours.count(0xFFFFFF), 0u) << p.name;
     }
   }
 }

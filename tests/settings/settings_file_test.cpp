@@ -270,11 +270,13 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   MainForm form = FormReading(plain);
   WriteIniFile(form);
   const std::string text = ReadFileBytes(plain);
-  for (const char* key :
-       {"CodeColumn", "GroupColumn", "ElevationColumn", "Table=", "SnapToCell", "Jis2km"}) {
+  for (const char* key : {"CodeColumn", "LatColumn", "LonColumn", "GroupColumn", "ElevationColumn",
+                          "Table=", "SnapToCell", "Jis2km"}) {
     EXPECT_EQ(text.find(key), std::string::npos) << key << " is left out while off";
   }
   form.board.CodeColumn = "KEY_CODE";
+  form.board.LatColumn = "緯度(度)";
+  form.board.LonColumn = "decimalLongitude";
   form.board.GroupColumn = "種名";
   form.board.ElevationColumn = "標高";
   form.board.DataIsTable = true;
@@ -283,6 +285,8 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   WriteIniFile(form);
   MainForm back = FormReading(plain);
   EXPECT_EQ(back.board.CodeColumn, "KEY_CODE");
+  EXPECT_EQ(back.board.LatColumn, "緯度(度)");
+  EXPECT_EQ(back.board.LonColumn, "decimalLongitude");
   EXPECT_EQ(back.board.GroupColumn, "種名");
   EXPECT_EQ(back.board.ElevationColumn, "標高");
   EXPECT_TRUE(back.board.DataIsTable);
