@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/raw_deflate.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
 
@@ -90,66 +91,20 @@ class RowFilter {
   bool has_previous_ = false;
 };
 
-class Deflater {
- public:
-  explicit Deflater(int level) {
-    // Raw deflate: the one zlib header and check value are written around
-    // the joined bands.
-    if (deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      throw UserError("PNG: zlib could not start compressing");
-    }
-  }
-  ~Deflater() { deflateEnd(&z_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  // Ready for a new stream at the same level, with the memory of the last.
-  void Reset() {
-    if (deflateReset(&z_) != Z_OK) Fail();
-    used_ = 0;
-  }
-
-  void Prime(const std::uint8_t* data, std::size_t size) {
-    if (deflateSetDictionary(&z_, data, static_cast<uInt>(size)) != Z_OK) Fail();
-  }
-
-  void Add(const std::uint8_t* data, std::size_t size, int flush, Bytes& out) {
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = static_cast<uInt>(size);
-    do {
-      if (out.size() - used_ < 4096) out.resize(std::max<std::size_t>(2 * out.size(), 1 << 16));
-      z_.next_out = out.data() + used_;
-      z_.avail_out = static_cast<uInt>(out.size() - used_);
-      const int status = deflate(&z_, flush);
-      if (status == Z_STREAM_ERROR) Fail();
-      used_ = out.size() - z_.avail_out;
-    } while (z_.avail_out == 0 || z_.avail_in > 0);
-  }
-
-  std::size_t Used() const { return used_; }
-
- private:
-  [[noreturn]] static void Fail() { throw UserError("PNG: zlib failed while compressing"); }
-  z_stream z_{};
-  std::size_t used_ = 0;
-};
-
 // What a thread keeps from band to band: zlib's state (a quarter of a
 // megabyte, reset rather than made anew) and room for a band's window and
 // output. Fresh memory for every band cost thousands of page faults a sheet.
 struct BandTools {
-  std::unique_ptr<Deflater> deflater;
-  int level = -1;
+  std::unique_ptr<RawDeflater> deflater;
   Bytes window;
   Bytes out;
 
-  Deflater& DeflaterAt(int wanted) {
-    if (deflater && level == wanted) {
+  RawDeflater& DeflaterAt(int wanted) {
+    if (deflater && deflater->Level() == wanted) {
       deflater->Reset();
     } else {
       deflater.reset();
-      deflater = std::make_unique<Deflater>(wanted);
-      level = wanted;
+      deflater = std::make_unique<RawDeflater>(wanted, "PNG");
     }
     return *deflater;
   }
@@ -160,7 +115,7 @@ void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, Pn
   RowFilter filtered(width, rows, filter);
   const std::size_t stride = filtered.Stride();
   thread_local BandTools tools;
-  Deflater& deflater = tools.DeflaterAt(level);
+  RawDeflater& deflater = tools.DeflaterAt(level);
   if (band.first_row > 0) {
     // The bytes just before the band, which the decoder's window holds when
     // it reaches the band.
@@ -225,16 +180,6 @@ void WriteData(const ByteSink& write, const Bytes& bytes) {
   for (std::size_t at = 0; at < bytes.size(); at += kMaxChunk) {
     WriteChunk(write, "IDAT", bytes.data() + at, std::min(kMaxChunk, bytes.size() - at));
   }
-}
-
-// The two bytes that open a zlib stream of 32 KiB window at `level`, with
-// the level hint zlib itself writes.
-Bytes ZlibHeader(int level) {
-  const unsigned hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-  const unsigned cmf = 0x78;
-  unsigned flg = hint << 6;
-  flg += 31 - (cmf * 256 + flg) % 31;
-  return {static_cast<std::uint8_t>(cmf), static_cast<std::uint8_t>(flg)};
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "export/pdf_assembly.h"
+
+#include <exception>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "platform/atomic_file.h"
+#include "platform/error.h"
+
+namespace zelkov {
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+// qpdf's output, straight into the temporary file.
+class FilePipe final : public Pipeline {
+ public:
+  explicit FilePipe(AtomicFile& file) : Pipeline("sheet file", nullptr), file_(file) {}
+  void write(unsigned char const* data, size_t length) override { file_.Write(data, length); }
+  void finish() override {}
+
+ private:
+  AtomicFile& file_;
+};
+
+Handle Box(const double (&box)[4]) {
+  return Handle::newArray(
+      std::vector<Handle>{Handle::newReal(box[0], 3), Handle::newReal(box[1], 3),
+                          Handle::newReal(box[2], 3), Handle::newReal(box[3], 3)});
+}
+
+Handle FlateStream(QPDF& pdf, const std::string& compressed) {
+  Handle stream = Handle::newStream(&pdf);
+  stream.replaceStreamData(compressed, Handle::newName("/FlateDecode"), Handle::newNull());
+  return stream;
+}
+
+Handle FormDictionary(Handle stream, Handle box, Handle resources) {
+  Handle dict = stream.getDict();
+  dict.replaceKey("/Type", Handle::newName("/XObject"));
+  dict.replaceKey("/Subtype", Handle::newName("/Form"));
+  dict.replaceKey("/BBox", box);
+  if (!resources.isNull()) dict.replaceKey("/Resources", resources);
+  return stream;
+}
+
+void Assemble(QPDF& pdf, const PdfSheet& sheet) {
+  QPDFPageDocumentHelper document(pdf);
+  std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+  if (pages.empty() || static_cast<int>(pages.size()) < sheet.text_pages) {
+    throw UserError("PDF: the text pages are missing");
+  }
+  Handle xobjects = Handle::newDictionary();
+  for (int i = 0; i < sheet.text_pages; ++i) {
+    Handle form = pages[static_cast<std::size_t>(i)].getFormXObjectForPage(false);
+    // Drawn straight onto the sheet, as the texts are on a raster.
+    form.getDict().removeKey("/Group");
+    xobjects.replaceKey("/T" + std::to_string(i), form);
+  }
+  // The sheet's page is a copy of the first, whose content its form still
+  // reads when the file is written; the text pages go.
+  QPDFPageObjectHelper sheet_page = pages.front().shallowCopyPage();
+  document.addPage(sheet_page, false);
+  for (QPDFPageObjectHelper& text_page : pages) document.removePage(text_page);
+
+  for (const PdfForm& form : sheet.forms) {
+    xobjects.replaceKey(form.name, FormDictionary(Handle::newStream(&pdf, form.content),
+                                                  Box(form.box), Handle::newNull()));
+  }
+  Handle states = Handle::newDictionary();
+  Handle multiply = Handle::newDictionary();
+  multiply.replaceKey("/BM", Handle::newName("/Multiply"));
+  Handle normal = Handle::newDictionary();
+  normal.replaceKey("/BM", Handle::newName("/Normal"));
+  states.replaceKey("/Gm", multiply);
+  states.replaceKey("/Gn", normal);
+  Handle resources = Handle::newDictionary();
+  resources.replaceKey("/XObject", xobjects);
+  resources.replaceKey("/ExtGState", states);
+  resources = pdf.makeIndirectObject(resources);
+
+  const double page_box[4] = {0, 0, sheet.width, sheet.height};
+  if (!sheet.group.empty()) {
+    Handle group = FormDictionary(FlateStream(pdf, sheet.group), Box(page_box), resources);
+    Handle transparency = Handle::newDictionary();
+    transparency.replaceKey("/Type", Handle::newName("/Group"));
+    transparency.replaceKey("/S", Handle::newName("/Transparency"));
+    group.getDict().replaceKey("/Group", transparency);
+    xobjects.replaceKey("/Plot", group);
+  }
+  Handle page = sheet_page.getObjectHandle();
+  page.replaceKey("/Contents", FlateStream(pdf, sheet.content));
+  page.replaceKey("/Resources", resources);
+}
+
+}  // namespace
+
+void WritePdfSheet(const PdfSheet& sheet, const std::string& path) {
+  AtomicFile file(path);
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("text pages", sheet.text_document.data(), sheet.text_document.size());
+    Assemble(pdf, sheet);
+    FilePipe pipe(file);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&pipe);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+  } catch (const UserError&) {
+    throw;
+  } catch (const std::exception& e) {
+    file.Fail(e.what());
+  }
+  file.Commit();
+}
+
+}  // namespace zelkov
