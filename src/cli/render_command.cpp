@@ -34,7 +34,10 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
   const PictureFormat format = options.output_format;
-  form.layers.KeepShapes(FormatInfo(format).needs_shapes);
+  // A picture written from the shapes needs no pixels.
+  const bool shapes = FormatInfo(format).needs_shapes;
+  form.layers.KeepShapes(shapes);
+  form.layers.KeepPixels(!shapes);
   ApplyRenderOptions(options, form);
   const auto data = ResolveUserFile(form.board.EditGrdFile, form.state.IniFileName, form.data_dir);
   // Before anything is read: no output may replace an input.

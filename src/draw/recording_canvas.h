@@ -12,6 +12,11 @@ namespace zelkov {
 // it is off until KeepShapes(true); Reset empties the drawing and keeps the
 // switch. Raster-only operations (FloodFill, CopyAnd, DrawFigureDirect,
 // writes to Pixels()) are not kept.
+//
+// For a sheet that is only written as a vector picture, KeepPixels(false)
+// leaves the raster empty from the next Reset on: the calls keep shapes and
+// the pen, brush and position as a raster would, Width and Height are the
+// drawing's, and no pixel is painted (an A4 sheet's two layers are 43 MB).
 class RecordingCanvas final : public Canvas {
  public:
   RecordingCanvas() = default;
@@ -20,12 +25,17 @@ class RecordingCanvas final : public Canvas {
   const VectorDrawing& Drawing() const { return drawing_; }
   void KeepShapes(bool on) { keep_ = on; }
   bool KeepsShapes() const { return keep_; }
+  void KeepPixels(bool on) { pixels_ = on; }
+  bool KeepsPixels() const { return pixels_; }
 
+  int Width() const override { return pixels_ ? Canvas::Width() : drawing_.Width(); }
+  int Height() const override { return pixels_ ? Canvas::Height() : drawing_.Height(); }
   void Reset(int width, int height) override;
   void LineTo(int x, int y) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, std::string_view utf8) override;
   void DrawFigure(const Figure& figure, int x, int y) override;
+  void WillDrawFigure(const Figure& figure, int x, int y) override;
   void DrawFigures(const FigureBatch& batch) override;
   void PutPicture(const Raster& picture) override;
   void BeginGroup(std::string_view name) override {
@@ -39,6 +49,7 @@ class RecordingCanvas final : public Canvas {
  private:
   VectorDrawing drawing_;
   bool keep_ = false;
+  bool pixels_ = true;
 };
 
 }  // namespace zelkov

@@ -105,18 +105,21 @@ void VectorSurface::TextOut(int x, int y, std::string_view utf8) {
   drawing_.Text(x, y, TextWidth(utf8), TextHeight(utf8), font_, brush_.color, utf8);
 }
 
-void VectorSurface::DrawFigure(const Figure& figure, int x, int y) {
-  drawing_.Mark(figure, x, y);
-  pen_.style = PenStyle::kSolid;
-  pen_.width = 1;
-  pen_.color = figure.rim;
-  // The pen ends where a raster's outline or last stroke ends.
+void LeavePenAsAfterFigure(const Figure& figure, int x, int y, Pen& pen, Point& pos) {
+  pen.style = PenStyle::kSolid;
+  pen.width = 1;
+  pen.color = figure.rim;
   if (figure.kind == Figure::kPolygon && figure.count > 0) {
-    pos_ = {x + figure.points[0].x, y + figure.points[0].y};
+    pos = {x + figure.points[0].x, y + figure.points[0].y};
   } else if (figure.kind == Figure::kStrokes && figure.count > 0) {
     const Point& end = figure.points[static_cast<std::size_t>(figure.count - 1)];
-    pos_ = {x + end.x, y + end.y};
+    pos = {x + end.x, y + end.y};
   }
+}
+
+void VectorSurface::DrawFigure(const Figure& figure, int x, int y) {
+  drawing_.Mark(figure, x, y);
+  LeavePenAsAfterFigure(figure, x, y, pen_, pos_);
 }
 
 }  // namespace zelkov

@@ -89,6 +89,10 @@ class VectorDrawing {
   std::uint32_t last_figure_ = 0;
 };
 
+// The pen and position a raster leaves after DrawFigure(figure, x, y): solid,
+// 1 px, the rim colour, at the end of the outline or of the last stroke.
+void LeavePenAsAfterFigure(const Figure& figure, int x, int y, Pen& pen, Point& pos);
+
 // A surface that keeps what is drawn on it as a VectorDrawing and paints no
 // pixel: the same routine calls lay out the same shapes as on a raster.
 class VectorSurface final : public Surface {

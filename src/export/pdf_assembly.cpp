@@ -33,9 +33,16 @@ Handle Box(const double (&box)[4]) {
                           Handle::newReal(box[2], 3), Handle::newReal(box[3], 3)});
 }
 
-Handle FlateStream(QPDF& pdf, const std::string& compressed) {
+// A stream whose compressed bytes qpdf reads from `content` as it writes.
+Handle FlateStream(QPDF& pdf, const DeflatedContent& content) {
   Handle stream = Handle::newStream(&pdf);
-  stream.replaceStreamData(compressed, Handle::newName("/FlateDecode"), Handle::newNull());
+  stream.replaceStreamData(
+      [&content](Pipeline* out) {
+        content.WriteTo(
+            [out](const std::uint8_t* data, std::size_t size) { out->write(data, size); });
+        out->finish();
+      },
+      Handle::newName("/FlateDecode"), Handle::newNull());
   return stream;
 }
 
@@ -84,7 +91,7 @@ void Assemble(QPDF& pdf, const PdfSheet& sheet) {
   resources = pdf.makeIndirectObject(resources);
 
   const double page_box[4] = {0, 0, sheet.width, sheet.height};
-  if (!sheet.group.empty()) {
+  if (!sheet.group.Empty()) {
     Handle group = FormDictionary(FlateStream(pdf, sheet.group), Box(page_box), resources);
     Handle transparency = Handle::newDictionary();
     transparency.replaceKey("/Type", Handle::newName("/Group"));

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "export/pdf_content.h"
+
 namespace zelkov {
 
 // A form of the sheet's own drawing: its name in the page's resources
@@ -22,8 +24,8 @@ struct PdfSheet {
   std::string text_document;
   int text_pages = 0;
   double width = 0, height = 0;  // of the page in points
-  std::string content;
-  std::string group;
+  DeflatedContent content;
+  DeflatedContent group;
   std::vector<PdfForm> forms;
 };
 

@@ -70,7 +70,7 @@ std::string& PdfContent::Text() {
   return pieces_.back().text;
 }
 
-void PdfContent::Later(std::function<void(std::string&)> make) {
+void PdfContent::Later(std::function<void(PdfPiece&)> make) {
   pieces_.push_back({std::string(), std::move(make)});
 }
 
@@ -81,56 +81,93 @@ bool PdfContent::Empty() const {
   return true;
 }
 
+DeflatedContent::DeflatedContent(int level, std::vector<std::vector<std::uint8_t>> parts,
+                                 std::uint32_t adler)
+    : level_(level), parts_(std::move(parts)), adler_(adler) {
+  size_ = 6;
+  for (const auto& p : parts_) size_ += p.size();
+}
+
+void DeflatedContent::WriteTo(
+    const std::function<void(const std::uint8_t*, std::size_t)>& write) const {
+  if (size_ == 0) return;
+  const std::vector<std::uint8_t> header = ZlibHeader(level_);
+  write(header.data(), header.size());
+  for (const auto& p : parts_) {
+    if (!p.empty()) write(p.data(), p.size());
+  }
+  std::uint8_t check[4];
+  for (int i = 0; i < 4; ++i) check[i] = static_cast<std::uint8_t>(adler_ >> (24 - 8 * i));
+  write(check, sizeof check);
+}
+
 namespace {
 
-struct Packed {
-  std::vector<std::uint8_t> bytes;
-  uLong adler = 1;
-  std::size_t raw = 0;
+// One piece compressed on the thread that makes it.
+class Packer final : public PdfPiece {
+ public:
+  Packer(int level, bool last) : last_(last) {
+    thread_local std::unique_ptr<RawDeflater> kept;
+    if (kept && kept->Level() == level) {
+      kept->Reset();
+    } else {
+      kept = std::make_unique<RawDeflater>(level, "PDF");
+    }
+    deflater_ = kept.get();
+  }
+
+  // The piece's compressed bytes, ending on a byte boundary (or the stream's
+  // end when it is the last), its Adler-32 and length.
+  std::vector<std::uint8_t> Finish() {
+    if (!text_.empty() || last_) Put(last_ ? Z_FINISH : Z_SYNC_FLUSH);
+    out_.resize(deflater_->Used());
+    return std::move(out_);
+  }
+  uLong adler() const { return adler_; }
+  std::size_t raw() const { return raw_; }
+
+ protected:
+  void Compress() override { Put(Z_NO_FLUSH); }
+
+ private:
+  void Put(int flush) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text_.data());
+    adler_ = adler32_z(adler_, data, text_.size());
+    raw_ += text_.size();
+    deflater_->Add(data, text_.size(), flush, out_);
+    text_.clear();
+  }
+
+  RawDeflater* deflater_;
+  bool last_;
+  std::vector<std::uint8_t> out_;
+  uLong adler_ = 1;
+  std::size_t raw_ = 0;
 };
 
 }  // namespace
 
-std::string PdfContent::Deflate(int level) {
+DeflatedContent PdfContent::Deflate(int level) {
   if (pieces_.empty()) pieces_.emplace_back();
   const int count = static_cast<int>(pieces_.size());
-  std::vector<Packed> packed(pieces_.size());
+  std::vector<std::vector<std::uint8_t>> parts(pieces_.size());
+  std::vector<std::pair<uLong, std::size_t>> checks(pieces_.size(), {1, 0});
   RunParallel(count, [&](int i) {
     Piece& piece = pieces_[static_cast<std::size_t>(i)];
-    if (piece.make) piece.make(piece.text);
-    Packed& out = packed[static_cast<std::size_t>(i)];
     const bool last = i + 1 == count;
-    if (piece.text.empty() && !last) return;
-    thread_local std::unique_ptr<RawDeflater> deflater;
-    if (deflater && deflater->Level() == level) {
-      deflater->Reset();
-    } else {
-      deflater = std::make_unique<RawDeflater>(level, "PDF");
-    }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(piece.text.data());
-    out.raw = piece.text.size();
-    out.adler = adler32_z(1, data, out.raw);
-    std::vector<std::uint8_t> room;
-    deflater->Add(data, out.raw, last ? Z_FINISH : Z_SYNC_FLUSH, room);
-    room.resize(deflater->Used());
-    out.bytes = std::move(room);
-    std::string().swap(piece.text);
+    if (!piece.make && piece.text.empty() && !last) return;
+    Packer packer(level, last);
+    packer.Text() = std::move(piece.text);
+    if (piece.make) piece.make(packer);
+    parts[static_cast<std::size_t>(i)] = packer.Finish();
+    checks[static_cast<std::size_t>(i)] = {packer.adler(), packer.raw()};
   });
   pieces_.clear();
-
-  std::size_t total = 6;
-  for (const Packed& p : packed) total += p.bytes.size();
-  std::string stream;
-  stream.reserve(total);
-  const std::vector<std::uint8_t> header = ZlibHeader(level);
-  stream.append(header.begin(), header.end());
   uLong adler = 1;
-  for (const Packed& p : packed) {
-    stream.append(p.bytes.begin(), p.bytes.end());
-    adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.raw));
+  for (const auto& [check, raw] : checks) {
+    adler = adler32_combine(adler, check, static_cast<z_off_t>(raw));
   }
-  for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>((adler >> shift) & 0xFF);
-  return stream;
+  return DeflatedContent(level, std::move(parts), static_cast<std::uint32_t>(adler));
 }
 
 }  // namespace zelkov

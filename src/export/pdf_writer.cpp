@@ -164,8 +164,9 @@ class PageWriter {
         points += end_of(last) - path.starts[last];
         ++last;
       }
-      const auto write = [&path, first, last](std::string& text) {
+      const auto write = [&path, first, last](std::string& text, PdfPiece* piece) {
         for (std::size_t s = first; s < last; ++s) {
+          if (piece) piece->Spill();
           const std::size_t end =
               s + 1 < path.starts.size() ? path.starts[s + 1] : path.points.size();
           if (end - path.starts[s] < 2) continue;
@@ -176,9 +177,9 @@ class PageWriter {
         }
       };
       if (points >= kPointsPerPiece / 4) {
-        content_->Later(write);
+        content_->Later([write](PdfPiece& piece) { write(piece.Text(), &piece); });
       } else {
-        write(content_->Text());
+        write(content_->Text(), nullptr);
       }
       first = last;
     }
@@ -211,9 +212,10 @@ class PageWriter {
     const std::string name = *prefix_ + std::to_string(marks.figure + 1);
     for (std::size_t first = 0; first < marks.centres.size(); first += kMarksPerPiece) {
       const std::size_t end = std::min(marks.centres.size(), first + kMarksPerPiece);
-      content_->Later([&marks, name, first, end](std::string& text) {
-        text.reserve(text.size() + (end - first) * 28);
+      content_->Later([&marks, name, first, end](PdfPiece& piece) {
         for (std::size_t i = first; i < end; ++i) {
+          piece.Spill();
+          std::string& text = piece.Text();
           text += "q 1 0 0 1 ";
           PutInt(text, marks.centres[i].x);
           PutInt(text, marks.centres[i].y);

@@ -15,6 +15,12 @@ struct Layers {
     CanvasP.KeepShapes(on);
   }
   bool KeepsShapes() const { return CanvasM.KeepsShapes() && CanvasP.KeepsShapes(); }
+  // Off, the layers paint no pixel from their next Reset on (see
+  // RecordingCanvas::KeepPixels): for a sheet written only as a vector picture.
+  void KeepPixels(bool on) {
+    CanvasM.KeepPixels(on);
+    CanvasP.KeepPixels(on);
+  }
 };
 
 }  // namespace zelkov

@@ -50,8 +50,12 @@ TEST(PdfNumbers, ShortestTextAtTheGivenDecimals) {
   EXPECT_EQ(ints, "0 -7 2147483648 ");
 }
 
-std::string Inflate(const std::string& zlib_stream) {
-  std::string out(1 << 20, '\0');
+std::string Inflate(const DeflatedContent& content) {
+  std::string zlib_stream;
+  content.WriteTo([&](const std::uint8_t* data, std::size_t size) {
+    zlib_stream.append(reinterpret_cast<const char*>(data), size);
+  });
+  std::string out(1 << 24, '\0');
   uLongf size = static_cast<uLongf>(out.size());
   const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                                 reinterpret_cast<const Bytef*>(zlib_stream.data()),
@@ -67,11 +71,16 @@ TEST(PdfContent, PiecesMadeLaterJoinInOrderIntoOneZlibStream) {
   for (int i = 0; i < 40; ++i) {
     content.Text() += "q " + std::to_string(i) + " Q\n";
     want += "q " + std::to_string(i) + " Q\n";
-    if (i % 3 == 0) content.Later([](std::string&) {});  // an empty piece
-    std::string made;
-    for (int k = 0; k < 500 * (i % 5); ++k) made += std::to_string(k * i) + " 0 m\n";
-    want += made;
-    content.Later([made](std::string& text) { text += made; });
+    if (i % 3 == 0) content.Later([](PdfPiece&) {});  // an empty piece
+    // Pieces of up to a few times the text a piece hands on at once.
+    const int lines = 4000 * (i % 5);
+    for (int k = 0; k < lines; ++k) want += std::to_string(k * i) + " 0 m\n";
+    content.Later([i, lines](PdfPiece& piece) {
+      for (int k = 0; k < lines; ++k) {
+        piece.Text() += std::to_string(k * i) + " 0 m\n";
+        piece.Spill();
+      }
+    });
   }
   for (const int level : {1, 3, 9}) {
     PdfContent copy = content;

@@ -16,6 +16,7 @@
 #include "cli/render_options.h"
 #include "export/image_io.h"
 #include "export/picture_export.h"
+#include "export/svg_writer.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -50,13 +51,14 @@ std::string WithoutSpaces(const std::string& text) {
   return out;
 }
 
-MainForm DrawnSheet(std::vector<std::string> args) {
+MainForm DrawnSheet(std::vector<std::string> args, bool pixels = true) {
   args.insert(args.end(), {"-o", "unused.png"});
   const RenderOptions options = ParseRenderOptions(args);
   MainForm form;
   StartForm(form, ZELKOV_DATA, options.ini);
   form.editor.HoldsText = false;
   form.layers.KeepShapes(true);
+  form.layers.KeepPixels(pixels);
   ApplyRenderOptions(options, form);
   ScriptedUi ui;
   EXPECT_TRUE(DrawMap(form, ui, true));
@@ -215,6 +217,24 @@ TEST_P(VectorPictures, RenderAsThePngWithTextAndNamedGroups) {
   if (form.board.ShowTitle) groups.push_back("title");
   for (const char* id : groups) {
     EXPECT_NE(document.find(std::string("<g id=\"") + id + "\""), std::string::npos) << id;
+  }
+}
+
+// A sheet drawn for a vector picture alone paints no pixel and keeps the
+// same shapes, pens and positions as one drawn on the rasters.
+TEST(VectorPicturesWithoutPixels, KeepTheShapesOfTheRasterDrawing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--sheet", "800"},
+        std::vector<std::string>{"--sheet", "A6", "--admin", "--lines", "3", "--lat", "35,37",
+                                 "--lon", "138,141"}}) {
+    const MainForm with = DrawnSheet(args, true);
+    const MainForm without = DrawnSheet(args, false);
+    EXPECT_TRUE(without.layers.CanvasM.Pixels().Empty());
+    EXPECT_TRUE(without.layers.CanvasP.Pixels().Empty());
+    EXPECT_EQ(without.layers.CanvasM.Width(), with.layers.CanvasM.Width());
+    EXPECT_EQ(SvgDocument(without.layers.CanvasM.Drawing(), without.layers.CanvasP.Drawing()),
+              SvgDocument(with.layers.CanvasM.Drawing(), with.layers.CanvasP.Drawing()))
+        << args[1];
   }
 }
 
