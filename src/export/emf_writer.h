@@ -9,12 +9,15 @@
 
 namespace zelkov {
 
-// Enhanced metafile (EMF) of one sheet, written by hand: a header, one
-// StretchDIBits record per layer, and the end record. Each layer is a
-// bottom-up device-independent bitmap drawn 1:1 over the whole picture with
-// the SRCAND raster operation, in the order given, so that played onto white
-// the metafile shows the layers ANDed together. A layer of at most 256
-// colours is stored with 8 bits per pixel and its palette, any other with 24.
+// Enhanced metafile (EMF) of one sheet, written by hand: a header,
+// StretchDIBits records for the layers, and the end record. Each layer is
+// drawn 1:1 over the whole picture with the SRCAND raster operation, in the
+// order given, so that played onto white the metafile shows the layers ANDed
+// together. A layer of at most 256 colours is one bottom-up
+// device-independent bitmap of 8 bits per pixel with its palette; any other
+// is cut into bands of rows, one record each, of 8 bits with a palette of
+// its own where the band's rows have at most 256 colours and of 24 bits
+// where they have more.
 //
 // The picture is the size of the first layer at 96 dpi: bounds in pixels,
 // frame in 0.01 mm; the reference device is a 1920 x 1440 px screen of
