@@ -18,6 +18,7 @@ sheets=(
   "kanto_a6|--sheet A6 --lat 34,37 --lon 137,141 --ticks 30,30,500 --no-legend"
   "boso_plan|--type 1 --sheet 800 --lat 35,36 --lon 139.5,140.5"
   "kanto_a4_admin_mesh3|--sheet A4 --admin --lines 3 --lat 35,37 --lon 138,141"
+  "boso_a5_admin_detail_auto|--sheet A5 --admin --lat 34.9,35.8 --lon 139.7,140.9"
   "profiles_a6|--type 2 --sheet A6"
   "japan_600_graticule|--sheet 600 --lines 4 --precision 10 --legend-at 40,40 --no-legend-frame --line-colors #204080,#808000,#FF00FF --no-frame"
   "japan_a6_mesh1_corner|--sheet A6 --lines 1 --precision 0 --hmax 4000 --no-title"

@@ -269,6 +269,15 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
                                                          {"fine", CodeOf(CoastDetail::kFine)}}));
             return Edit([d](MainForm& f) { f.board.Detail = d; });
           });
+  setting("--black", "K|RGB",
+          "black lines and texts of a PDF: K pure black ink for\n"
+          "print, RGB black (the default)",
+          [](const std::string& n, const std::string& v) {
+            const bool k = Choice(n, v, {{"K", 1}, {"RGB", 0}}) == 1;
+            return Edit([k](MainForm& f) { f.board.BlackK = k; });
+          });
+  on_off("--svg-text-as-paths", "SVG texts as the outlines of their glyphs, or as text",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.SvgTextAsPaths = on; }); });
   on_off("--title", "draw the title at the foot of the sheet, or not",
          [](bool on) { return Edit([on](MainForm& f) { f.board.ShowTitle = on; }); });
 

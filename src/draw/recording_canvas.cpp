@@ -1,6 +1,7 @@
 #include "draw/recording_canvas.h"
 
 #include "draw/figure_batch.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 
@@ -9,13 +10,38 @@ void RecordingCanvas::Reset(int width, int height) {
   drawing_.Clear(width, height);
 }
 
+void RecordingCanvas::MoveTo(int x, int y) {
+  Canvas::MoveTo(x, y);
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
 void RecordingCanvas::LineTo(int x, int y) {
-  if (keep_) drawing_.Line(pen_, pos_, {x, y});
+  if (keep_) {
+    drawing_.Line(pen_, exact_.At(pos_), {static_cast<float>(x), static_cast<float>(y)});
+  }
   if (pixels_) {
     Canvas::LineTo(x, y);
   } else {
     pos_ = {x, y};
   }
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void RecordingCanvas::MoveToExact(double x, double y) {
+  Canvas::MoveTo(RoundHalfEven(x), RoundHalfEven(y));
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void RecordingCanvas::LineToExact(double x, double y) {
+  const PathPoint to{static_cast<float>(x), static_cast<float>(y)};
+  if (keep_) drawing_.Line(pen_, exact_.At(pos_), to);
+  const int px = RoundHalfEven(x), py = RoundHalfEven(y);
+  if (pixels_) {
+    Canvas::LineTo(px, py);
+  } else {
+    pos_ = {px, py};
+  }
+  exact_.Set(pos_, to);
 }
 
 void RecordingCanvas::FillRect(int x1, int y1, int x2, int y2) {

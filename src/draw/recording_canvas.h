@@ -31,7 +31,10 @@ class RecordingCanvas final : public Canvas {
   int Width() const override { return pixels_ ? Canvas::Width() : drawing_.Width(); }
   int Height() const override { return pixels_ ? Canvas::Height() : drawing_.Height(); }
   void Reset(int width, int height) override;
+  void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
+  void MoveToExact(double x, double y) override;
+  void LineToExact(double x, double y) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, std::string_view utf8) override;
   void DrawFigure(const Figure& figure, int x, int y) override;
@@ -48,6 +51,7 @@ class RecordingCanvas final : public Canvas {
 
  private:
   VectorDrawing drawing_;
+  ExactPosition exact_;
   bool keep_ = false;
   bool pixels_ = true;
 };

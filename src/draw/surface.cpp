@@ -2,12 +2,17 @@
 
 #include "draw/figure_batch.h"
 #include "draw/text_render.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 
 int Surface::TextWidth(std::string_view utf8) const { return MeasureText(font_, utf8).width; }
 
 int Surface::TextHeight(std::string_view utf8) const { return MeasureText(font_, utf8).height; }
+
+void Surface::MoveToExact(double x, double y) { MoveTo(RoundHalfEven(x), RoundHalfEven(y)); }
+
+void Surface::LineToExact(double x, double y) { LineTo(RoundHalfEven(x), RoundHalfEven(y)); }
 
 void Surface::DrawFigures(const FigureBatch& batch) {
   for (const FigureBatch::Place& place : batch.Places()) {

@@ -79,6 +79,10 @@ class Surface {
   // A line from the current position with the pen; the end becomes the
   // current position. On a raster the end pixel itself is not painted.
   virtual void LineTo(int x, int y) = 0;
+  // The same to a point given to a fraction of a pixel: a raster goes to the
+  // nearest pixel (halves to even); a drawing kept as shapes keeps the point.
+  virtual void MoveToExact(double x, double y);
+  virtual void LineToExact(double x, double y);
   // Fills [x1, x2) x [y1, y2) with the brush colour.
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
   // Text in the current font, opaque on a box of the brush colour whose

@@ -1,5 +1,7 @@
 #include "draw/vector_drawing.h"
 
+#include "text/number_conv.h"
+
 namespace zelkov {
 namespace {
 
@@ -17,7 +19,8 @@ void VectorDrawing::Clear(int width, int height) {
   last_figure_ = 0;
 }
 
-void VectorDrawing::Line(const Pen& pen, Point from, Point to) {
+void VectorDrawing::Line(const Pen& pen, PathPoint from, PathPoint to) {
+  if (from == to) return;
   if (!items_.empty()) {
     if (auto* path = std::get_if<VectorPath>(&items_.back()); path && SamePen(path->pen, pen)) {
       if (path->points.back() != from) {
@@ -92,9 +95,25 @@ void VectorSurface::Reset(int width, int height) {
   ResetState();
 }
 
-void VectorSurface::LineTo(int x, int y) {
-  drawing_.Line(pen_, pos_, {x, y});
+void VectorSurface::MoveTo(int x, int y) {
   pos_ = {x, y};
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void VectorSurface::LineTo(int x, int y) {
+  drawing_.Line(pen_, exact_.At(pos_), {static_cast<float>(x), static_cast<float>(y)});
+  MoveTo(x, y);
+}
+
+void VectorSurface::MoveToExact(double x, double y) {
+  pos_ = {RoundHalfEven(x), RoundHalfEven(y)};
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void VectorSurface::LineToExact(double x, double y) {
+  const PathPoint to{static_cast<float>(x), static_cast<float>(y)};
+  drawing_.Line(pen_, exact_.At(pos_), to);
+  MoveToExact(x, y);
 }
 
 void VectorSurface::FillRect(int x1, int y1, int x2, int y2) {

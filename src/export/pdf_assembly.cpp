@@ -1,12 +1,15 @@
 #include "export/pdf_assembly.h"
 
 #include <exception>
+#include <memory>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
@@ -25,6 +28,46 @@ class FilePipe final : public Pipeline {
 
  private:
   AtomicFile& file_;
+};
+
+// Rewrites the black that cairo writes as RGB ("0 0 0 rg", "0 0 0 RG") as
+// pure K; every other token passes as it is.
+class BlackToK final : public QPDFObjectHandle::TokenFilter {
+ public:
+  void handleToken(QPDFTokenizer::Token const& token) override {
+    const auto type = token.getType();
+    if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
+      numbers_.push_back(token);
+      zeros_ += std::stod(token.getValue()) == 0;
+      return;
+    }
+    if (type == QPDFTokenizer::tt_space && !numbers_.empty()) {
+      numbers_.push_back(token);
+      return;
+    }
+    const bool rgb = token.isWord("rg") || token.isWord("RG");
+    if (rgb && zeros_ == 3 && Count() == 3) {
+      write(token.isWord("rg") ? "0 0 0 1 k" : "0 0 0 1 K");
+    } else {
+      for (const auto& t : numbers_) writeToken(t);
+      writeToken(token);
+    }
+    numbers_.clear();
+    zeros_ = 0;
+  }
+  void handleEOF() override {
+    for (const auto& t : numbers_) writeToken(t);
+    numbers_.clear();
+  }
+
+ private:
+  int Count() const {
+    int n = 0;
+    for (const auto& t : numbers_) n += t.getType() != QPDFTokenizer::tt_space;
+    return n;
+  }
+  std::vector<QPDFTokenizer::Token> numbers_;
+  int zeros_ = 0;
 };
 
 Handle Box(const double (&box)[4]) {
@@ -66,6 +109,7 @@ void Assemble(QPDF& pdf, const PdfSheet& sheet) {
     Handle form = pages[static_cast<std::size_t>(i)].getFormXObjectForPage(false);
     // Drawn straight onto the sheet, as the texts are on a raster.
     form.getDict().removeKey("/Group");
+    if (sheet.black_k) form.addTokenFilter(std::make_shared<BlackToK>());
     xobjects.replaceKey("/T" + std::to_string(i), form);
   }
   // The sheet's page is a copy of the first, whose content its form still
@@ -78,27 +122,8 @@ void Assemble(QPDF& pdf, const PdfSheet& sheet) {
     xobjects.replaceKey(form.name, FormDictionary(Handle::newStream(&pdf, form.content),
                                                   Box(form.box), Handle::newNull()));
   }
-  Handle states = Handle::newDictionary();
-  Handle multiply = Handle::newDictionary();
-  multiply.replaceKey("/BM", Handle::newName("/Multiply"));
-  Handle normal = Handle::newDictionary();
-  normal.replaceKey("/BM", Handle::newName("/Normal"));
-  states.replaceKey("/Gm", multiply);
-  states.replaceKey("/Gn", normal);
   Handle resources = Handle::newDictionary();
   resources.replaceKey("/XObject", xobjects);
-  resources.replaceKey("/ExtGState", states);
-  resources = pdf.makeIndirectObject(resources);
-
-  const double page_box[4] = {0, 0, sheet.width, sheet.height};
-  if (!sheet.group.Empty()) {
-    Handle group = FormDictionary(FlateStream(pdf, sheet.group), Box(page_box), resources);
-    Handle transparency = Handle::newDictionary();
-    transparency.replaceKey("/Type", Handle::newName("/Group"));
-    transparency.replaceKey("/S", Handle::newName("/Transparency"));
-    group.getDict().replaceKey("/Group", transparency);
-    xobjects.replaceKey("/Plot", group);
-  }
   Handle page = sheet_page.getObjectHandle();
   page.replaceKey("/Contents", FlateStream(pdf, sheet.content));
   page.replaceKey("/Resources", resources);

@@ -16,17 +16,16 @@ struct PdfForm {
 
 // What a PDF sheet is made of: the document of text pages (PdfTextPages),
 // of which the first `text_pages` are placed as forms "/T0", "/T1", ...;
-// the page's content stream, compressed as one zlib stream; forms it places;
-// and, when `group` is not empty, a transparency group of the sheet's size
-// that the content places as "/Plot" (compressed too). Graphics states
-// "/Gm" (multiply) and "/Gn" (normal) are there for the content to use.
+// the page's content stream, compressed as one zlib stream; and the forms it
+// places. With `black_k` the text pages' black is made pure K as the
+// content's is.
 struct PdfSheet {
   std::string text_document;
   int text_pages = 0;
   double width = 0, height = 0;  // of the page in points
   DeflatedContent content;
-  DeflatedContent group;
   std::vector<PdfForm> forms;
+  bool black_k = false;
 };
 
 // Puts the sheet together as a one-page PDF: the text pages' document with

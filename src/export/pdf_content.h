@@ -6,13 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelkov {
+#include "export/vector_numbers.h"
 
-// Numbers as a content stream writes them: rounded to `decimals` digits
-// after the point (halves to even), trailing zeros dropped, no "-0".
-// Followed by a space.
-void PutNumber(std::string& out, double value, int decimals);
-void PutInt(std::string& out, long long value);
+namespace zelkov {
 
 // Where a piece's text is written on a worker thread: Text() to append to,
 // and Spill() now and then, which hands what it holds to the compressor once

@@ -15,21 +15,28 @@ namespace zelkov {
 namespace {
 
 constexpr double kPointsPerPixel = 72.0 / kVectorDpi;
-// Sheet pixels to a thousandth, colours to the 1/255 steps they hold.
-constexpr int kPixelDecimals = 3;
+// Sheet pixels to a hundredth (1/30000 inch), colours to the 1/255 steps
+// they hold.
+constexpr int kPixelDecimals = 2;
 constexpr int kColorDecimals = 4;
 // Markers and polyline points a piece of content holds: enough pieces for
 // every core on a large sheet, each large enough to compress well.
 constexpr std::size_t kMarksPerPiece = 8192;
 constexpr std::size_t kPointsPerPiece = 16384;
-// zlib level of the content: the file grows by a few percent over level 6
-// and takes half the time.
-constexpr int kContentLevel = 3;
+// zlib level of the content: the A4 sheet of 100,000 points is 2% larger
+// than at level 6 (the default sheet 6%) for two thirds of the processor
+// time; level 3 was 10% larger for no less time.
+constexpr int kContentLevel = 4;
 
 // The kappa of a quarter ellipse drawn as one cubic Bézier curve.
 constexpr double kKappa = 4 * (std::numbers::sqrt2 - 1) / 3;
 
-void PutColor(std::string& out, Color c, const char* op) {
+// A stroke ("RG") or fill ("rg") colour; black as pure K with `black_k`.
+void PutColor(std::string& out, Color c, const char* op, bool black_k) {
+  if (black_k && (c & 0xFFFFFF) == kBlack) {
+    out += op[0] == 'R' ? "0 0 0 1 K\n" : "0 0 0 1 k\n";
+    return;
+  }
   PutNumber(out, (c & 0xFF) / 255.0, kColorDecimals);
   PutNumber(out, ((c >> 8) & 0xFF) / 255.0, kColorDecimals);
   PutNumber(out, ((c >> 16) & 0xFF) / 255.0, kColorDecimals);
@@ -46,12 +53,12 @@ void PutPoint(std::string& out, double x, double y, const char* op) {
 
 // The path of one marker figure around its origin, the top left corner of
 // its centre pixel, filled and rimmed (or stroked alone).
-std::string MarkerContent(const Figure& figure) {
+std::string MarkerContent(const Figure& figure, bool black_k) {
   const FigureShape shape = ShapeOf(figure);
   std::string out;
   out += figure.kind == Figure::kStrokes ? "2 w 0 J 1 j [] 0 d\n" : "1 w 0 J 1 j [] 0 d\n";
-  if (figure.kind != Figure::kStrokes) PutColor(out, figure.fill, "rg");
-  PutColor(out, figure.rim, "RG");
+  if (figure.kind != Figure::kStrokes) PutColor(out, figure.fill, "rg", black_k);
+  PutColor(out, figure.rim, "RG", black_k);
   switch (shape.kind) {
     case Figure::kEllipse: {
       const double cx = shape.centre.x, cy = shape.centre.y, rx = shape.rx, ry = shape.ry;
@@ -91,23 +98,29 @@ std::string MarkerContent(const Figure& figure) {
   return out;
 }
 
+// Which of a drawing's items a pass writes. The base drawing is written in
+// two passes around the plot drawing, so that no blend is needed: its fills,
+// pictures and the boxes of its texts under the plot, its lines, markers and
+// texts over it. The plot's white fills and text boxes are see-through.
+enum class Pass { kBaseUnder, kPlot, kBaseOver };
+
 // Writes the items of the drawings as content: shapes straight into the
 // content stream in sheet pixels, texts and pictures onto the text pages,
 // each stretch of them placed as the page's form where it stood.
 class PageWriter {
  public:
-  PageWriter(PdfTextPages& pages, int height) : pages_(pages), height_(height) {}
+  PageWriter(PdfTextPages& pages, int height, bool black_k)
+      : pages_(pages), height_(height), black_k_(black_k) {}
 
-  // The items of `drawing` onto `content`; its marker figures are the forms
-  // `prefix`1, `prefix`2, ... With `white_see_through`, white fills and text
-  // boxes are left out.
+  // The items of `drawing` that `pass` writes onto `content`; its marker
+  // figures are the forms `prefix`1, `prefix`2, ...
   void Paint(const VectorDrawing& drawing, PdfContent& content, const std::string& prefix,
-             bool white_see_through) {
+             Pass pass) {
     content_ = &content;
     prefix_ = &prefix;
-    see_through_ = white_see_through;
+    pass_ = pass;
     for (const VectorItem& item : drawing.Items()) {
-      if (white_see_through && IsSeeThrough(item)) continue;
+      if (pass == Pass::kPlot && IsSeeThrough(item)) continue;
       std::visit([&](const auto& it) { Draw(it); }, item);
     }
     PlaceTextPage();
@@ -115,6 +128,9 @@ class PageWriter {
   }
 
  private:
+  bool Under() const { return pass_ == Pass::kBaseUnder; }
+  bool Over() const { return pass_ == Pass::kBaseOver; }
+
   // Sheet pixels, y down, for the shapes; the text pages are placed in the
   // page's own coordinates.
   void EnterPixels() {
@@ -145,13 +161,12 @@ class PageWriter {
   }
 
   void Draw(const VectorPath& path) {
+    if (Under()) return;
     EnterPixels();
     std::string& out = content_->Text();
-    PutColor(out, path.pen.color, "RG");
+    PutColor(out, path.pen.color, "RG", black_k_);
     PutInt(out, std::max(path.pen.width, 1));
     out += path.pen.style == PenStyle::kDot ? "w [2 2] 0 d\n" : "w [] 0 d\n";
-    const bool multiply = path.pen.mode == PenMode::kMask;
-    if (multiply) out += "/Gm gs\n";
     // Pieces of whole subpaths.
     const std::size_t subpaths = path.starts.size();
     const auto end_of = [&](std::size_t s) {
@@ -167,13 +182,9 @@ class PageWriter {
       const auto write = [&path, first, last](std::string& text, PdfPiece* piece) {
         for (std::size_t s = first; s < last; ++s) {
           if (piece) piece->Spill();
-          const std::size_t end =
-              s + 1 < path.starts.size() ? path.starts[s + 1] : path.points.size();
-          if (end - path.starts[s] < 2) continue;
-          for (std::size_t i = path.starts[s]; i < end; ++i) {
-            const VectorPoint p = PixelCentre(path.points[i]);
-            PutPoint(text, p.x, p.y, i == path.starts[s] ? "m" : "l");
-          }
+          ForEachSubpathPoint(path, s, kPixelDecimals, [&text](VectorPoint p, bool starts) {
+            PutPoint(text, p.x, p.y, starts ? "m" : "l");
+          });
         }
       };
       if (points >= kPointsPerPiece / 4) {
@@ -183,24 +194,35 @@ class PageWriter {
       }
       first = last;
     }
-    content_->Text() += multiply ? "S /Gn gs\n" : "S\n";
+    content_->Text() += "S\n";
   }
 
-  void Draw(const VectorFill& fill) {
+  void Fill(int x1, int y1, int x2, int y2, Color color) {
     EnterPixels();
     std::string& out = content_->Text();
-    PutColor(out, fill.color, "rg");
-    for (const int v : {fill.x1, fill.y1, fill.x2 - fill.x1, fill.y2 - fill.y1}) PutInt(out, v);
+    PutColor(out, color, "rg", black_k_);
+    for (const int v : {x1, y1, x2 - x1, y2 - y1}) PutInt(out, v);
     out += "re f\n";
   }
 
+  void Draw(const VectorFill& fill) {
+    if (Over()) return;
+    Fill(fill.x1, fill.y1, fill.x2, fill.y2, fill.color);
+  }
+
+  // Under the plot a base text leaves its box, over it its letters.
   void Draw(const VectorText& text) {
-    const bool box = !(see_through_ && (text.back & 0xFFFFFF) == kWhite) && text.width > 0;
+    const bool box = text.width > 0 && !(pass_ == Pass::kPlot && (text.back & 0xFFFFFF) == kWhite);
+    if (Under()) {
+      if (box) Fill(text.x, text.y, text.x + text.width, text.y + text.height, text.back);
+      return;
+    }
     LeavePixels();
-    pages_.Text(text, box);
+    pages_.Text(text, box && !Over());
   }
 
   void Draw(const VectorPicture& picture) {
+    if (Over()) return;
     LeavePixels();
     pages_.Picture(picture);
   }
@@ -208,6 +230,7 @@ class PageWriter {
   // Each marker places its figure's form at its centre, in drawing order,
   // as the raster draws them one after another.
   void Draw(const VectorMarks& marks) {
+    if (Under()) return;
     EnterPixels();
     const std::string name = *prefix_ + std::to_string(marks.figure + 1);
     for (std::size_t first = 0; first < marks.centres.size(); first += kMarksPerPiece) {
@@ -232,44 +255,43 @@ class PageWriter {
 
   PdfTextPages& pages_;
   int height_;
+  bool black_k_;
   PdfContent* content_ = nullptr;
   const std::string* prefix_ = nullptr;
-  bool see_through_ = false;
+  Pass pass_ = Pass::kPlot;
   bool in_pixels_ = false;
 };
 
-void AddMarkerForms(const VectorDrawing& drawing, const std::string& prefix,
+void AddMarkerForms(const VectorDrawing& drawing, const std::string& prefix, bool black_k,
                     std::vector<PdfForm>& forms) {
   for (std::size_t i = 0; i < drawing.Figures().size(); ++i) {
     const Figure& figure = drawing.Figures()[i];
     const double reach = FigureExtent(figure) + 2;
     forms.push_back({prefix + std::to_string(i + 1),
-                     MarkerContent(figure),
+                     MarkerContent(figure, black_k),
                      {-reach, -reach, reach + 1, reach + 1}});
   }
 }
 
 }  // namespace
 
-void WritePdf(const VectorDrawing& base, const VectorDrawing& plot, const std::string& path) {
+void WritePdf(const VectorDrawing& base, const VectorDrawing& plot, const std::string& path,
+              const PdfOptions& options) {
   PdfTextPages pages(base.Width(), base.Height());
-  PageWriter writer(pages, base.Height());
+  PageWriter writer(pages, base.Height(), options.black_k);
   PdfSheet sheet;
   sheet.width = base.Width() * kPointsPerPixel;
   sheet.height = base.Height() * kPointsPerPixel;
+  sheet.black_k = options.black_k;
   const std::string base_prefix = "/Mb", plot_prefix = "/M";
-  AddMarkerForms(base, base_prefix, sheet.forms);
-  AddMarkerForms(plot, plot_prefix, sheet.forms);
+  AddMarkerForms(base, base_prefix, options.black_k, sheet.forms);
+  AddMarkerForms(plot, plot_prefix, options.black_k, sheet.forms);
 
-  PdfContent page, group;
-  writer.Paint(base, page, base_prefix, false);
-  // The plot layer multiplied over the base: its white lets the base
-  // through and a dark line below stays dark, as the layers merge on a
-  // raster.
-  writer.Paint(plot, group, plot_prefix, true);
-  page.Text() += "q /Gm gs /Plot Do Q\n";
+  PdfContent page;
+  writer.Paint(base, page, base_prefix, Pass::kBaseUnder);
+  writer.Paint(plot, page, plot_prefix, Pass::kPlot);
+  writer.Paint(base, page, base_prefix, Pass::kBaseOver);
   sheet.content = page.Deflate(kContentLevel);
-  sheet.group = group.Deflate(kContentLevel);
   sheet.text_pages = pages.PagesDone();
   sheet.text_document = pages.Finish();
   WritePdfSheet(sheet, path);

@@ -74,17 +74,24 @@ void RequireShapes(const Layers& layers, const std::string& path) {
 
 }  // namespace
 
-void SavePicturePdf(const Layers& layers, const std::string& path) {
+void SavePicturePdf(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options) {
   RequireShapes(layers, path);
-  WritePdf(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path);
+  WritePdf(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path, PdfOptions{options.black_k});
 }
 
-void SavePictureSvg(const Layers& layers, const std::string& path) {
+void SavePictureSvg(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options) {
   RequireShapes(layers, path);
-  WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path);
+  WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path,
+           SvgOptions{options.svg_text_as_paths});
 }
 
-SheetToWrite SheetOf(const MainForm& form) { return SheetOf(form.layers, &form.state); }
+SheetToWrite SheetOf(const MainForm& form) {
+  SheetToWrite sheet = SheetOf(form.layers, &form.state);
+  sheet.vector = {form.board.BlackK, form.board.SvgTextAsPaths};
+  return sheet;
+}
 
 bool GetPicture(const MainForm& form, UiServices& ui, PictureFormat format) {
   const PictureFormatInfo& info = FormatInfo(format);

@@ -32,12 +32,15 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 void SavePicturePng(const Layers& layers, const std::string& path);
 void SavePictureEmf(const Layers& layers, const std::string& path);
 // The same sheet as vector pictures: the shapes, paths and texts the layers
-// were drawn with, the plot layer over the base layer (see WritePdf,
+// were drawn with, the base map's lines over the plot layer (see WritePdf,
 // WriteSvg). Layers that did not keep their shapes throw UserError.
-void SavePicturePdf(const Layers& layers, const std::string& path);
-void SavePictureSvg(const Layers& layers, const std::string& path);
+void SavePicturePdf(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options = {});
+void SavePictureSvg(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options = {});
 
-// The form's sheet as the picture writers take it, with its projection.
+// The form's sheet as the picture writers take it, with its projection and
+// the vector pictures' options (Board::BlackK, Board::SvgTextAsPaths).
 SheetToWrite SheetOf(const MainForm& form);
 
 // Where GetPNG sends the picture.

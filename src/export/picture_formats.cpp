@@ -25,10 +25,10 @@ constexpr std::array kFormats{
         false, [](const SheetToWrite& s, const std::string& p) { SavePictureEmf(s.layers, p); }},
     PictureFormatInfo{
         PictureFormat::kPdf, "pdf", ".pdf", 7, "PDFファイル", "SaveToPDFItem", "PDFで保存", true,
-        [](const SheetToWrite& s, const std::string& p) { SavePicturePdf(s.layers, p); }},
+        [](const SheetToWrite& s, const std::string& p) { SavePicturePdf(s.layers, p, s.vector); }},
     PictureFormatInfo{
         PictureFormat::kSvg, "svg", ".svg", 8, "SVGファイル", "SaveToSVGItem", "SVGで保存", true,
-        [](const SheetToWrite& s, const std::string& p) { SavePictureSvg(s.layers, p); }},
+        [](const SheetToWrite& s, const std::string& p) { SavePictureSvg(s.layers, p, s.vector); }},
 };
 
 constexpr bool RowsInEnumOrder() {
@@ -89,7 +89,7 @@ SheetToWrite SheetOf(const Layers& layers, const MapState* projection) {
   const int width = layers.CanvasM.Width();
   const int height = layers.CanvasM.Height();
   constexpr double kMmPerPixel = 25.4 / kVectorDpi;
-  return {layers, projection, width, height, width * kMmPerPixel, height * kMmPerPixel};
+  return {layers, projection, width, height, width * kMmPerPixel, height * kMmPerPixel, {}};
 }
 
 std::span<const PictureFormatInfo> PictureFormats() { return kFormats; }

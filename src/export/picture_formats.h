@@ -19,11 +19,19 @@ enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
 // and latitudes on them, or none for layers that are no drawn map; and the
 // sheet's size in pixels and, one pixel being 1/kVectorDpi inch, in
 // millimetres.
+// What the vector pictures take from the settings: black in pure K in PDF,
+// SVG texts as the outlines of their glyphs.
+struct VectorPictureOptions {
+  bool black_k = false;
+  bool svg_text_as_paths = false;
+};
+
 struct SheetToWrite {
   const Layers& layers;
   const MapState* projection = nullptr;
   int width = 0, height = 0;
   double width_mm = 0, height_mm = 0;
+  VectorPictureOptions vector;
 };
 SheetToWrite SheetOf(const Layers& layers, const MapState* projection = nullptr);
 

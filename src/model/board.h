@@ -85,6 +85,10 @@ struct Board {
   // The coastline of the bundled terrain file; a terrain file of the user's
   // is drawn as it is.
   CoastDetail Detail = CoastDetail::kAuto;
+  // Vector pictures: black lines, fills and texts of a PDF in pure K rather
+  // than RGB black; SVG texts as glyph outlines (not stored).
+  bool BlackK = false;
+  bool SvgTextAsPaths = false;
 
   bool Visible = true;
   int Left = 34;

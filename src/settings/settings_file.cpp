@@ -158,6 +158,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.Jis2km = ini.ReadBool(kMap, "Jis2km", false);
   b.Detail =
       FromCode<CoastDetail>(ini.ReadInteger(kMap, "CoastDetail", CodeOf(CoastDetail::kAuto)));
+  b.BlackK = ini.ReadBool(kMap, "BlackK", false);
   form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
   form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
   form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
@@ -215,6 +216,7 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   WriteNewBool(ini, kMap, "Jis2km", b.Jis2km);
   if (b.Detail != CoastDetail::kAuto || ini.KeyExists(kMap, "CoastDetail"))
     ini.WriteInteger(kMap, "CoastDetail", CodeOf(b.Detail));
+  WriteNewBool(ini, kMap, "BlackK", b.BlackK);
 
   ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
   ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);

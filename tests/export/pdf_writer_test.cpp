@@ -113,7 +113,8 @@ void SmallSheet(VectorDrawing& base, VectorDrawing& plot) {
   plot.Clear(600, 300);
   Font font = DefaultFont();
   for (int i = 0; i < 3; ++i) {
-    base.Line(Pen{}, {10, 10 + 50 * i}, {590, 10 + 50 * i});
+    const float y = 10.0f + 50 * i;
+    base.Line(Pen{}, {10, y}, {590, y});
     base.Text(20, 20 + 50 * i, 80, 20, font, kWhite, "目盛 " + std::to_string(i));
   }
   base.Fill(300, 200, 400, 280, 0x80C0FF);
