@@ -5,6 +5,10 @@
 // their centre in both. Prints one line; exits 1 when less than 99.5% of
 // either side's dark pixels are matched or a marker centre differs.
 //   pdf_compare BEFORE.png AFTER.png [zelkov render options...]
+// With --lines-under-markers RENDERING.png [options...] it prints instead the
+// share of the base map's dark line pixels under markers (dark on the base
+// layer, not white on the plot layer) that the rendering shows dark: what an
+// editor that imported the picture kept of the lines the markers cover.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -59,13 +63,7 @@ bool AllAround(const Raster& r, Point c, int reach, Color color) {
   return true;
 }
 
-int Compare(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: pdf_compare BEFORE.png AFTER.png [render options...]\n");
-    return 2;
-  }
-  const Raster before = ReadImage(argv[1]), after = ReadImage(argv[2]);
-  std::vector<std::string> args(argv + 3, argv + argc);
+MainForm Drawn(std::vector<std::string> args) {
   args.insert(args.end(), {"-o", "unused.png"});
   const RenderOptions options = ParseRenderOptions(args);
   MainForm form;
@@ -74,7 +72,39 @@ int Compare(int argc, char** argv) {
   form.layers.KeepShapes(true);
   ApplyRenderOptions(options, form);
   ScriptedUi ui;
-  if (!DrawMap(form, ui, true)) return 2;
+  DrawMap(form, ui, true);
+  return form;
+}
+
+int LinesUnderMarkers(int argc, char** argv) {
+  const Raster shown = ReadImage(argv[2]);
+  const MainForm form = Drawn(std::vector<std::string>(argv + 3, argv + argc));
+  const Raster& base = form.layers.CanvasM.Pixels();
+  const Raster& plot = form.layers.CanvasP.Pixels();
+  long under = 0, kept = 0;
+  for (int y = 0; y < base.Height(); ++y) {
+    for (int x = 0; x < base.Width(); ++x) {
+      if (!Dark(base.Pixel(x, y)) || (plot.Pixel(x, y) & 0xFFFFFF) == kWhite) continue;
+      if (!shown.Contains(x, y)) continue;
+      ++under;
+      kept += Dark(shown.Pixel(x, y));
+    }
+  }
+  std::printf("dark base pixels under markers %ld, shown dark %ld (%.1f%%)\n", under, kept,
+              under ? 100.0 * static_cast<double>(kept) / static_cast<double>(under) : 100.0);
+  return 0;
+}
+
+int Compare(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--lines-under-markers") {
+    return LinesUnderMarkers(argc, argv);
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: pdf_compare BEFORE.png AFTER.png [render options...]\n");
+    return 2;
+  }
+  const Raster before = ReadImage(argv[1]), after = ReadImage(argv[2]);
+  const MainForm form = Drawn(std::vector<std::string>(argv + 3, argv + argc));
   const Raster merged = MergeLayers(form.layers);
 
   // PDF_COMPARE_MISSES=FILE.png: the unmatched dark pixels, red for those

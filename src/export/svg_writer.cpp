@@ -238,6 +238,10 @@ class SvgBuilder {
     }
   }
 
+  // Inside a group that sets the markers' rim, a filled shape or a text
+  // must not take it.
+  std::string_view NoStroke() const { return Inherited() ? " stroke=\"none\"" : ""; }
+
   // The colours a use inherits from its groups.
   std::optional<MarkColours> Inherited() const {
     for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) {
@@ -270,8 +274,8 @@ class SvgBuilder {
 
   void Box(int x, int y, int width, int height, Color color) {
     OpenGroups();
-    Put("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"/>\n", x, y, width, height,
-        HexColor(color));
+    Put("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"{}/>\n", x, y, width, height,
+        HexColor(color), NoStroke());
   }
 
   void Draw(const VectorFill& fill, const VectorDrawing&) {
@@ -295,7 +299,7 @@ class SvgBuilder {
       }
       if (d.empty()) return;
       OpenGroups();
-      Put("<path d=\"{}\" fill=\"{}\"/>\n", d, HexColor(text.font.color));
+      Put("<path d=\"{}\" fill=\"{}\"{}/>\n", d, HexColor(text.font.color), NoStroke());
       return;
     }
     // Runs of glyphs of one face, each placed where the layout starts it.
@@ -319,9 +323,9 @@ class SvgBuilder {
     };
     OpenGroups();
     Put("<text xml:space=\"preserve\" x=\"{}\" y=\"{}\" font-family=\"{}\" font-size=\"{}\" "
-        "fill=\"{}\"{}{}>",
+        "fill=\"{}\"{}{}{}>",
         runs.front().x, baseline, family_of(runs.front().face), layout.pixel_size,
-        HexColor(text.font.color), text.font.bold ? " font-weight=\"bold\"" : "",
+        HexColor(text.font.color), NoStroke(), text.font.bold ? " font-weight=\"bold\"" : "",
         text.font.italic ? " font-style=\"italic\"" : "");
     out_ += runs.front().chars;
     for (std::size_t i = 1; i < runs.size(); ++i) {

@@ -304,22 +304,28 @@ class VectorPrint : public testing::Test {
   TempDir dir_;
 };
 
-// The "d" of every path of the group `id` in the SVG document.
-std::vector<std::string> PathsOfGroup(const std::string& svg, const std::string& id) {
-  std::vector<std::string> paths;
+// The group `id` of the SVG document, from its tag to its end tag.
+std::string GroupOf(const std::string& svg, const std::string& id) {
   const std::size_t begin = svg.find("<g id=\"" + id + "\"");
-  if (begin == std::string::npos) return paths;
+  if (begin == std::string::npos) return {};
   int depth = 0;
   for (std::size_t at = begin; at < svg.size();) {
     const std::size_t tag = svg.find('<', at);
     if (tag == std::string::npos) break;
     if (svg.compare(tag, 3, "<g ") == 0) ++depth;
-    if (svg.compare(tag, 4, "</g>") == 0 && --depth == 0) break;
-    if (svg.compare(tag, 9, "<path d=\"") == 0) {
-      const std::size_t end = svg.find('"', tag + 9);
-      paths.push_back(svg.substr(tag + 9, end - tag - 9));
-    }
+    if (svg.compare(tag, 4, "</g>") == 0 && --depth == 0) return svg.substr(begin, tag + 4 - begin);
     at = tag + 1;
+  }
+  return svg.substr(begin);
+}
+
+// The "d" of every path of the group `id` in the SVG document.
+std::vector<std::string> PathsOfGroup(const std::string& svg, const std::string& id) {
+  std::vector<std::string> paths;
+  const std::string group = GroupOf(svg, id);
+  for (std::size_t at = group.find("<path d=\""); at != std::string::npos;
+       at = group.find("<path d=\"", at + 1)) {
+    paths.push_back(group.substr(at + 9, group.find('"', at + 9) - at - 9));
   }
   return paths;
 }
@@ -452,6 +458,15 @@ TEST_F(VectorPrint, TextsNameFallbackFamiliesAndRunsOrBecomeOutlines) {
         << "one position for the run, not one per character: " << element;
   }
   EXPECT_GT(texts, 10u);
+  // The legend's group sets its markers' colours; its texts take no rim.
+  const std::string legend = GroupOf(svg, "legend");
+  ASSERT_NE(legend.substr(0, legend.find('>')).find("stroke=\"#000000\""), std::string::npos)
+      << legend.substr(0, 200);
+  for (std::size_t at = legend.find("<text "); at != std::string::npos;
+       at = legend.find("<text ", at + 1)) {
+    EXPECT_NE(legend.substr(at, legend.find('>', at) - at).find("stroke=\"none\""),
+              std::string::npos);
+  }
 
   const std::string outlined = Svg({false, true});
   EXPECT_EQ(outlined.find("<text"), std::string::npos);
