@@ -70,6 +70,16 @@ void WritePrecisionText(MainForm& form) {
           s.MapRight - 2, s.MapBottom - 8);
 }
 
+bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
+                 const std::string& fname, bool skip_empty) {
+  meter.SetSpan(0.0, kLoadShare);
+  if (!LoadDataFile(form.editor, path, &meter)) return false;
+  meter.SetSpan(kLoadShare, 1.0);
+  ClearAllPlot(form);
+  if (!skip_empty || !form.editor.Lines.empty()) ReadAndPlot(form, fname, &meter);
+  return true;
+}
+
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   if (!ConfirmEditorTextMayGo(form, ui)) return false;
   BusyCursor busy(ui);
@@ -80,9 +90,7 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   // An archive's records are read from its core file, not as the editor's text.
   if (form.editor.HoldsText && !IsZipArchive(data_path)) {
     // The file's text replaces what the editor holds; edits were asked about.
-    LoadDataFile(form.editor, data_path);
-    ClearAllPlot(form);
-    ReadAndPlot(form, s.GrdFileName, &meter);
+    LoadAndPlot(form, meter, data_path, s.GrdFileName);
   } else {
     ClearAllPlot(form);
     StreamAndPlot(form, data_path, s.GrdFileName, &meter);

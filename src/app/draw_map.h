@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "model/main_form.h"
+#include "platform/progress.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {
@@ -19,6 +22,17 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
 // panel 5 then names the detailed terrain file when the base map was drawn
 // from it. False when a dialog was cancelled.
 bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file);
+
+// How the data file's steps share the progress display: the load takes the
+// first part, the plotting run the rest.
+inline constexpr double kLoadShare = 0.3;
+
+// The data file at `path` loaded into the editor and, unless `skip_empty`
+// and it holds no line, plotted under `fname` on a cleared plot layer, both
+// on one meter. False when the user stopped the load: the editor and the
+// plot layer are then as they were.
+bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
+                 const std::string& fname, bool skip_empty = false);
 
 // The precision text of status panel 7, 4 px inside the plan map's east
 // edge and 8 px above its south edge.

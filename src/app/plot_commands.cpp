@@ -60,10 +60,8 @@ void NewPlotItemClick(MainForm& form, UiServices& ui) {
   BtnGetDataFileClick(form, ui);
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
-  LoadDataFile(form.editor, DataFilePath(form));
-  ClearAllPlot(form);
   ProgressMeter meter(ui);
-  ReadAndPlot(form, form.state.GrdFileName, &meter);
+  LoadAndPlot(form, meter, DataFilePath(form), form.state.GrdFileName);
 }
 
 bool IsDataFileName(const std::string& path) {
@@ -82,10 +80,8 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
   if (!PrepareSheet(form, ui)) return true;
   BusyCursor busy(ui);
   form.editor.Lines.clear();
-  LoadDataFile(form.editor, path);
-  ClearAllPlot(form);
   ProgressMeter meter(ui);
-  if (!form.editor.Lines.empty()) ReadAndPlot(form, path, &meter);
+  LoadAndPlot(form, meter, path, path, true);
   return true;
 }
 

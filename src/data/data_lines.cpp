@@ -20,6 +20,28 @@ DataFileLines::Opened DataFileLines::Open(const std::string& path) {
   return {std::move(bytes), path + " の " + core.location, std::move(core)};
 }
 
+bool EditorLines::Next(std::string_view& line) {
+  if (next_ >= lines_.size()) return false;
+  while (next_ >= lines_.BlockFirstLine(block_) + lines_.BlockLineCount(block_)) ++block_;
+  const std::size_t i = next_ - lines_.BlockFirstLine(block_);
+  const std::string_view text = lines_.BlockText(block_);
+  const std::size_t start = lines_.LineStart(block_, i);
+  const std::size_t end =
+      i + 1 < lines_.BlockLineCount(block_) ? lines_.LineStart(block_, i + 1) : text.size();
+  line = text.substr(start, end - 1 - start);
+  ++next_;
+  return true;
+}
+
+std::string_view EditorLines::Ahead() {
+  if (next_ >= lines_.size()) return {};
+  while (next_ >= lines_.BlockFirstLine(block_) + lines_.BlockLineCount(block_)) ++block_;
+  const std::size_t start = lines_.LineStart(block_, next_ - lines_.BlockFirstLine(block_));
+  return lines_.BlockText(block_).substr(start);
+}
+
+void EditorLines::Skip(std::size_t /*bytes*/, std::size_t count) { next_ += count; }
+
 DataFileLines::DataFileLines(const std::string& path, std::size_t block_bytes)
     : DataFileLines(Open(path), block_bytes) {}
 

@@ -8,6 +8,7 @@
 
 #include "data/dwc_archive.h"
 #include "data/table_text.h"
+#include "model/text_lines.h"
 #include "text/line_reader.h"
 #include "text/text_codec.h"
 
@@ -44,22 +45,25 @@ class LineSource {
   virtual void Skip(std::size_t /*bytes*/, std::size_t /*count*/) {}
 };
 
-// The lines the data editor holds.
+// The lines the data editor holds, handed out in bulk a block at a time.
 class EditorLines : public LineSource {
  public:
-  explicit EditorLines(const std::vector<std::string>& lines) : lines_(lines) {}
-  bool Next(std::string_view& line) override {
-    if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
-    return true;
-  }
+  explicit EditorLines(const TextLines& lines) : lines_(lines) {}
+  // Lines of the caller's own, copied.
+  explicit EditorLines(const std::vector<std::string>& lines) : owned_(lines), lines_(owned_) {}
+  EditorLines(TextLines&&) = delete;
+  bool Next(std::string_view& line) override;
   double Fraction() const override {
     return lines_.empty() ? 1.0 : static_cast<double>(next_) / static_cast<double>(lines_.size());
   }
+  std::string_view Ahead() override;
+  void Skip(std::size_t bytes, std::size_t count) override;
 
  private:
-  const std::vector<std::string>& lines_;
-  std::size_t next_ = 0;
+  TextLines owned_;
+  const TextLines& lines_;
+  std::size_t next_ = 0;   // the next line
+  std::size_t block_ = 0;  // the block that holds it
 };
 
 // The lines of a data file read straight from the disk in blocks, decoded

@@ -451,6 +451,15 @@ void MainWindow::ConnectDataEditor() {
           [this] { RunCommand([this] { BtnReDrawMapClick(form_, *ui_); }); });
   connect(data_editor_.get(), &DataEditorWindow::saveClicked, this,
           [this] { RunCommand([this] { BtnEdSaveClick(form_, *ui_); }); });
+  // A file dropped on the editor is opened as one dropped on the window.
+  connect(data_editor_.get(), &DataEditorWindow::filesDropped, this,
+          [this](const QStringList& files) { OpenDroppedFiles(files); });
+}
+
+void MainWindow::OpenDroppedFiles(const QStringList& files) {
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(FromQString(file));
+  RunCommand([this, paths] { DropFiles(form_, *ui_, paths); });
 }
 
 namespace {
@@ -490,12 +499,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  std::vector<std::string> paths;
+  QStringList files;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+    if (url.isLocalFile()) files << url.toLocalFile();
   }
   event->acceptProposedAction();
-  RunCommand([this, paths] { DropFiles(form_, *ui_, paths); });
+  OpenDroppedFiles(files);
 }
 
 void MainWindow::Quit() {

@@ -115,6 +115,7 @@ class MainWindow : public QMainWindow {
   void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, const ChoiceItems& items,
                      std::function<zelkov::Redraw(int)> command);
 
+  void OpenDroppedFiles(const QStringList& files);
   void Quit();
   void ShowAbout();
 

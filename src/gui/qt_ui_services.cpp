@@ -287,6 +287,10 @@ void QtUiServices::ShowProgress(double fraction) {
 
 bool QtUiServices::StopRequested() { return stop_requested_; }
 
+void QtUiServices::KeepResponsive() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtUiServices::ResetBusy() {
   while (busy_depth_ > 0) SetBusy(false);
 }

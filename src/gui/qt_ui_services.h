@@ -53,6 +53,8 @@ class QtUiServices : public UiServices {
   // but Esc, which asks the drawing to stop.
   void ShowProgress(double fraction) override;
   bool StopRequested() override;
+  // Paints and runs timers, keeping the user's input for after the command.
+  void KeepResponsive() override;
 
   // Drops every busy cursor still shown.
   void ResetBusy();

@@ -110,6 +110,9 @@ class UiServices {
   virtual void ShowProgress(double fraction) { (void)fraction; }
   // Whether the user asked the drawing under way to stop.
   virtual bool StopRequested() { return false; }
+  // Called now and then while a command runs, before and between progress
+  // displays: the window repaints and keeps the user's input for later.
+  virtual void KeepResponsive() {}
 
   // Called before every dialog, question and message opens, so that the
   // window can show the state the command has reached (a board the drawing

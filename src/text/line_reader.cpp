@@ -200,6 +200,8 @@ bool LineReader::Next(std::string_view& line) {
     if (stop < end_) {
       if (const std::size_t end_length = EndLength(stop)) {
         line = std::string_view(data + begin_, stop - begin_);
+        static constexpr std::string_view kEnds[] = {"\n", "\r", "\r\n", "\r\r\n"};
+        last_end_ = data[stop] == '\n' ? kEnds[0] : kEnds[end_length];
         begin_ = stop + end_length;
         ++line_number_;
         return true;
@@ -211,6 +213,7 @@ bool LineReader::Next(std::string_view& line) {
       if (pending == 0) return false;
       if (searched < pending) continue;  // a CR at the very end: now it can tell
       line = std::string_view(buffer_.get() + begin_, pending);
+      last_end_ = {};
       begin_ = end_;
       ++line_number_;
       return true;

@@ -83,7 +83,7 @@ TEST(IsDataFileName, ExactlyDotGrdOrATableInTheFileName) {
 
 TEST_F(PlotCommands, DropOfAnotherExtensionChangesNothing) {
   ASSERT_TRUE(DrawMap(form_, ui_, true));
-  const std::vector<std::string> lines = form_.editor.Lines;
+  const std::vector<std::string> lines = form_.editor.Lines.ToVector();
   const Raster plot = form_.layers.CanvasP.Pixels();
   fs::copy_file(dir_ / "two.grd", dir_ / "two.GRD");
   fs::copy_file(dir_ / "two.grd", dir_ / "two");

@@ -94,7 +94,7 @@ TEST(DataText, EditedLinesAreSavedInTheLoadedEncodingAndLineEnd) {
   EXPECT_EQ(DataFileBytes(editor), kYamaneCp932 + "\r\n53394611\r\n" + kSaruCp932 + "\r\n");
 
   LoadDataText(editor, Utf16(u"a\nb", true));
-  editor.Lines[1] = "ヤマネ";
+  editor.Lines.Replace(1, 1, std::vector<std::string>{"ヤマネ"});
   EXPECT_EQ(DataFileBytes(editor), Utf16(u"a\nヤマネ", true));
 }
 

@@ -315,7 +315,7 @@ TEST(PlottingRun, AStopEndsTheRunWithWhatWasDrawnAndTheLegend) {
       ui.stop_after = stop ? 1 : -1;
       ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
       if (source == Source::kEditor) {
-        form.editor.Lines.assign(10000, "53394611");
+        form.editor.Lines = std::vector<std::string>(10000, "53394611");
         ReadAndPlot(form, "many.grd", &meter);
       } else {
         const std::string& path = source == Source::kGrdFile ? grd_path : table_path;

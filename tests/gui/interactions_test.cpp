@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "export/image_io.h"
 #include "geometry/projection.h"
 #include "gui/data_editor_window.h"
+#include "gui/editor_text_box.h"
 #include "gui/legend_panel.h"
 #include "gui/main_window.h"
 #include "gui/map_view.h"
@@ -355,7 +357,7 @@ TEST_F(Interactions, DropTakesOnlyAFirstFileEndingInDotGrd) {
   std::ofstream(dir_ / "more.grd") << "追加データ\n53394644\n";
   fs::copy_file(dir_ / "more.grd", dir_ / "more.GRD");
   fs::copy_file(dir_ / "more.grd", dir_ / "more");
-  const std::vector<std::string> lines = Form().editor.Lines;
+  const std::vector<std::string> lines = Form().editor.Lines.ToVector();
   for (const char* name : {"more.GRD", "more"}) {
     Drop({dir_ / name});
     EXPECT_EQ(Form().editor.Lines, lines) << name;
@@ -398,7 +400,7 @@ TEST_F(Interactions, EditorWindowShowsNearTheTopWithItsTools) {
   }
   QPlainTextEdit* memo = editor->TextBox();
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_TRUE(editor->Box()->LineBar()->isVisible()) << "the bar over all the lines";
   EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo->font().pixelSize(), 13);
   EXPECT_TRUE(memo->font().family().contains("Mincho") || memo->font().family().contains("明朝"))
