@@ -70,11 +70,32 @@ void WritePrecisionText(MainForm& form) {
           s.MapRight - 2, s.MapBottom - 8);
 }
 
+void SetPlotShapes(MainForm& form) {
+  Layers& layers = form.layers;
+  layers.CanvasP.KeepShapes(layers.CanvasM.KeepsShapes() &&
+                            (form.all_plot_shapes || form.editor.Lines.size() <= kMostShapeLines));
+}
+
+bool DrawKeepingShapes(MainForm& form, UiServices& ui) {
+  if (form.layers.KeepsShapes() || !form.layers.CanvasM.KeepsShapes()) return true;
+  form.all_plot_shapes = true;
+  bool drawn = false;
+  try {
+    drawn = DrawMap(form, ui, false) && form.layers.KeepsShapes();
+  } catch (...) {
+    form.all_plot_shapes = false;
+    throw;
+  }
+  form.all_plot_shapes = false;
+  return drawn;
+}
+
 bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
                  const std::string& fname, bool skip_empty) {
   meter.SetSpan(0.0, kLoadShare);
   if (!LoadDataFile(form.editor, path, &meter)) return false;
   meter.SetSpan(kLoadShare, 1.0);
+  SetPlotShapes(form);
   ClearAllPlot(form);
   if (!skip_empty || !form.editor.Lines.empty()) ReadAndPlot(form, fname, &meter);
   return true;

@@ -23,6 +23,22 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
 // from it. False when a dialog was cancelled.
 bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file);
 
+// Most data lines whose markers a plotting run keeps as shapes when the
+// base layer keeps its shapes (the window, for PDF and SVG). Each marker
+// costs 8 bytes in each view: a run of millions of lines would hold more
+// in shapes than in its text, so beyond this the plot layer keeps none and
+// a vector save draws it again first (DrawKeepingShapes).
+inline constexpr std::size_t kMostShapeLines = 1'000'000;
+
+// The plot layer's shape switch for a run over the editor's text, set
+// before the layer is cleared for it.
+void SetPlotShapes(MainForm& form);
+
+// When the plot layer was drawn without its shapes, draws it again from the
+// data file keeping them (as DrawMap(false) does). False when that was
+// cancelled or stopped.
+bool DrawKeepingShapes(MainForm& form, UiServices& ui);
+
 // How the data file's steps share the progress display: the load takes the
 // first part, the plotting run the rest.
 inline constexpr double kLoadShare = 0.3;

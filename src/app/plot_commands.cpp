@@ -39,6 +39,7 @@ void ReplotEditorText(MainForm& form, UiServices& ui) {
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
   ProgressMeter meter(ui);
+  SetPlotShapes(form);
   ReplotEditorTextAsMemo(form, &meter);
 }
 

@@ -52,6 +52,11 @@ bool ReadText(LineReader& reader, DataEditor& loaded, ProgressMeter* meter) {
   std::string_view first_end;
   bool first_seen = false;
   bool final_end = false;
+  // After lines that could not go in as they lie (not ASCII, or ended by a
+  // CR alone), the buffer is looked at again only after twice as many lines
+  // each time: looking costs a search of the whole buffer.
+  std::size_t slow_lines = 0;
+  std::size_t slow_run = 1;
   for (std::size_t next_report = 0;;) {
     if (meter && lines.size() >= next_report) {
       next_report = lines.size() + kLinesPerProgress;
@@ -59,7 +64,7 @@ bool ReadText(LineReader& reader, DataEditor& loaded, ProgressMeter* meter) {
     }
     // Most lines are ASCII ended by LF or CR LF: they go in as they lie in
     // the reader's buffer.
-    const std::string_view ahead = reader.Ahead();
+    const std::string_view ahead = slow_lines == 0 ? reader.Ahead() : std::string_view();
     std::size_t taken = 0;
     std::size_t count = 0;
     while (taken < ahead.size() && count < kLinesPerProgress) {
@@ -76,8 +81,14 @@ bool ReadText(LineReader& reader, DataEditor& loaded, ProgressMeter* meter) {
     if (count > 0) {
       reader.Skip(taken, count);
       final_end = true;
+      slow_run = 1;
       continue;
     }
+    if (slow_lines == 0) {
+      slow_lines = slow_run;
+      slow_run = std::min<std::size_t>(slow_run * 2, 1 << 16);
+    }
+    --slow_lines;
     std::string_view line;
     if (!reader.Next(line)) break;
     if (!first_seen) first_end = reader.LastLineEnd();

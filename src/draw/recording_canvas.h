@@ -9,9 +9,9 @@ namespace zelkov {
 // A raster canvas that can also keep every drawing call as shapes: the
 // pixels are exactly the canvas's, and Drawing() is the same sheet for a
 // vector file. Keeping shapes costs memory in proportion to the drawing, so
-// it is off until KeepShapes(true); Reset empties the drawing and keeps the
-// switch. Raster-only operations (FloodFill, CopyAnd, DrawFigureDirect,
-// writes to Pixels()) are not kept.
+// it is off until KeepShapes(true); KeepShapes(false) drops what was kept,
+// and Reset empties the drawing and keeps the switch. Raster-only operations
+// (FloodFill, CopyAnd, DrawFigureDirect, writes to Pixels()) are not kept.
 //
 // For a sheet that is only written as a vector picture, KeepPixels(false)
 // leaves the raster empty from the next Reset on: the calls keep shapes and
@@ -23,7 +23,10 @@ class RecordingCanvas final : public Canvas {
   RecordingCanvas(int width, int height) : Canvas(width, height), drawing_(width, height) {}
 
   const VectorDrawing& Drawing() const { return drawing_; }
-  void KeepShapes(bool on) { keep_ = on; }
+  void KeepShapes(bool on) {
+    keep_ = on;
+    if (!on) drawing_.Clear(Width(), Height());
+  }
   bool KeepsShapes() const { return keep_; }
   void KeepPixels(bool on) { pixels_ = on; }
   bool KeepsPixels() const { return pixels_; }

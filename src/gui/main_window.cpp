@@ -271,9 +271,14 @@ void MainWindow::BuildMenus() {
   AddItem(file, "SaveIniFileItem", tr("設定ファイルを保存"),
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
+  // A sheet of more points than are kept as shapes is drawn again, keeping
+  // them, before it is saved in a format written from shapes.
   for (const PictureFormatInfo* f : FormatsInDialogOrder()) {
     QAction* save = AddItem(file, f->menu_item, CoreText(f->menu_caption),
-                            [this, format = f->format] { GetPicture(form_, *ui_, format); });
+                            [this, format = f->format, shapes = f->needs_shapes] {
+                              if (shapes && !DrawKeepingShapes(form_, *ui_)) return;
+                              GetPicture(form_, *ui_, format);
+                            });
     if (f->format == PictureFormat::kPng) save->setShortcut(Qt::CTRL | Qt::Key_E);
   }
   AddItem(file, "ExportPointsItem", tr("打点データを書き出す"),

@@ -48,6 +48,9 @@ struct MainForm {
   // (relative to doc_dir unless absolute).
   std::string manual_url = kDefaultManualUrl;
   PlotSummary plot_summary;
+  // The next plotting run keeps its shapes whatever the size of the data
+  // (see SetPlotShapes).
+  bool all_plot_shapes = false;
   // Warnings of the command running now: the drawing went on and they are
   // shown after it. The command's caller shows and clears them.
   std::vector<std::string> warnings;

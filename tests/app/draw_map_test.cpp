@@ -233,3 +233,32 @@ TEST(Help, TheManualIsTheInstalledGuideOrAWebAddress) {
 
 }  // namespace
 }  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+// Past kMostShapeLines lines the plot layer keeps no shapes; a vector save
+// draws it again keeping them, and the next smaller run keeps them anyway.
+TEST_F(Driver, ManyLinesAreDrawnWithoutShapesUntilAVectorSaveAsksForThem) {
+  {
+    std::ofstream out(dir_ / "points.grd");
+    out << "53394611\n";
+    for (std::size_t i = 0; i < kMostShapeLines; ++i) out << ";\n";
+  }
+  form_.layers.KeepShapes(true);
+  ASSERT_TRUE(DrawMap(form_, ui_, true));
+  EXPECT_TRUE(form_.layers.CanvasM.KeepsShapes());
+  EXPECT_FALSE(form_.layers.KeepsShapes());
+  EXPECT_TRUE(form_.layers.CanvasP.Drawing().Items().empty()) << "nothing kept";
+  EXPECT_TRUE(DrawKeepingShapes(form_, ui_));
+  EXPECT_TRUE(form_.layers.KeepsShapes());
+  EXPECT_FALSE(form_.layers.CanvasP.Drawing().Items().empty());
+  EXPECT_EQ(form_.state.PlotCount, 1);
+
+  std::ofstream(dir_ / "points.grd") << "53394611\n";
+  ASSERT_TRUE(DrawMap(form_, ui_, false));
+  EXPECT_TRUE(form_.layers.KeepsShapes());
+}
+
+}  // namespace
+}  // namespace zelkov

@@ -131,16 +131,17 @@ class Interactions : public testing::Test {
     const auto& px = Form().layers.CanvasP.Pixels().Pixels();
     return static_cast<int>(std::count(px.begin(), px.end(), c));
   }
-  void Drop(const std::vector<fs::path>& files) {
+  void Drop(const std::vector<fs::path>& files, QWidget* target = nullptr) {
+    if (!target) target = window_.get();
     auto* mime = new QMimeData;
     QList<QUrl> urls;
     for (const fs::path& f : files) urls << QUrl::fromLocalFile(ToQString(f.string()));
     mime->setUrls(urls);
     // As the desktop delivers a drop: the drag enters, then the files drop.
     QDragEnterEvent enter(QPoint(600, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &enter);
+    QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(600, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &drop);
+    QApplication::sendEvent(target, &drop);
     delete mime;
   }
 };
@@ -439,6 +440,52 @@ TEST_F(Interactions, EditorShowsTheDrawnFileAndTypingReachesTheModel) {
   EXPECT_EQ(State().PlotCount, 4) << "the edited text is plotted";
   EXPECT_EQ(Panel(1), "memo.grd");
   EXPECT_TRUE(memo->toPlainText().endsWith("\n53394644")) << "the text stays as typed";
+}
+
+// Two million lines: the box holds a few thousand of them, its bar runs over
+// all, and an edit changes only its own line in the model. The file is
+// dropped on the editor, after typed text was asked about.
+TEST_F(Interactions, ALargeFileDroppedOnTheEditorIsHeldInPartAndEditedByLine) {
+  constexpr std::size_t kLines = 2'000'000;
+  {
+    std::ofstream out(dir_ / "large.grd", std::ios::binary);
+    out << "大きな群\n";
+    for (std::size_t i = 1; i < kLines; ++i) out << (i % 1000 == 0 ? "53394611\n" : "; 5339\n");
+  }
+  Draw();
+  Item("EdDataItem")->trigger();
+  EditorTextBox* box = Editor()->Box();
+  box->setFocus();
+  QTest::keyClicks(box, "typed");
+  ui_->answers = {Answer::kNo};
+  Drop({dir_ / "large.grd"}, box->viewport());
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  EXPECT_EQ(ui_->questions, std::vector<std::string>{kUnsavedDataQuestion});
+  ASSERT_EQ(Form().editor.Lines.size(), kLines);
+  EXPECT_EQ(State().PlotCount, 1999);
+  EXPECT_EQ(Panel(1), "large.grd");
+  EXPECT_LE(box->document()->blockCount(), static_cast<int>(EditorTextBox::kHeldLines));
+  EXPECT_EQ(box->document()->firstBlock().text(), "大きな群") << "the name was not typed in";
+  QScrollBar* bar = box->LineBar();
+  EXPECT_GT(bar->maximum(), static_cast<int>(kLines) - 100);
+
+  bar->setValue(1'000'000);
+  EXPECT_EQ(box->FirstHeldLine() + box->verticalScrollBar()->value(), 1'000'000u);
+  EXPECT_EQ(box->cursorForPosition(QPoint(1, 1)).block().text(), "53394611");
+
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(box->CaretLine(), kLines) << "the empty line after the last line end";
+  QTest::keyClick(box, Qt::Key_Up);
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClicks(box, "0");
+  EXPECT_EQ(Form().editor.Lines.back(), "; 53390");
+  EXPECT_EQ(Form().editor.Lines[kLines - 2], "; 5339");
+  EXPECT_EQ(Form().editor.Lines.size(), kLines);
+  EXPECT_EQ(Editor()->StatusText(0), QString::number(kLines - 1));
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(box->CaretLine(), 0u);
+  EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(Form().editor.Modified);
 }
 
 TEST_F(Interactions, CopyTakesTheWholeTextAndCutOnlyTheSelection) {
