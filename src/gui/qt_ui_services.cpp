@@ -94,9 +94,8 @@ QtUiServices::QtUiServices(QWidget* owner, const QString& open_folder) : owner_(
 
   save_dialog_ = MakeFileDialog(owner_, "SaveDialog1", QFileDialog::AcceptSave);
   save_dialog_->setFileMode(QFileDialog::AnyFile);
-  // An existing file is replaced without asking. A name typed without an
-  // extension gets the one of the chosen type.
-  save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  // Choosing an existing file asks before it is replaced. A name typed
+  // without an extension gets the one of the chosen type.
   QFileDialog* save = save_dialog_.get();
   QObject::connect(save, &QFileDialog::filterSelected, save, [save](const QString& filter) {
     save->setDefaultSuffix(DefaultSuffixOf(filter));

@@ -100,6 +100,31 @@ TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
   }
 }
 
+// Every save goes through this dialog: the picture, the settings, the
+// editor's data and the points.
+TEST_F(FileDialogs, ChoosingAnExistingFileAsksBeforeReplacingIt) {
+  std::ofstream(dir_ / "sheet.png") << "old";
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    QString asked;
+    bool still_open = false;
+    WhenModalOpens([&](QWidget* d) {
+      WhenModalOpens([&](QWidget* question) {
+        auto* box = qobject_cast<QMessageBox*>(question);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(answer)->click();
+      });
+      TypeAndAccept(d, "sheet");
+      still_open = d->isVisible();
+      if (still_open) static_cast<QDialog*>(d)->reject();
+    });
+    const auto saved = ui_->ChooseSaveFile({kSaveFilterPng, dir_.string(), ""});
+    EXPECT_TRUE(asked.contains("sheet.png")) << FromQString(asked);
+    EXPECT_EQ(still_open, answer == QMessageBox::No);
+    EXPECT_EQ(saved.has_value(), answer == QMessageBox::Yes);
+  }
+}
+
 TEST_F(FileDialogs, TheOpenDialogStartsInTheProgramsFolderAndKeepsItsNameBox) {
   EXPECT_EQ(Dialog("OpenDialog1")->directory().absolutePath(), ToQString((dir_ / "bin").string()));
   WhenModalOpens([&](QWidget* d) { TypeAndAccept(d, "notes.txt"); });
