@@ -155,6 +155,8 @@ bool LoadDataFile(DataEditor& editor, const std::string& path, ProgressMeter* me
     throw UserError(CannotReadMessage("分布データファイル") + ": " + e.what());
   }
   TakeText(editor, std::move(loaded));
+  editor.LoadedFrom = path;
+  ++editor.Loads;
   return true;
 }
 

@@ -30,7 +30,10 @@ class DataEditorWindow : public QWidget {
   // the model says it is shown.
   void Refresh();
   // "分布データを編集": shown with its top edge 6 px below the screen's top.
+  // The first time it goes to the screen's right edge, unless KeepPlace
+  // said it has a place of its own (remembered from the last run).
   void ShowAtTop();
+  void KeepPlace() { placed_ = true; }
 
   QPlainTextEdit* TextBox() const;
   EditorTextBox* Box() const { return memo_; }

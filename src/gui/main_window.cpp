@@ -8,12 +8,15 @@
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <cmath>
 #include <exception>
@@ -36,9 +39,12 @@
 #include "gui/qt_convert.h"
 #include "gui/qt_ui_services.h"
 #include "gui/settings_board.h"
+#include "gui/status_panel_label.h"
 #include "gui/ui_fonts.h"
+#include "gui/window_memory.h"
 #include "legend/legend_commands.h"
 #include "platform/error.h"
+#include "platform/file_lookup.h"
 
 namespace zelkov {
 namespace {
@@ -49,7 +55,10 @@ constexpr int kStatusBarHeight = 21;
 }  // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidget* parent)
-    : QMainWindow(parent), paths_(std::move(paths)), ui_(std::move(ui)) {
+    : QMainWindow(parent),
+      paths_(std::move(paths)),
+      ui_(std::move(ui)),
+      memory_(std::make_unique<WindowMemory>(ToQString(ProgramIniPath(paths_.program)))) {
   setObjectName("Form1");
   // The window's sheet can always be saved as a vector picture.
   form_.layers.KeepShapes(true);
@@ -82,8 +91,13 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   map_view_ = new MapView;
   scroll_->setWidget(map_view_);
   // The board lies in the viewport over the map, placed relative to what
-  // the window shows.
-  board_ = new SettingsBoard(form_.board, scroll_->viewport());
+  // the window shows; in a small window it scrolls within the room left.
+  board_area_ = new QScrollArea(scroll_->viewport());
+  board_area_->setObjectName("SettingBoardArea");
+  board_area_->setFrameShape(QFrame::NoFrame);
+  board_ = new SettingsBoard(form_.board, board_area_);
+  board_area_->setWidget(board_);
+  scroll_->viewport()->installEventFilter(this);
   legend_panel_ = new LegendPanel(form_.legend, scroll_->viewport());
   legend_panel_->hide();
   setCentralWidget(scroll_);
@@ -96,8 +110,11 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   data_editor_ = std::make_unique<DataEditorWindow>(form_.editor, this);
   ConnectDataEditor();
   setAcceptDrops(true);
+  BuildKeys();
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  memory_->RestoreGeometry("MainWindow", *this);
+  if (memory_->RestoreGeometry("DataEditor", *data_editor_)) data_editor_->KeepPlace();
   RefreshFromModel();
   map_view_->ShowLayers(form_.layers);
 }
@@ -125,6 +142,11 @@ bool MainWindow::RunCommand(const std::function<void()>& command) {
     error = FromQString(tr("内部エラー: ")) + e.what();
   }
   if (qt_ui_) qt_ui_->ResetBusy();
+  if (form_.editor.Loads != editor_loads_) {
+    editor_loads_ = form_.editor.Loads;
+    memory_->AddRecentFile(ToQString(form_.editor.LoadedFrom));
+    BuildRecentFiles();
+  }
   RefreshFromModel();
   map_view_->ShowLayers(form_.layers);
   // Warnings come after the drawing they are about is on the screen.
@@ -154,9 +176,9 @@ void MainWindow::DrawSheet(bool is_new) {
 
 void MainWindow::RefreshFromModel() {
   board_->Refresh();
-  board_->move(form_.board.Left, form_.board.Top);
-  board_->setVisible(form_.board.Visible);
-  board_->raise();
+  PlaceBoard();
+  board_area_->setVisible(form_.board.Visible);
+  board_area_->raise();
 
   legend_panel_->Refresh();
   legend_panel_->move(form_.legend.Left, form_.legend.Top);
@@ -184,8 +206,77 @@ void MainWindow::RefreshFromModel() {
     // The labels and the precision are the program's words; the rest are
     // file names and numbers.
     const bool own_words = i % 2 == 0 || i == static_cast<int>(StatusPanel::kPrecision);
-    panels_[i]->setText(own_words ? CoreText(text) : ToQString(text));
+    panels_[i]->SetText(own_words ? CoreText(text) : ToQString(text));
   }
+  KeepPanelsWhole();
+}
+
+void MainWindow::KeepPanelsWhole() {
+  // A layout squeezes its widgets below their least width when it has to:
+  // the window may not get narrower than the panels with their texts.
+  QStatusBar* bar = statusBar();
+  const QMargins margins = bar->layout()->contentsMargins();
+  int least = zoom_label_->minimumSizeHint().width() + margins.left() + margins.right();
+  for (StatusPanelLabel* panel : panels_) {
+    least += panel->minimumSizeHint().width() + std::max(0, bar->layout()->spacing());
+  }
+  bar->setMinimumWidth(least);
+}
+
+void MainWindow::PlaceBoard() {
+  const QSize room = scroll_->viewport()->size();
+  const QPoint at(form_.board.Left, form_.board.Top);
+  const QSize full = board_->size();
+  // A scroll bar one way takes room the other way.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  constexpr int kLeast = 80;
+  const bool cut_below = full.height() > room.height() - at.y();
+  const bool cut_right = full.width() > room.width() - at.x();
+  const int width =
+      std::min(full.width() + (cut_below ? bar : 0), std::max(kLeast, room.width() - at.x()));
+  const int height =
+      std::min(full.height() + (cut_right ? bar : 0), std::max(kLeast, room.height() - at.y()));
+  board_area_->setGeometry(at.x(), at.y(), width, height);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) PlaceBoard();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ClosePanel() {
+  if (form_.legend.Visible) {
+    RunCommand([this] { BtnCancelClick(form_.legend); });
+  } else if (form_.board.Visible) {
+    RunCommand([this] { Apply(BtnSettingCancelClick(form_)); });
+  }
+}
+
+void MainWindow::BuildKeys() {
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setObjectName("EscKey");
+  connect(esc, &QShortcut::activated, this, &MainWindow::ClosePanel);
+  auto* close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
+  auto* close_editor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), data_editor_.get());
+  connect(close_editor, &QShortcut::activated, data_editor_.get(), &QWidget::close);
+}
+
+void MainWindow::BuildRecentFiles() {
+  recent_menu_->clear();
+  const QStringList files = memory_->RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString file = files[i];
+    QAction* action = recent_menu_->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(QString(file).replace('&', "&&")));
+    connect(action, &QAction::triggered, this, [this, file] { OpenDroppedFiles({file}); });
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+}
+
+void MainWindow::RememberWindows() {
+  memory_->SaveGeometry("MainWindow", *this);
+  memory_->SaveGeometry("DataEditor", *data_editor_);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -202,9 +293,14 @@ void MainWindow::BuildStatusBar() {
   bar->setPalette(p);
   bar->setFont(JapaneseUiFont(13));
   for (int i = 0; i < StatusBar::kPanels; ++i) {
-    auto* panel = new QLabel(bar);
+    // File names may shorten in a narrow window; the count always has room
+    // for eight digits.
+    const bool file_name = i == static_cast<int>(StatusPanel::kDataFile) ||
+                           i == static_cast<int>(StatusPanel::kMapFile);
+    const QString room_for =
+        i == static_cast<int>(StatusPanel::kPlotCount) ? QStringLiteral("99999999") : QString();
+    auto* panel = new StatusPanelLabel(kStatusPanelLooks[i].width, file_name, room_for, bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedWidth(kStatusPanelLooks[i].width);
     panel->setAlignment((kStatusPanelLooks[i].right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     panel->setIndent(2);
@@ -260,7 +356,13 @@ void MainWindow::BuildMenus() {
   bar->setObjectName("MainMenu1");
 
   QMenu* file = bar->addMenu(tr("ファイル(&F)"));
-  AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] { NewPlotItemClick(form_, *ui_); });
+  AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] {
+    NewPlotItemClick(form_, *ui_);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  recent_menu_ = file->addMenu(tr("最近使ったファイル"));
+  recent_menu_->setObjectName("RecentFilesMenu");
+  recent_menu_->menuAction()->setObjectName("RecentFilesMenu");
+  BuildRecentFiles();
   AddItem(file, "EdDataItem", tr("分布データを編集"), [this] {
     EdDataItemClick(form_.editor);
     data_editor_->ShowAtTop();
@@ -279,7 +381,10 @@ void MainWindow::BuildMenus() {
                               if (shapes && !DrawKeepingShapes(form_, *ui_)) return;
                               GetPicture(form_, *ui_, format);
                             });
-    if (f->format == PictureFormat::kPng) save->setShortcut(Qt::CTRL | Qt::Key_E);
+    // Ctrl+S saves the picture; Ctrl+E, the key it had first, still does.
+    if (f->format == PictureFormat::kPng) {
+      save->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_E)});
+    }
   }
   AddItem(file, "ExportPointsItem", tr("打点データを書き出す"),
           [this] { ExportPointsItemClick(form_, *ui_); });
@@ -290,6 +395,7 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   QAction* quit = file->addAction(tr("終  了"));
   quit->setObjectName("MenuQuitItem");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(quit, &QAction::triggered, this, &MainWindow::Quit);
 
   QMenu* edit = bar->addMenu(tr("描画編集(&E)"));
@@ -487,7 +593,7 @@ void MainWindow::OnMapPressed(Qt::MouseButton button, Qt::KeyboardModifiers keys
                                          keys.testFlag(Qt::ShiftModifier), at.x(), at.y());
   // A read-out changes one panel; the sheet is shown again only for a redraw.
   if (redraw == Redraw::kNone) {
-    panels_[11]->setText(ToQString(form_.status.Panels[11]));
+    panels_[11]->SetText(ToQString(form_.status.Panels[11]));
     return;
   }
   RunCommand([this, redraw] { Apply(redraw); });
@@ -521,6 +627,7 @@ void MainWindow::Quit() {
   });
   if (!written) return;
   quitting_ = true;
+  RememberWindows();
   close();
 }
 
@@ -538,6 +645,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!may_close) form_.editor.Modified = edited;
   });
   if (may_close) {
+    RememberWindows();
     event->accept();
   } else {
     event->ignore();

@@ -213,6 +213,16 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
   column->addLayout(buttons);
   column->addStretch(1);
 
+  // Tab goes as one reads the board, left to right and top to bottom,
+  // whatever order the controls were made in.
+  QWidget* previous = nullptr;
+  for (const char* name : kTabOrder) {
+    auto* w = findChild<QWidget*>(name);
+    if (!w) continue;
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
+
   Refresh();
 }
 

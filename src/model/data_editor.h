@@ -31,6 +31,10 @@ struct DataEditor {
   bool Visible = false;
   // The user has changed the text since it was last loaded or saved.
   bool Modified = false;
+  // The file the text was last loaded from, and how many loads of a file
+  // there have been (for a window to notice one: its list of recent files).
+  std::string LoadedFrom;
+  int Loads = 0;
   // False where no editor window shows the text (the command line): a
   // drawing then plots the data file straight from the disk, in memory that
   // does not grow with the file, and the editor stays empty.

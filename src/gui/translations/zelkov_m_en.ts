@@ -572,6 +572,10 @@ Save them to the settings file?</translation>
         <source>100%表示(&amp;A)</source>
         <translation>&amp;Actual Pixels</translation>
     </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent Files</translation>
+    </message>
 </context>
 <context>
     <name>zelkov::SettingsBoard</name>
