@@ -43,6 +43,7 @@
 #include "gui/ui_fonts.h"
 #include "gui/window_memory.h"
 #include "legend/legend_commands.h"
+#include "model/palettes.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 
@@ -539,6 +540,12 @@ void MainWindow::ConnectBoard() {
 void MainWindow::ConnectLegendPanel() {
   connect(legend_panel_, &LegendPanel::swatchClicked, this, [this](int group) {
     RunCommand([this, group] { MrkColorClick(form_.legend, *ui_, group); });
+  });
+  connect(legend_panel_, &LegendPanel::paletteChosen, this, [this](int index) {
+    RunCommand([this, index] {
+      ApplyPaletteToGroups(form_.legend, form_.state.MarkStyles,
+                           kPalettes[static_cast<std::size_t>(index)]);
+    });
   });
   connect(legend_panel_, &LegendPanel::cancelClicked, this,
           [this] { RunCommand([this] { BtnCancelClick(form_.legend); }); });

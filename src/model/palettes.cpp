@@ -44,4 +44,15 @@ void ApplyPalette(LegendEditor& legend, const Palette& palette) {
   }
 }
 
+void ApplyPaletteToGroups(LegendEditor& legend, MarkStyleTable& styles, const Palette& palette) {
+  if (!palette.colors) return;
+  ApplyPalette(legend, palette);
+  for (int group = 1; group <= 6; ++group) {
+    const LegendRow& row = legend.Row(group);
+    TMarkStyle& style = styles[static_cast<std::size_t>(group)];
+    style.FillColor = row.SwatchColor;
+    style.PenColor = row.Rim ? kBlack : row.SwatchColor;
+  }
+}
+
 }  // namespace zelkov

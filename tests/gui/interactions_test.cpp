@@ -36,6 +36,7 @@
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "mesh/mesh_code.h"
+#include "model/palettes.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {
@@ -231,6 +232,27 @@ TEST_F(Interactions, PaletteSetsTheSixSwatchesAndRedrawAppliesThem) {
   Click("BtnReDraw");
   EXPECT_EQ(State().MarkStyles[1].FillColor, 0x202020u);
   for (Color c : PlotColoursAround(PlanPixel("53394611"), 1)) EXPECT_NE(c, before);
+}
+
+// A palette chosen while two groups are drawn colours a fourth group that a
+// later data file brings, as its swatch shows.
+TEST_F(Interactions, APaletteReachesGroupsTheDataBringsLater) {
+  Draw();
+  ASSERT_EQ(State().GroupNo, 2);
+  Item("EditMarkItem")->trigger();
+  Find<QComboBox>("PaletteBox")->activated(1);  // Okabe-Ito
+  const Color fourth = (*kPalettes[1].colors)[3];
+  EXPECT_EQ(Form().legend.Row(4).SwatchColor, fourth);
+  Click("BtnReDraw");
+  std::ofstream(dir_ / "four.grd") << "一\n53394611\n二\n53394622\n三\n53394633\n四\n53394644\n";
+  Drop({dir_ / "four.grd"});
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  ASSERT_EQ(State().GroupNo, 4);
+  EXPECT_EQ(State().MarkStyles[4].FillColor, fourth);
+  const std::vector<Color> around = PlotColoursAround(PlanPixel("53394644"), 1);
+  EXPECT_NE(std::find(around.begin(), around.end(), fourth), around.end());
+  EXPECT_EQ(std::find(around.begin(), around.end(), kMagenta), around.end())
+      << "not the colour the fourth group had before";
 }
 
 TEST_F(Interactions, PointsExportWritesWhatTheSheetShows) {
