@@ -273,7 +273,13 @@ void EditorTextBox::keyPressEvent(QKeyEvent* event) {
       ReplaceAll(QString());
       if (deletes) return;
     }
-    all_selected_ = false;
+    // A key that moves the caret ends the selection; Ctrl or Shift alone
+    // does not.
+    static constexpr int kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                     Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp, Qt::Key_PageDown};
+    if (std::find(std::begin(kMoves), std::end(kMoves), event->key()) != std::end(kMoves)) {
+      all_selected_ = false;
+    }
   }
   if (event == QKeySequence::SelectAll) {
     selectAll();

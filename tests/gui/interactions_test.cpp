@@ -508,6 +508,14 @@ TEST_F(Interactions, ALargeFileDroppedOnTheEditorIsHeldInPartAndEditedByLine) {
   EXPECT_EQ(box->CaretLine(), 0u);
   EXPECT_EQ(box->verticalScrollBar()->value(), 0);
   EXPECT_TRUE(Form().editor.Modified);
+
+  // Select all takes the lines the box does not hold too.
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), static_cast<qsizetype>(kLines));
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_TRUE(Form().editor.Lines.empty());
+  EXPECT_TRUE(box->toPlainText().isEmpty());
 }
 
 TEST_F(Interactions, CopyTakesTheWholeTextAndCutOnlyTheSelection) {

@@ -1,0 +1,62 @@
+// Draws the window as the user meets it, offscreen, into PNG files for the
+// user guide: the start with the settings board, the default sheet drawn,
+// the legend panel and the data editor. The guide's pictures are made at
+// every build from the program itself, so they never fall behind it.
+//   zelkov_m_shots OUTPUT_FOLDER DATA_FOLDER [en]
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "gui/data_editor_window.h"
+#include "gui/main_window.h"
+#include "gui/ui_fonts.h"
+#include "gui/ui_language.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QDir& folder, const char* name) {
+  QApplication::processEvents();
+  const QString path = folder.filePath(QString::fromUtf8(name));
+  if (widget.grab().save(path, "PNG")) return true;
+  std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER DATA_FOLDER [en]\n", argv[0]);
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const bool english = argc > 3 && QString::fromLatin1(argv[3]) == "en";
+  QApplication::setFont(zelkov::JapaneseUiFont(12));
+  zelkov::UseLanguage(english ? zelkov::UiLanguage::kEnglish : zelkov::UiLanguage::kJapanese);
+  if (!QDir().mkpath(out.path())) return 1;
+
+  // A program of its own in an empty folder: the built-in settings, the
+  // bundled data, nothing written where the user keeps settings.
+  const QTemporaryDir home;
+  zelkov::MainWindow window(zelkov::ProgramPaths{
+      home.filePath("zelkov_m").toStdString(), QString::fromLocal8Bit(argv[2]).toStdString(), ""});
+  window.Create({});
+  window.show();
+  bool ok = Save(window, out, "window-board.png");
+
+  window.findChild<QAction*>("DrawMapItem")->trigger();
+  window.ZoomToFit();
+  ok = Save(window, out, "window-sheet.png") && ok;
+
+  window.findChild<QAction*>("EditMarkItem")->trigger();
+  ok = Save(window, out, "window-legend.png") && ok;
+
+  window.findChild<QAction*>("EdDataItem")->trigger();
+  ok = Save(*window.DataEditor(), out, "window-editor.png") && ok;
+  return ok ? 0 : 1;
+}
