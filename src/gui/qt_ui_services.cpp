@@ -239,8 +239,14 @@ class DrawingInputGuard : public QObject {
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stop_requested_ = true;
         return true;
-      case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
+        // Taken as the widget's own key, so that no shortcut (Esc closing a
+        // panel, Ctrl+Q) runs in the middle of the drawing and the key
+        // comes here as a key press.
+        event->accept();
+        return true;
+      case QEvent::Shortcut:
+      case QEvent::KeyRelease:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:

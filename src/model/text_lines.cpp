@@ -70,7 +70,7 @@ void TextLines::AppendToLast(std::string_view line) {
     first_line_.push_back(count_);
   }
   Block& b = blocks_.back();
-  b.starts.push_back(static_cast<std::uint32_t>(b.text.size()));
+  b.starts.push_back(static_cast<Start>(b.text.size()));
   b.text.append(line);
   b.text.push_back('\n');
   ++count_;
@@ -97,7 +97,7 @@ void TextLines::AppendEnded(std::string_view text) {
         while (run_end < limit) {
           const void* next = std::memchr(text.data() + run_end, '\n', limit - run_end);
           if (!next) break;
-          b.starts.push_back(static_cast<std::uint32_t>(b.text.size() + run_end - at));
+          b.starts.push_back(static_cast<Start>(b.text.size() + run_end - at));
           run_end = static_cast<std::size_t>(static_cast<const char*>(next) - text.data()) + 1;
           ++count_;
         }

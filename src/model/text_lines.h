@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,12 +10,11 @@
 
 namespace zelkov {
 
-// Lines of text in blocks of about kBlockBytes, each block one string that
-// holds its lines each ended by LF, and where each line starts in it. A
-// line costs its bytes and five more, so millions of lines fit in little
-// more than the file they came from; changing a few lines rewrites only the
-// blocks that hold them, whatever the number of lines. A line never holds
-// an LF.
+// Lines of text in blocks of at most kBlockBytes (a longer line has a block
+// of its own), each block one string that holds its lines each ended by LF,
+// and where each line starts in it. A line costs its bytes and three more,
+// so millions of lines fit in about the size of the file they came from; changing a few lines
+// rewrites only the blocks that hold them, whatever the number of lines. A line never holds an LF.
 class TextLines {
  public:
   static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
@@ -77,9 +77,12 @@ class TextLines {
   friend bool operator==(const TextLines& a, const std::vector<std::string>& b);
 
  private:
+  // A line starts within the first kBlockBytes of its block.
+  using Start = std::uint16_t;
+  static_assert(kBlockBytes - 1 <= std::numeric_limits<Start>::max());
   struct Block {
     std::string text;
-    std::vector<std::uint32_t> starts;
+    std::vector<Start> starts;
   };
   // The block holding line i, i < size().
   std::size_t BlockOf(std::size_t i) const;
