@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -81,25 +82,42 @@ void BM_DropLargeFile(benchmark::State& state) {
   window.findChild<QAction*>("DrawMapItem")->trigger();
   const double before_kb = StatusKb("VmRSS");
 
-  double longest_ms = 0;
-  QElapsedTimer since_tick;
-  QTimer probe;
-  probe.setInterval(5);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longest_ms = std::max(longest_ms, since_tick.nsecsElapsed() / 1e6);
-    since_tick.restart();
-  });
-  for (auto _ : state) {
-    longest_ms = 0;
+  // A timer ticking every 5 ms: the longest gap between its ticks while a
+  // command runs is the longest the window stood still.
+  struct Run {
+    double ms = 0;
+    double longest_stall_ms = 0;
+  };
+  const auto measure = [](const std::function<void()>& command) {
+    Run run;
+    QElapsedTimer since_tick;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      run.longest_stall_ms = std::max(run.longest_stall_ms, since_tick.nsecsElapsed() / 1e6);
+      since_tick.restart();
+    });
     probe.start();
     since_tick.start();
     QElapsedTimer whole;
     whole.start();
-    Drop(&window, data);
-    longest_ms = std::max(longest_ms, since_tick.nsecsElapsed() / 1e6);
-    probe.stop();
-    state.SetIterationTime(whole.nsecsElapsed() / 1e9);
+    command();
+    run.longest_stall_ms = std::max(run.longest_stall_ms, since_tick.nsecsElapsed() / 1e6);
+    run.ms = whole.nsecsElapsed() / 1e6;
+    return run;
+  };
+  Run drop;
+  Run redraw;
+  for (auto _ : state) {
+    drop = measure([&] { Drop(&window, data); });
+    state.SetIterationTime(drop.ms / 1e3);
   }
+  // F5 with the file: the board applied, the base map drawn anew, the file
+  // loaded and plotted.
+  redraw = measure([&] { window.findChild<QAction*>("DrawMapItem")->trigger(); });
+  const double longest_ms = drop.longest_stall_ms;
+  state.counters["f5_ms"] = redraw.ms;
+  state.counters["f5_longest_stall_ms"] = redraw.longest_stall_ms;
   state.counters["longest_stall_ms"] = longest_ms;
   state.counters["points"] = window.Form().state.PlotCount;
   state.counters["rss_before_MB"] = before_kb / 1024;

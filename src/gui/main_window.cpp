@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <cmath>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/draw_map.h"
 #include "app/plot_commands.h"
@@ -51,6 +54,14 @@ namespace zelkov {
 namespace {
 
 constexpr const char* kMessageCaption = "Zelkov_M";
+
+// A load held the old text and the new one at once for a moment; the old
+// one's memory goes back to the system rather than staying with the window.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 constexpr int kStatusBarHeight = 21;
 
 }  // namespace
@@ -145,6 +156,7 @@ bool MainWindow::RunCommand(const std::function<void()>& command) {
   if (qt_ui_) qt_ui_->ResetBusy();
   if (form_.editor.Loads != editor_loads_) {
     editor_loads_ = form_.editor.Loads;
+    ReturnFreedMemory();
     memory_->AddRecentFile(ToQString(form_.editor.LoadedFrom));
     BuildRecentFiles();
   }
