@@ -250,7 +250,29 @@ void EditorTextBox::InsertLongText(const QString& text) {
   ensureCursorVisible();
 }
 
+void EditorTextBox::HoldLinesAroundCaret() {
+  const QTextCursor c = textCursor();
+  const std::size_t block = static_cast<std::size_t>(c.blockNumber());
+  const bool near_top = first_ > 0 && block < kMargin;
+  const bool near_end = first_ + static_cast<std::size_t>(held_) < ShownLineCount(editor_) &&
+                        block + kMargin > static_cast<std::size_t>(held_);
+  if (!near_top && !near_end) return;
+  const int top = verticalScrollBar()->value();
+  const std::size_t line = first_ + block;
+  const std::size_t visible = VisibleLines();
+  const bool caret_shown =
+      block >= static_cast<std::size_t>(top) && block < static_cast<std::size_t>(top) + visible;
+  // The view stays where it is when it shows the caret.
+  const std::size_t view_top = caret_shown          ? first_ + static_cast<std::size_t>(top)
+                               : line > visible / 2 ? line - visible / 2
+                                                    : 0;
+  HoldLinesAround(view_top, PlaceOf(c.position()), PlaceOf(c.anchor()));
+}
+
 void EditorTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key at the caret may reach the line before or after it (Backspace at
+  // a line's start, Down): those lines are brought in first.
+  if (!all_selected_) HoldLinesAroundCaret();
   if (all_selected_) {
     if (event == QKeySequence::Copy) {
       QApplication::clipboard()->setText(WholeText());

@@ -68,6 +68,8 @@ class EditorTextBox : public QPlainTextEdit {
   bool ModelChangedElsewhere() const;
   std::size_t VisibleLines() const;
   void HoldLinesAround(std::size_t top, Place caret, Place anchor);
+  // The lines around the caret held, when it is near the edge of those held.
+  void HoldLinesAroundCaret();
   void OnContentsChange(int position, int removed, int added);
   void OnInnerScroll(int value);
   void OnBarMoved(int value);

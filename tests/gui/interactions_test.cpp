@@ -504,6 +504,19 @@ TEST_F(Interactions, ALargeFileDroppedOnTheEditorIsHeldInPartAndEditedByLine) {
   EXPECT_EQ(Form().editor.Lines[kLines - 2], "; 5339");
   EXPECT_EQ(Form().editor.Lines.size(), kLines);
   EXPECT_EQ(Editor()->StatusText(0), QString::number(kLines - 1));
+  // Backspace at the first line the box holds joins it to the line before,
+  // which the box does not hold yet.
+  const std::size_t joined = box->FirstHeldLine();
+  ASSERT_GT(joined, 0u);
+  QTextCursor first(box->document());
+  box->setTextCursor(first);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(Form().editor.Lines.size(), kLines - 1);
+  EXPECT_EQ(box->CaretLine(), joined - 1);
+  EXPECT_EQ(Form().editor.Lines[joined - 1],
+            std::string(joined % 1000 == 1 ? "53394611" : "; 5339") +
+                (joined % 1000 == 0 ? "53394611" : "; 5339"));
+
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(box->CaretLine(), 0u);
   EXPECT_EQ(box->verticalScrollBar()->value(), 0);
@@ -512,7 +525,7 @@ TEST_F(Interactions, ALargeFileDroppedOnTheEditorIsHeldInPartAndEditedByLine) {
   // Select all takes the lines the box does not hold too.
   QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), static_cast<qsizetype>(kLines));
+  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), static_cast<qsizetype>(kLines - 1));
   QTest::keyClick(box, Qt::Key_Delete);
   EXPECT_TRUE(Form().editor.Lines.empty());
   EXPECT_TRUE(box->toPlainText().isEmpty());
