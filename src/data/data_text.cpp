@@ -19,6 +19,7 @@ class StringBytes : public ByteSource {
   explicit StringBytes(std::string_view bytes) : bytes_(bytes) {}
   std::size_t Read(char* out, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size());
+    if (n == 0) return 0;  // an empty view may have no data to copy from
     std::memcpy(out, bytes_.data(), n);
     bytes_.remove_prefix(n);
     return n;
