@@ -92,6 +92,12 @@ bool DrawKeepingShapes(MainForm& form, UiServices& ui) {
 
 bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
                  const std::string& fname, bool skip_empty) {
+  if (IsZipArchive(path)) {
+    // An archive's records are read from its core file, not as the editor's text.
+    ClearAllPlot(form);
+    StreamAndPlot(form, path, fname, &meter);
+    return true;
+  }
   meter.SetSpan(0.0, kLoadShare);
   if (!LoadDataFile(form.editor, path, &meter)) return false;
   meter.SetSpan(kLoadShare, 1.0);

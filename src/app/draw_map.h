@@ -45,7 +45,8 @@ inline constexpr double kLoadShare = 0.3;
 
 // The data file at `path` loaded into the editor and, unless `skip_empty`
 // and it holds no line, plotted under `fname` on a cleared plot layer, both
-// on one meter. False when the user stopped the load: the editor and the
+// on one meter; a Darwin Core archive is plotted from its core file and not
+// loaded. False when the user stopped the load: the editor and the
 // plot layer are then as they were.
 bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
                  const std::string& fname, bool skip_empty = false);

@@ -118,7 +118,8 @@ TEST_F(FileDialogs, ChoosingAnExistingFileAsksBeforeReplacingIt) {
       still_open = d->isVisible();
       if (still_open) static_cast<QDialog*>(d)->reject();
     });
-    const auto saved = ui_->ChooseSaveFile({kSaveFilterPng, dir_.string(), ""});
+    const auto saved =
+        ui_->ChooseSaveFile({FormatInfo(PictureFormat::kPng).dialog_entry, dir_.string(), ""});
     EXPECT_TRUE(asked.contains("sheet.png")) << FromQString(asked);
     EXPECT_EQ(still_open, answer == QMessageBox::No);
     EXPECT_EQ(saved.has_value(), answer == QMessageBox::Yes);
