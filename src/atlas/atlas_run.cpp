@@ -24,6 +24,7 @@
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/parallel.h"
 #include "platform/same_file.h"
 
 namespace zelkov {
@@ -194,9 +195,8 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     sheets[i].path = paths[i];
     sheets[i].records = table.Keys()[i].records;
   }
-  const std::size_t jobs = job.jobs > 0
-                               ? static_cast<std::size_t>(job.jobs)
-                               : std::max<std::size_t>(1, std::thread::hardware_concurrency());
+  const std::size_t jobs = job.jobs > 0 ? static_cast<std::size_t>(job.jobs)
+                                        : static_cast<std::size_t>(ProcessExecutor().Threads());
   std::map<pid_t, Running> running;
   std::size_t next = 0, done = 0;
   const auto reap_one = [&] {
@@ -227,6 +227,8 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(fds[0]);
+      // Sheets drawn beside others take one thread each.
+      if (jobs > 1) form.layers.SetExecutor(OneThread());
       RunSheetProcess(form, table, k, job.table, reading, thumb, sheets[k], fds[1]);
     }
     ::close(fds[1]);

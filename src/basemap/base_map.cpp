@@ -229,7 +229,7 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
 }
 
 bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lines,
-                  const std::optional<TerrainIndex>& index) {
+                  const std::optional<TerrainIndex>& index, const Executor& executor) {
   PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
@@ -257,7 +257,7 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lin
   }
   const std::vector<TerrainSkip> skips =
       index ? SkipsFor(*index, wanted) : std::vector<TerrainSkip>();
-  return ReadTerrainFile(lines, wanted, skips);
+  return ReadTerrainFile(lines, wanted, skips, executor);
 }
 
 void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -321,7 +321,7 @@ TerrainChoice DrawBaseMap(MainForm& form) {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);
   }
-  if (!ReadSections(s, b, c, lines, index)) {
+  if (!ReadSections(s, b, c, lines, index, form.layers.executor())) {
     form.warnings.push_back(path + " に *H-MAP などの区分がありません");
   }
   {

@@ -125,21 +125,22 @@ class TerrainFileReader {
 
 }  // namespace
 
-bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
+bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted,
+                     const Executor& executor) {
   const std::optional<TerrainIndex> index = ReadTerrainIndex(path);
   if (!index) {
     TerrainLines lines(path);
-    return ReadTerrainFile(lines, wanted);
+    return ReadTerrainFile(lines, wanted, {}, executor);
   }
   TerrainLines lines(path, TerrainLines::kIndexedBlockBytes);
-  return ReadTerrainFile(lines, wanted, SkipsFor(*index, wanted));
+  return ReadTerrainFile(lines, wanted, SkipsFor(*index, wanted), executor);
 }
 
 // The file is read and its numbers converted on a thread of its own, while
 // the sinks draw on this one what it has read so far.
 bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted,
-                     std::span<const TerrainSkip> skips) {
-  if (WorkerCount() < 2) return TerrainFileReader(lines, wanted, skips).Run();
+                     std::span<const TerrainSkip> skips, const Executor& executor) {
+  if (executor.Threads() < 2) return TerrainFileReader(lines, wanted, skips).Run();
   TerrainRelay relay(wanted);
   bool met_marker = false;
   std::exception_ptr failure;

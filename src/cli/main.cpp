@@ -1,4 +1,5 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "cli/mesh_command.h"
 #include "cli/render_command.h"
 #include "cli/terrain_command.h"
+#include "cli/threads_option.h"
 #include "export/picture_formats.h"
 
 namespace {
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
     (args.empty() ? std::cerr : std::cout) << Help();
     return args.empty() ? 2 : 0;
+  }
+  if (const std::optional<std::string> bad = zelkov::BadThreadsVariable()) {
+    std::cerr << "zelkov: " << *bad << "\n";
+    return 2;
   }
   const std::string command = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());

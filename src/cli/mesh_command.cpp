@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/threads_option.h"
 #include "data/points_out.h"
 #include "mesh/double_code.h"
 #include "mesh/mesh_cell.h"
@@ -59,6 +60,7 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
       "  CODE  -                                the code does not reach the precision\n"
       "The elevation is the middle of the 100-m band of a \".NN\" suffix, 8888 without one.");
   app.add_option("CODE", o.codes, "mesh codes; after -- even one starting with -");
+  AddThreadsOption(app);
   app.add_option_function<std::string>(
          "-p,--precision", [&o](const std::string& v) { o.precision = ReadPrecision(v); },
          "0 south-west corner of the second-order cell,\n"
@@ -220,7 +222,7 @@ bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector
                        PlottedPoints& cells, std::vector<std::string>& dropped, std::ostream& out,
                        std::ostream& err) {
   std::vector<std::string_view> parts;
-  const std::size_t want = std::max(kPieceBytes, text.size() / WorkerCount() + 1);
+  const std::size_t want = std::max(kPieceBytes, text.size() / ProcessExecutor().Threads() + 1);
   while (!text.empty()) {
     std::size_t cut = std::min(want, text.size());
     const std::size_t line_end = text.find('\n', cut - 1);
@@ -229,7 +231,7 @@ bool ConvertInParallel(std::string_view text, const Conversion& how, std::vector
     text.remove_prefix(cut);
   }
   if (pieces.size() < parts.size()) pieces.resize(parts.size());
-  RunParallel(static_cast<int>(parts.size()), [&](int i) {
+  ProcessExecutor().RunParallel(static_cast<int>(parts.size()), [&](int i) {
     pieces[i].Clear();
     ConvertLines(parts[i], how, pieces[i]);
   });

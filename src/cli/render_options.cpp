@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/threads_option.h"
 #include "data/points_out.h"
 #include "export/picture_export.h"
 #include "model/palettes.h"
@@ -184,6 +185,7 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
        "start from this settings file, as the desktop program\n"
        "does at start-up; the options below change it");
   file("--save-ini", o.save_ini, "write the resulting settings to FILE");
+  AddThreadsOption(app);
 
   app.option_defaults()->group("files");
   setting("--map", "FILE.mdt", "terrain map file", [](const std::string&, const std::string& v) {

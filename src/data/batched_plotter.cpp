@@ -46,8 +46,13 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
   return placement;
 }
 
-BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
-    : s_(s), plot_(plot), summary_(summary), placer_(s, plot) {}
+BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary, Executor& executor)
+    : s_(s),
+      plot_(plot),
+      summary_(summary),
+      executor_(executor),
+      placer_(s, plot),
+      drawer_(executor) {}
 
 BatchedPlotter::~BatchedPlotter() {
   drawer_.Join();
@@ -102,7 +107,7 @@ void BatchedPlotter::StartDrawing(bool leaves_pen, int next_group) {
   if (leaves_pen) placed_ = false;
   const Color pen_color = pen_color_;
   auto draw = [this, sets_pen, pen_color, next_group] {
-    plot_.DrawFigures(drawing_);
+    plot_.DrawFigures(drawing_, executor_);
     if (sets_pen) {
       // A marker left out draws nothing but still sets the pen.
       Pen& pen = plot_.pen();

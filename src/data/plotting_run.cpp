@@ -63,7 +63,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   s.GroupNo = 1;
   form.legend.Row(1).LegString = first_group;
   form.plot_summary = {};
-  BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
+  BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary, form.layers.executor());
   PointRounds rounds(reading, fname, plotter, [&form](const DataEvent& group) {
     form.state.GroupNo = group.group;
     form.legend.Row(group.group).LegString = std::string(group.text);

@@ -67,9 +67,9 @@ void RecordingCanvas::WillDrawFigure(const Figure& figure, int x, int y) {
   if (pixels_) Canvas::WillDrawFigure(figure, x, y);
 }
 
-void RecordingCanvas::DrawFigures(const FigureBatch& batch) {
+void RecordingCanvas::DrawFigures(const FigureBatch& batch, Executor& executor) {
   if (pixels_) {
-    Canvas::DrawFigures(batch);
+    Canvas::DrawFigures(batch, executor);
   } else if (!batch.Places().empty()) {
     const FigureBatch::Place& last = batch.Places().back();
     LeavePenAsAfterFigure(batch.FigureOf(last), last.x, last.y, pen_, pos_);

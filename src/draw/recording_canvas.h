@@ -42,7 +42,7 @@ class RecordingCanvas final : public Canvas {
   void TextOut(int x, int y, std::string_view utf8) override;
   void DrawFigure(const Figure& figure, int x, int y) override;
   void WillDrawFigure(const Figure& figure, int x, int y) override;
-  void DrawFigures(const FigureBatch& batch) override;
+  void DrawFigures(const FigureBatch& batch, Executor& executor) override;
   void PutPicture(const Raster& picture) override;
   void BeginGroup(std::string_view name) override {
     if (keep_) drawing_.BeginGroup(name);

@@ -14,7 +14,7 @@ void Surface::MoveToExact(double x, double y) { MoveTo(RoundHalfEven(x), RoundHa
 
 void Surface::LineToExact(double x, double y) { LineTo(RoundHalfEven(x), RoundHalfEven(y)); }
 
-void Surface::DrawFigures(const FigureBatch& batch) {
+void Surface::DrawFigures(const FigureBatch& batch, Executor& /*executor*/) {
   for (const FigureBatch::Place& place : batch.Places()) {
     DrawFigure(batch.FigureOf(place), place.x, place.y);
   }

@@ -9,6 +9,7 @@
 
 namespace zelkov {
 
+class Executor;
 class FigureBatch;
 
 // Pen style and mode codes keep the numbers the settings and drawing code use.
@@ -99,8 +100,9 @@ class Surface {
   // Says that DrawFigure(figure, x, y) follows soon; a raster fetches the
   // memory it will touch.
   virtual void WillDrawFigure(const Figure& /*figure*/, int /*x*/, int /*y*/) {}
-  // The figures of the batch, as DrawFigure one after another draws them.
-  virtual void DrawFigures(const FigureBatch& batch);
+  // The figures of the batch, as DrawFigure one after another draws them;
+  // a surface that can draws them on the executor's threads.
+  virtual void DrawFigures(const FigureBatch& batch, Executor& executor);
 
   // Makes `picture` the whole content: at the top left at its own size, cut
   // at the edges, white elsewhere. Pen, brush and font stay.

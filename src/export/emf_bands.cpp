@@ -123,11 +123,11 @@ std::optional<std::unordered_map<Color, std::uint64_t>> Tally(const EmfLayer& r,
 
 // The commonest colours in one bitmap and tiles for the rest, or nothing
 // when the layer has too many colours for it.
-std::optional<std::vector<DibPlan>> CommonAndRest(const EmfLayer& r, std::size_t layer,
-                                                  int chunks) {
+std::optional<std::vector<DibPlan>> CommonAndRest(const EmfLayer& r, std::size_t layer, int chunks,
+                                                  Executor& executor) {
   std::vector<std::optional<std::unordered_map<Color, std::uint64_t>>> tallies(
       static_cast<std::size_t>(chunks));
-  RunParallel(chunks, [&](int i) {
+  executor.RunParallel(chunks, [&](int i) {
     tallies[static_cast<std::size_t>(i)] =
         Tally(r, i * kEmfRowsPerTask, std::min(r.height, (i + 1) * kEmfRowsPerTask));
   });
@@ -158,7 +158,7 @@ std::optional<std::vector<DibPlan>> CommonAndRest(const EmfLayer& r, std::size_t
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
   };
   std::vector<std::vector<Box>> boxes(static_cast<std::size_t>(chunks));
-  RunParallel(chunks, [&](int i) {
+  executor.RunParallel(chunks, [&](int i) {
     std::vector<Box>& row_boxes = boxes[static_cast<std::size_t>(i)];
     row_boxes.assign(static_cast<std::size_t>(across), Box{});
     std::vector<Color> scratch(static_cast<std::size_t>(r.width));
@@ -210,10 +210,11 @@ int EmfPalette::Find(Color c) const {
 
 std::uint64_t DibPlan::RecordSize() const { return kStretchDiBitsFixedSize + bmi_size + bits_size; }
 
-void PlanLayer(const EmfLayer& r, std::size_t layer, std::vector<DibPlan>& plans) {
+void PlanLayer(const EmfLayer& r, std::size_t layer, std::vector<DibPlan>& plans,
+               Executor& executor) {
   const int chunks = (r.height + kEmfRowsPerTask - 1) / kEmfRowsPerTask;
   std::vector<RowsColours> found(static_cast<std::size_t>(chunks));
-  RunParallel(chunks, [&](int i) {
+  executor.RunParallel(chunks, [&](int i) {
     RowsColours& chunk = found[static_cast<std::size_t>(i)];
     chunk.first = i * kEmfRowsPerTask;
     chunk.end = std::min(r.height, chunk.first + kEmfRowsPerTask);
@@ -236,7 +237,7 @@ void PlanLayer(const EmfLayer& r, std::size_t layer, std::vector<DibPlan>& plans
   // scaled one by one can land a row apart. It is taken while the rest's
   // records stay small beside it, or are smaller than bands.
   std::vector<DibPlan> bands = Bands(r, layer, std::move(found));
-  std::optional<std::vector<DibPlan>> tiles = CommonAndRest(r, layer, chunks);
+  std::optional<std::vector<DibPlan>> tiles = CommonAndRest(r, layer, chunks, executor);
   const auto small_rest = [](const std::vector<DibPlan>& form) {
     return TotalSize(form) - form.front().RecordSize() <= form.front().RecordSize() / 64;
   };

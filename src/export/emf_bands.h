@@ -55,8 +55,9 @@ struct DibPlan {
 // each of as many rows as share a palette of their own, and 24 bits for
 // rows of more than 256 colours. Either keeps
 // every pixel, ANDed onto white or painted over, and a sheet a few colours
-// over 256 stays at 8 bits a pixel. The rows are scanned on all cores, in
-// chunks that depend on the layer alone, so the file does too.
-void PlanLayer(const EmfLayer& layer, std::size_t index, std::vector<DibPlan>& plans);
+// over 256 stays at 8 bits a pixel. The rows are scanned on the executor's
+// threads, in chunks that depend on the layer alone, so the file does too.
+void PlanLayer(const EmfLayer& layer, std::size_t index, std::vector<DibPlan>& plans,
+               Executor& executor);
 
 }  // namespace zelkov

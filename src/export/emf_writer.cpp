@@ -168,20 +168,21 @@ void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out
   }
 }
 
-// The band's rows go bottom-up. Groups of them are converted on all cores, a
-// few groups at a time, and handed on in order, so the memory used stays
+// The band's rows go bottom-up. Groups of them are converted on the
+// executor's threads, a few groups at a time, and handed on in order, so the memory used stays
 // small.
 void WriteBits(const EmfLayer& r, const DibPlan& plan,
-               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+               const std::function<void(const std::uint8_t*, std::size_t)>& write,
+               Executor& executor) {
   const std::size_t stride = static_cast<std::size_t>(plan.stride);
-  const int tasks_at_once = 2 * WorkerCount();
+  const int tasks_at_once = 2 * executor.Threads();
   const int height = plan.end_row - plan.first_row;
   std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(tasks_at_once));
   std::vector<std::vector<Color>> scratch(static_cast<std::size_t>(tasks_at_once));
   for (int done = 0; done < height;) {
     const int rows = std::min(height - done, tasks_at_once * kRowsPerTask);
     const int tasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
-    RunParallel(tasks, [&](int t) {
+    executor.RunParallel(tasks, [&](int t) {
       std::vector<std::uint8_t>& piece = pieces[static_cast<std::size_t>(t)];
       const int first = done + t * kRowsPerTask;
       const int count = std::min(kRowsPerTask, done + rows - first);
@@ -198,10 +199,10 @@ void WriteBits(const EmfLayer& r, const DibPlan& plan,
   }
 }
 
-std::vector<DibPlan> Plans(std::span<const EmfLayer> layers) {
+std::vector<DibPlan> Plans(std::span<const EmfLayer> layers, Executor& executor) {
   CheckLayers(layers);
   std::vector<DibPlan> plans;
-  for (std::size_t i = 0; i < layers.size(); ++i) PlanLayer(layers[i], i, plans);
+  for (std::size_t i = 0; i < layers.size(); ++i) PlanLayer(layers[i], i, plans, executor);
   const std::uint64_t total = TotalSize(plans);
   if (total > std::numeric_limits<std::uint32_t>::max()) {
     throw UserError("EMF の画像は " + std::to_string(total) +
@@ -211,14 +212,15 @@ std::vector<DibPlan> Plans(std::span<const EmfLayer> layers) {
 }
 
 void WriteWith(std::span<const EmfLayer> layers, const std::vector<DibPlan>& plans,
-               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+               const std::function<void(const std::uint8_t*, std::size_t)>& write,
+               Executor& executor) {
   const EmfLayer& first = layers.front();
   const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
   put(Header(first.width, first.height, TotalSize(plans),
              static_cast<std::uint32_t>(plans.size() + 2)));
   for (const DibPlan& plan : plans) {
     put(StretchDiBitsHead(plan));
-    WriteBits(layers[plan.layer], plan, write);
+    WriteBits(layers[plan.layer], plan, write, executor);
   }
   Bytes eof;
   eof.U32(kEmrEof);
@@ -242,30 +244,32 @@ EmfLayer LayerOf(const Raster& raster) {
           [&raster](int y, Color* /*scratch*/) { return raster.Row(y); }};
 }
 
-std::uint64_t EmfSize(std::span<const Raster* const> layers) {
-  return TotalSize(Plans(LayersOf(layers)));
+std::uint64_t EmfSize(std::span<const Raster* const> layers, Executor& executor) {
+  return TotalSize(Plans(LayersOf(layers), executor));
 }
 
 void WriteEmf(std::span<const Raster* const> rasters,
-              const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+              const std::function<void(const std::uint8_t*, std::size_t)>& write,
+              Executor& executor) {
   const std::vector<EmfLayer> layers = LayersOf(rasters);
-  WriteWith(layers, Plans(layers), write);
+  WriteWith(layers, Plans(layers, executor), write, executor);
 }
 
-void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
-  SaveEmf(LayersOf(layers), path);
+void SaveEmf(std::span<const Raster* const> layers, const std::string& path, Executor& executor) {
+  SaveEmf(LayersOf(layers), path, executor);
 }
 
-void SaveEmf(std::span<const EmfLayer> layers, const std::string& path) {
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path, Executor& executor) {
   std::vector<DibPlan> plans;
   try {
-    plans = Plans(layers);
+    plans = Plans(layers, executor);
   } catch (const UserError& e) {
     throw UserError(CannotWriteMessage(path) + ": " + e.what());
   }
   AtomicFile temp(path);
-  WriteWith(layers, plans,
-            [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
+  WriteWith(
+      layers, plans,
+      [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor);
   temp.Commit();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw/raster.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -39,18 +40,23 @@ struct EmfLayer {
 EmfLayer LayerOf(const Raster& raster);
 
 // Bytes the metafile of these layers takes.
-std::uint64_t EmfSize(std::span<const Raster* const> layers);
+std::uint64_t EmfSize(std::span<const Raster* const> layers,
+                      Executor& executor = ProcessExecutor());
 
 // Hands the metafile to `write` in pieces, in order. Throws UserError for no
 // layers, an empty one, layers of different sizes, or a metafile beyond the
 // format's 4 GiB.
+// Its colours are counted and its rows packed on the executor's threads.
 void WriteEmf(std::span<const Raster* const> layers,
-              const std::function<void(const std::uint8_t* data, std::size_t size)>& write);
+              const std::function<void(const std::uint8_t* data, std::size_t size)>& write,
+              Executor& executor = ProcessExecutor());
 
 // Writes the metafile to `path` through a temporary file beside it that
 // replaces the file only once complete; a failure leaves an existing file as
 // it was and throws UserError naming `path` and the reason.
-void SaveEmf(std::span<const Raster* const> layers, const std::string& path);
-void SaveEmf(std::span<const EmfLayer> layers, const std::string& path);
+void SaveEmf(std::span<const Raster* const> layers, const std::string& path,
+             Executor& executor = ProcessExecutor());
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path,
+             Executor& executor = ProcessExecutor());
 
 }  // namespace zelkov

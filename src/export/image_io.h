@@ -14,7 +14,7 @@ void WritePng(const Raster& raster, const std::string& path, int compression_lev
 // The same for a picture given row by row, so that it need not exist as one
 // raster; `rows` is called from several threads (see RgbRowSource).
 void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
-              int compression_level);
+              int compression_level, Executor& executor = ProcessExecutor());
 
 // The red, green and blue bytes of `count` pixels; with `mask`, of each
 // pixel ANDed with the pixel of `mask` at its place.

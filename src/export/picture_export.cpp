@@ -38,7 +38,7 @@ void SavePicturePng(const Layers& layers, const std::string& path) {
     ToRgbAnd(b, plot.Row(y), overlap_width, rgb);
     ToRgb(b + overlap_width, base.Width() - overlap_width, rgb + 3 * overlap_width);
   };
-  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel);
+  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel, layers.executor());
 }
 
 void SavePictureEmf(const Layers& layers, const std::string& path) {
@@ -61,7 +61,7 @@ void SavePictureEmf(const Layers& layers, const std::string& path) {
                           return static_cast<const Color*>(scratch);
                         }};
   const std::array<EmfLayer, 2> order = {LayerOf(base), merged};
-  SaveEmf(order, path);
+  SaveEmf(order, path, layers.executor());
 }
 
 namespace {

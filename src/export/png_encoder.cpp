@@ -185,11 +185,11 @@ void WriteData(const ByteSink& write, const Bytes& bytes) {
 }  // namespace
 
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write) {
+               const ByteSink& write, Executor& executor) {
   level = std::clamp(level, 0, 9);
   std::vector<Band> bands = PlanBands(width, height);
   const int count = static_cast<int>(bands.size());
-  RunParallel(count, [&](int i) {
+  executor.RunParallel(count, [&](int i) {
     CompressBand(bands[static_cast<std::size_t>(i)], width, rows, level, filter, i + 1 == count);
   });
 

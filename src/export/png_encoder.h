@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/parallel.h"
+
 namespace zelkov {
 
 // Fills `rgb` with the 3 * width bytes of row y: red, green, blue per pixel.
@@ -18,11 +20,11 @@ enum class PngFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2 };
 
 // Encodes a width x height 24-bit RGB PNG, not interlaced, at zlib level
 // 0-9 with one filter for every row. The rows are compressed in bands on
-// all cores, each band primed with the 32 KiB that precede it, and joined
+// the executor's threads, each band primed with the 32 KiB that precede it, and joined
 // into one zlib stream; the bands end on byte boundaries with an empty
 // stored block, as parallel gzip tools do. Width and height must be at
 // least 1. Throws UserError when zlib fails.
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write);
+               const ByteSink& write, Executor& executor);
 
 }  // namespace zelkov

@@ -21,6 +21,15 @@ struct Layers {
     CanvasM.KeepPixels(on);
     CanvasP.KeepPixels(on);
   }
+
+  // The threads the sheet is drawn, read and saved on: the process's
+  // executor unless the sheet's owner sets another (a sheet of an atlas
+  // drawn beside others on one thread).
+  void SetExecutor(Executor& executor) {
+    CanvasM.SetExecutor(executor);
+    CanvasP.SetExecutor(executor);
+  }
+  Executor& executor() const { return CanvasP.executor(); }
 };
 
 }  // namespace zelkov

@@ -152,6 +152,49 @@ std::pair<int, std::string> RunForMessages(const std::string& args, const fs::pa
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// --threads and ZELKOV_THREADS: a bad count is refused, naming it, and any
+// count draws the same picture.
+TEST_F(RenderCommand, ThreadCountsChangeNothingDrawn) {
+  const std::string sheet = "--sheet A6 --lat 30,40 --lon 130,140 -o ";
+  const struct {
+    const char* variable;  // ZELKOV_THREADS, or none
+    std::string args;
+    int status;
+    const char* message;  // a part of what it says on standard error
+  } cases[] = {
+      {nullptr, sheet + "default.png", 0, ""},
+      {nullptr, "--threads 1 " + sheet + "one.png", 0, ""},
+      {"7", sheet + "seven.png", 0, ""},
+      {"1", "--threads 3 " + sheet + "three.png", 0, ""},
+      {nullptr, "--threads 0 -o x.png", 2, "--threads must be a whole number from 1 to 64"},
+      {nullptr, "--threads 65 -o x.png", 2, "not '65'"},
+      {nullptr, "--threads two -o x.png", 2, "not 'two'"},
+      {"lots", sheet + "x.png", 2,
+       "ZELKOV_THREADS must be a whole number from 1 to 64, not 'lots'"},
+      {"0", sheet + "x.png", 2, "not '0'"},
+  };
+  for (const auto& c : cases) {
+    const std::string variable = c.variable ? std::string("ZELKOV_THREADS=") + c.variable : "";
+    const std::string command = "cd '" + dir_.string() + "' && " + variable + " " + ZELKOV_CLI +
+                                " render " + c.args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    std::string said;
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) said += buf;
+    const int status = p ? ::pclose(p) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << command << "\n" << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << command << "\n" << said;
+  }
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_FALSE(bytes("default.png").empty());
+  for (const char* name : {"one.png", "seven.png", "three.png"}) {
+    EXPECT_EQ(bytes(name), bytes("default.png")) << name;
+  }
+}
+
 TEST_F(RenderCommand, NamesOnTheCommandLineAreFromTheCurrentFolder) {
   // The settings file's folder holds a data file of the same name with a
   // point; the one in the current folder has none.

@@ -31,14 +31,13 @@ Raster Pattern(int width, int height) {
   return r;
 }
 
-Bytes Encode(const Raster& r, int level, PngFilter filter) {
+Bytes Encode(const Raster& r, int level, PngFilter filter, Executor& executor = ProcessExecutor()) {
   Bytes out;
   EncodePng(
       r.Width(), r.Height(), [&](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), r.Width(), rgb); },
       level, filter,
-      [&](const std::uint8_t* data, std::size_t size) {
-        out.insert(out.end(), data, data + size);
-      });
+      [&](const std::uint8_t* data, std::size_t size) { out.insert(out.end(), data, data + size); },
+      executor);
   return out;
 }
 
@@ -111,10 +110,15 @@ TEST(PngEncoder, TheBandsJoinIntoOneZlibStreamWithItsCheckValue) {
   for (int y = 0; y < 700; ++y) ASSERT_EQ(raw[y * stride], 0) << "filter byte of row " << y;
 }
 
-TEST(PngEncoder, TheFileIsTheSameBytesEveryTime) {
+// Whatever the threads, and however the bands fall to them.
+TEST(PngEncoder, TheFileIsTheSameBytesEveryTimeOnAnyThreads) {
   const Raster r = Pattern(2480, 700);
-  const Bytes first = Encode(r, 7, PngFilter::kNone);
-  for (int run = 0; run < 3; ++run) EXPECT_TRUE(Encode(r, 7, PngFilter::kNone) == first);
+  Executor one(1);
+  const Bytes first = Encode(r, 7, PngFilter::kNone, one);
+  for (const int threads : {2, 16, 16}) {
+    Executor executor(threads);
+    EXPECT_TRUE(Encode(r, 7, PngFilter::kNone, executor) == first) << threads << " threads";
+  }
 }
 
 TEST(PngEncoder, AnErrorOfTheRowSourceReachesTheCaller) {
@@ -122,7 +126,11 @@ TEST(PngEncoder, AnErrorOfTheRowSourceReachesTheCaller) {
     if (y == 500) throw UserError("row 500");
   };
   const auto sink = [](const std::uint8_t*, std::size_t) { FAIL() << "nothing is written"; };
-  EXPECT_THROW(EncodePng(2480, 700, rows, 7, PngFilter::kNone, sink), UserError);
+  for (const int threads : {1, 4}) {
+    Executor executor(threads);
+    EXPECT_THROW(EncodePng(2480, 700, rows, 7, PngFilter::kNone, sink, executor), UserError)
+        << threads << " threads";
+  }
 }
 
 }  // namespace
