@@ -25,11 +25,15 @@ using emf_test::I32;
 using emf_test::U16;
 using emf_test::U32;
 
-std::vector<std::uint8_t> Emf(std::span<const Raster* const> layers) {
+std::vector<std::uint8_t> Emf(std::span<const Raster* const> layers,
+                              Executor& executor = ProcessExecutor()) {
   std::vector<std::uint8_t> bytes;
-  WriteEmf(layers, [&](const std::uint8_t* data, std::size_t size) {
-    bytes.insert(bytes.end(), data, data + size);
-  });
+  WriteEmf(
+      layers,
+      [&](const std::uint8_t* data, std::size_t size) {
+        bytes.insert(bytes.end(), data, data + size);
+      },
+      executor);
   return bytes;
 }
 
@@ -198,7 +202,8 @@ TEST(EmfWriter, PalettesOfTallLayersKeepTheOrderColoursFirstTurnUp) {
 // rare colours go in small records over one bitmap of the commonest, and
 // colours that change down the layer in bands of rows with palettes of their
 // own, rows of more than 256 colours at 24 bits. Either plays back to every
-// pixel, with AND onto white or painted over.
+// pixel, with AND onto white or painted over. The rows are scanned and
+// stored on any threads into the same bytes.
 TEST(EmfWriter, LayersOfMoreColoursKeepEightBitsAPixel) {
   Raster rare(300, 3000);  // white and 256 more colours, a pixel each
   for (int i = 0; i < 256; ++i) rare.SetPixel(i % 4, i * 11, static_cast<Color>(i + 1));
@@ -251,6 +256,10 @@ TEST(EmfWriter, LayersOfMoreColoursKeepEightBitsAPixel) {
     EXPECT_TRUE(Same(emf_test::PlayOntoWhite(b, true), c.layer)) << c.name << ", painted over";
     const std::size_t all_wide = std::size_t{3} * 300 * 3000;  // the layer at 24 bits
     EXPECT_LT(b.size(), all_wide * 4 / 10) << c.name << ": well under 24 bits a pixel";
+    for (const int threads : {1, 2, 16}) {
+      Executor executor(threads);
+      EXPECT_TRUE(Emf(one, executor) == b) << c.name << ", " << threads << " threads";
+    }
   }
 }
 
