@@ -130,11 +130,17 @@ class Canvas : public Surface {
       FigureBatch::Place place;
     };
     std::vector<std::vector<Listed>> listed;
+    // The bands the next batch may take, from how busy the last ones kept
+    // their threads (see DrawFigures); 0 for as many as the executor has.
+    int bands = 0;
+    int batches_on_fewer = 0;  // drawn on fewer bands since the last try of more
     Helpers() = default;
     Helpers(const Helpers&) {}
     Helpers& operator=(const Helpers&) {
       list.clear();
       listed.clear();
+      bands = 0;
+      batches_on_fewer = 0;
       return *this;
     }
   };

@@ -1,9 +1,12 @@
 // Canvas::DrawFigures: a batch of figures drawn on several threads in row
 // bands, with the pixels and the drawing state of drawing them one by one.
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -25,6 +28,23 @@ constexpr std::size_t kBandsFrom = 8192;
 // larger: large markers are worth spreading from fewer figures on.
 constexpr std::size_t kFiguresPerThread = 4096;
 constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
+
+// The bands of a batch wait for one another, so a band whose thread has lost
+// its processor to other work holds up the bands beside it. On a machine
+// busy with other programs, bands on every thread of the executor together
+// got less than one processor's time, and drawing on one thread was faster.
+// So each banded batch measures how many processors its bands kept busy
+// (the processor time of their threads over the batch's wall time): under
+// half of the bands, the next batches take that many; from three quarters
+// on, twice as many, up to the executor's threads. After kRetryFewer
+// batches on fewer bands, a batch tries twice as many again.
+constexpr int kRetryFewer = 16;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The wavefront between neighbouring bands.
 //
@@ -243,7 +263,14 @@ std::vector<int> CutBands(const FigureBatch& batch, int height, int wanted, int 
 }  // namespace
 
 void Canvas::DrawFigures(const FigureBatch& batch, Executor& executor) {
-  const int wanted = executor.Threads();
+  int wanted = executor.Threads();
+  if (helpers_.bands > 0 && helpers_.bands < wanted) {
+    if (++helpers_.batches_on_fewer >= kRetryFewer) {
+      helpers_.bands = std::min(wanted, 2 * helpers_.bands);
+      helpers_.batches_on_fewer = 0;
+    }
+    wanted = helpers_.bands;
+  }
   const std::size_t count = batch.Size();
   std::size_t box = 1;  // the pixels of the largest figure's box
   for (const Figure& figure : batch.Figures()) {
@@ -316,7 +343,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted, Executor& 
   std::optional<Shares> shares;  // of the batch, sorted into the bands' lists
   std::atomic<bool> sort_failed{false};
   std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
+  std::chrono::steady_clock::time_point started;
+  std::atomic<double> busy{0};  // processor seconds of the bands' threads
   const auto plan = [&](int count) {
+    started = std::chrono::steady_clock::now();
     threads = static_cast<std::size_t>(count);
     starts = CutBands(batch, height, count, 2 * reach + 1);
     bands = starts.size() - 1;
@@ -358,6 +388,11 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted, Executor& 
   }
   const auto draw_band = [&](int task) {
     const auto b = static_cast<std::size_t>(task);
+    struct Busy {
+      std::atomic<double>& total;
+      const double from = ThreadSeconds();
+      ~Busy() { total.fetch_add(ThreadSeconds() - from, std::memory_order_relaxed); }
+    } counted{busy};
     try {
       for (int share; (share = shares->Take()) >= 0;) {
         sort_share(static_cast<std::size_t>(share));
@@ -447,6 +482,15 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted, Executor& 
     mine.Publish(kAllDone);
   };
   executor.RunTogether(wanted, plan, draw_band);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double kept_busy = wall > 0 ? busy.load() / wall : static_cast<double>(threads);
+  const auto planned = static_cast<double>(threads);
+  if (kept_busy < planned / 2) {
+    helpers_.bands = std::max(1, static_cast<int>(kept_busy + 0.5));
+  } else if (kept_busy >= planned * 3 / 4) {
+    helpers_.bands = 2 * static_cast<int>(threads);
+  }
 
   // The drawing state the last figures leave, as when drawn one by one.
   pen_.style = PenStyle::kSolid;
