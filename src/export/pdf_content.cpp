@@ -99,7 +99,7 @@ DeflatedContent PdfContent::Deflate(int level) {
   const int count = static_cast<int>(pieces_.size());
   std::vector<std::vector<std::uint8_t>> parts(pieces_.size());
   std::vector<std::pair<uLong, std::size_t>> checks(pieces_.size(), {1, 0});
-  RunParallel(count, [&](int i) {
+  ProcessExecutor().RunParallel(count, [&](int i) {
     Piece& piece = pieces_[static_cast<std::size_t>(i)];
     const bool last = i + 1 == count;
     if (!piece.make && piece.text.empty() && !last) return;
