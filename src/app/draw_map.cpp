@@ -10,6 +10,7 @@
 #include "data/plotting_run.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
+#include "geometry/print_size.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
 #include "settings/board_commands.h"
@@ -66,8 +67,7 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
 void WritePrecisionText(MainForm& form) {
   const MapState& s = form.state;
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
-          s.MapRight - 2, s.MapBottom - 8);
+  PutPrecisionNote(form.layers.CanvasM, s, form.status.Panel(StatusPanel::kPrecision));
 }
 
 void SetPlotShapes(MainForm& form) {

@@ -6,6 +6,7 @@
 #include "basemap/base_map.h"
 #include "export/image_io.h"
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
@@ -31,8 +32,7 @@ void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   }
   DrawBaseMap(form);
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
-          s.MapRight - 2, s.MapBottom - 8);
+  PutPrecisionNote(form.layers.CanvasM, s, form.status.Panel(StatusPanel::kPrecision));
 }
 
 }  // namespace zelkov

@@ -10,6 +10,7 @@
 #include "cli/threads_option.h"
 #include "data/points_out.h"
 #include "export/picture_export.h"
+#include "geometry/print_size.h"
 #include "model/palettes.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
@@ -88,6 +89,12 @@ Choices CodeChoices(const Table& table) {
 Choices SheetChoices() {
   Choices choices;
   for (const SheetPresetInfo& p : kSheetPresets) choices.emplace_back(p.name, CodeOf(p.code));
+  return choices;
+}
+
+Choices PaperChoices() {
+  Choices choices{{"none", CodeOf(PaperSize::kNone)}};
+  for (const PaperSizeInfo& p : kPaperSizes) choices.emplace_back(p.name, CodeOf(p.code));
   return choices;
 }
 
@@ -271,17 +278,53 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
                                                          {"fine", CodeOf(CoastDetail::kFine)}}));
             return Edit([d](MainForm& f) { f.board.Detail = d; });
           });
+  on_off("--title", "draw the title at the foot of the sheet, or not",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.ShowTitle = on; }); });
+
+  app.option_defaults()->group("print");
   setting("--black", "K|RGB",
-          "black lines and texts of a PDF: K pure black ink for\n"
-          "print, RGB black (the default)",
+          "black lines, fills and texts of a PDF, and a TIFF's\n"
+          "colours: K pure black ink for print (a TIFF in CMYK,\n"
+          "greys in K alone), RGB black (the default)",
           [](const std::string& n, const std::string& v) {
             const bool k = Choice(n, v, {{"K", 1}, {"RGB", 0}}) == 1;
             return Edit([k](MainForm& f) { f.board.BlackK = k; });
           });
+  setting("--width", "MM",
+          "the sheet's printed width in millimetres: the PDF and\n"
+          "SVG page, the EMF frame, and the resolution a PNG or\n"
+          "TIFF says (without it, 300 dpi); 0 for 300 dpi",
+          [](const std::string& n, const std::string& v) {
+            const double mm = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (mm != 0 && !(mm >= kLeastWidthMm && mm <= kMostWidthMm)) {
+              throw UsageError(n + " wants " + FloatToStr(kLeastWidthMm) + " to " +
+                               FloatToStr(kMostWidthMm) + " mm, or 0, not '" + v + "'");
+            }
+            return Edit(
+                [text = mm == 0 ? std::string() : v](MainForm& f) { f.board.EditWidthMm = text; });
+          });
+  setting("--paper", "A4|A5|letter|none",
+          "a PDF or SVG page of this paper, the sheet centred on\n"
+          "it with margins of 10 mm or more; none: the page is the\n"
+          "sheet",
+          [](const std::string& n, const std::string& v) {
+            const auto paper = FromCode<PaperSize>(Choice(n, v, PaperChoices()));
+            return Edit([paper](MainForm& f) { f.board.Paper = paper; });
+          });
+  setting("--min-text", "PT",
+          "draw the legend, title and scale labels at least PT\n"
+          "points tall at the printed width, with room for them; 0\n"
+          "draws them at their sizes (the default)",
+          [](const std::string& n, const std::string& v) {
+            const double points = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (!(points >= 0 && points <= kMostMinTextPt)) {
+              throw UsageError(n + " wants 0 to " + FloatToStr(kMostMinTextPt) + " points, not '" +
+                               v + "'");
+            }
+            return Edit([points](MainForm& f) { f.state.MinTextPt = points; });
+          });
   on_off("--svg-text-as-paths", "SVG texts as the outlines of their glyphs, or as text",
          [](bool on) { return Edit([on](MainForm& f) { f.board.SvgTextAsPaths = on; }); });
-  on_off("--title", "draw the title at the foot of the sheet, or not",
-         [](bool on) { return Edit([on](MainForm& f) { f.board.ShowTitle = on; }); });
 
   app.option_defaults()->group("points");
   setting("--precision", "P",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -71,17 +72,36 @@ std::uint64_t TotalSize(const std::vector<DibPlan>& plans) {
   return total;
 }
 
-// Frame edge in 0.01 mm of a picture `pixels` wide at 96 dpi, inclusive.
-std::int32_t FrameEdge(int pixels) {
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
-}
+// The reference device and the frame: a 96 dpi screen, or, for a picture
+// of a printed size, a device of the picture's resolution as many
+// millimetres wide as the screen.
+struct EmfDevice {
+  std::int32_t pixels_x = kDevicePixelsX, pixels_y = kDevicePixelsY;
+  std::int32_t pels_per_meter = kPelsPerMeter;
+  double pixels_per_mm = 0;  // 0: the 96 dpi screen
 
-Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
+  explicit EmfDevice(double resolution) : pixels_per_mm(resolution) {
+    if (pixels_per_mm <= 0) return;
+    pixels_x = static_cast<std::int32_t>(std::lround(kDeviceMmX * pixels_per_mm));
+    pixels_y = static_cast<std::int32_t>(std::lround(kDeviceMmY * pixels_per_mm));
+    pels_per_meter = static_cast<std::int32_t>(std::lround(pixels_per_mm * 1000));
+  }
+
+  // Frame edge in 0.01 mm of a picture `pixels` wide, inclusive.
+  std::int32_t FrameEdge(int pixels) const {
+    if (pixels_per_mm <= 0) {
+      return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
+    }
+    return static_cast<std::int32_t>(std::lround(pixels * 100 / pixels_per_mm)) - 1;
+  }
+};
+
+Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records, const EmfDevice& device) {
   Bytes b;
   b.U32(kEmrHeader);
   b.U32(kHeaderSize);
   b.Rect(0, 0, w - 1, h - 1);
-  b.Rect(0, 0, FrameEdge(w), FrameEdge(h));
+  b.Rect(0, 0, device.FrameEdge(w), device.FrameEdge(h));
   b.U32(kEmfSignature);
   b.U32(kEmfVersion);
   b.U32(static_cast<std::uint32_t>(total));
@@ -91,8 +111,8 @@ Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
   b.U32(0);  // no description
   b.U32(0);
   b.U32(0);  // no palette entries
-  b.I32(kDevicePixelsX);
-  b.I32(kDevicePixelsY);
+  b.I32(device.pixels_x);
+  b.I32(device.pixels_y);
   b.I32(kDeviceMmX);
   b.I32(kDeviceMmY);
   b.U32(0);  // no pixel format
@@ -103,7 +123,7 @@ Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
   return b;
 }
 
-Bytes StretchDiBitsHead(const DibPlan& plan) {
+Bytes StretchDiBitsHead(const DibPlan& plan, const EmfDevice& device) {
   const std::int32_t w = plan.x2 - plan.x1, h = plan.end_row - plan.first_row;
   Bytes b;
   b.U32(kEmrStretchDiBits);
@@ -131,8 +151,8 @@ Bytes StretchDiBitsHead(const DibPlan& plan) {
   b.U16(plan.palette ? 8 : 24);
   b.U32(kBiRgb);
   b.U32(static_cast<std::uint32_t>(plan.bits_size));
-  b.I32(kPelsPerMeter);
-  b.I32(kPelsPerMeter);
+  b.I32(device.pels_per_meter);
+  b.I32(device.pels_per_meter);
   b.U32(plan.palette ? static_cast<std::uint32_t>(plan.palette->colors().size()) : 0);
   b.U32(0);
   if (plan.palette) {
@@ -213,13 +233,13 @@ std::vector<DibPlan> Plans(std::span<const EmfLayer> layers, Executor& executor)
 
 void WriteWith(std::span<const EmfLayer> layers, const std::vector<DibPlan>& plans,
                const std::function<void(const std::uint8_t*, std::size_t)>& write,
-               Executor& executor) {
+               Executor& executor, const EmfDevice& device) {
   const EmfLayer& first = layers.front();
   const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
   put(Header(first.width, first.height, TotalSize(plans),
-             static_cast<std::uint32_t>(plans.size() + 2)));
+             static_cast<std::uint32_t>(plans.size() + 2), device));
   for (const DibPlan& plan : plans) {
-    put(StretchDiBitsHead(plan));
+    put(StretchDiBitsHead(plan, device));
     WriteBits(layers[plan.layer], plan, write, executor);
   }
   Bytes eof;
@@ -252,14 +272,15 @@ void WriteEmf(std::span<const Raster* const> rasters,
               const std::function<void(const std::uint8_t*, std::size_t)>& write,
               Executor& executor) {
   const std::vector<EmfLayer> layers = LayersOf(rasters);
-  WriteWith(layers, Plans(layers, executor), write, executor);
+  WriteWith(layers, Plans(layers, executor), write, executor, EmfDevice(0));
 }
 
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path, Executor& executor) {
   SaveEmf(LayersOf(layers), path, executor);
 }
 
-void SaveEmf(std::span<const EmfLayer> layers, const std::string& path, Executor& executor) {
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path, Executor& executor,
+             double pixels_per_mm) {
   std::vector<DibPlan> plans;
   try {
     plans = Plans(layers, executor);
@@ -269,7 +290,8 @@ void SaveEmf(std::span<const EmfLayer> layers, const std::string& path, Executor
   AtomicFile temp(path);
   WriteWith(
       layers, plans,
-      [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor);
+      [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor,
+      EmfDevice(pixels_per_mm));
   temp.Commit();
 }
 

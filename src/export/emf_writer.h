@@ -22,7 +22,9 @@ namespace zelkov {
 //
 // The picture is the size of the first layer at 96 dpi: bounds in pixels,
 // frame in 0.01 mm; the reference device is a 1920 x 1440 px screen of
-// 508 x 381 mm. Every layer must have that size.
+// 508 x 381 mm. Every layer must have that size. Given a resolution in
+// pixels per millimetre, the frame is the picture's size at it and the
+// reference device is 508 x 381 mm of that resolution.
 
 inline constexpr std::uint32_t kEmrHeader = 1;
 inline constexpr std::uint32_t kEmrEof = 14;
@@ -57,6 +59,6 @@ void WriteEmf(std::span<const Raster* const> layers,
 void SaveEmf(std::span<const Raster* const> layers, const std::string& path,
              Executor& executor = ProcessExecutor());
 void SaveEmf(std::span<const EmfLayer> layers, const std::string& path,
-             Executor& executor = ProcessExecutor());
+             Executor& executor = ProcessExecutor(), double pixels_per_mm = 0);
 
 }  // namespace zelkov

@@ -1,6 +1,7 @@
 #include "export/pdf_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "export/pdf_assembly.h"
 #include "export/pdf_content.h"
 #include "export/pdf_text_pages.h"
+#include "export/vector_numbers.h"
 
 namespace zelkov {
 namespace {
@@ -280,17 +282,42 @@ void WritePdf(const VectorDrawing& base, const VectorDrawing& plot, const std::s
   PdfTextPages pages(base.Width(), base.Height());
   PageWriter writer(pages, base.Height(), options.black_k);
   PdfSheet sheet;
-  sheet.width = base.Width() * kPointsPerPixel;
-  sheet.height = base.Height() * kPointsPerPixel;
+  const PrintPage page_of_sheet = PageOrSheet(options.page, base.Width(), base.Height());
+  sheet.width = page_of_sheet.WidthPt();
+  sheet.height = page_of_sheet.HeightPt();
   sheet.black_k = options.black_k;
   const std::string base_prefix = "/Mb", plot_prefix = "/M";
   AddMarkerForms(base, base_prefix, options.black_k, sheet.forms);
   AddMarkerForms(plot, plot_prefix, options.black_k, sheet.forms);
 
   PdfContent page;
+  // The content is the sheet at 300 dpi; on a page of another size or with
+  // the sheet elsewhere, one transform scales it to its printed size and
+  // puts it in its place, clipped to it.
+  const double width_pt = base.Width() * kPointsPerPixel,
+               height_pt = base.Height() * kPointsPerPixel;
+  const bool placed = std::abs(sheet.width - width_pt) > 1e-9 ||
+                      std::abs(sheet.height - height_pt) > 1e-9 || page_of_sheet.left_mm != 0 ||
+                      page_of_sheet.top_mm != 0;
+  if (placed) {
+    std::string& out = page.Text();
+    const double scale = page_of_sheet.sheet_width_mm * PrintPage::kPointsPerMm / width_pt;
+    out += "q ";
+    for (const double v :
+         {scale, 0.0, 0.0, scale, page_of_sheet.left_mm * PrintPage::kPointsPerMm,
+          (page_of_sheet.height_mm - page_of_sheet.top_mm - page_of_sheet.sheet_height_mm) *
+              PrintPage::kPointsPerMm}) {
+      PutNumber(out, v, 6);
+    }
+    out += "cm 0 0 ";
+    PutNumber(out, width_pt, 6);
+    PutNumber(out, height_pt, 6);
+    out += "re W n\n";
+  }
   writer.Paint(base, page, base_prefix, Pass::kBaseUnder);
   writer.Paint(plot, page, plot_prefix, Pass::kPlot);
   writer.Paint(base, page, base_prefix, Pass::kBaseOver);
+  if (placed) page.Text() += "Q\n";
   sheet.content = page.Deflate(kContentLevel);
   sheet.text_pages = pages.PagesDone();
   sheet.text_document = pages.Finish();

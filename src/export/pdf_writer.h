@@ -2,6 +2,7 @@
 #include <string>
 
 #include "draw/vector_drawing.h"
+#include "export/print_page.h"
 
 namespace zelkov {
 
@@ -9,10 +10,13 @@ struct PdfOptions {
   // Black lines, fills and texts in pure K (DeviceCMYK 0 0 0 1) rather than
   // RGB black, which print turns into black of all four inks.
   bool black_k = false;
+  // The page and the sheet's place and printed size on it; empty: the page
+  // is the sheet at 300 dpi (one sheet pixel a 1/300 inch).
+  PrintPage page;
 };
 
-// Writes the sheet as a one-page PDF of the drawings' size at 300 dpi (one
-// sheet pixel is 1/300 inch), with no blend: the base drawing's fills,
+// Writes the sheet as a one-page PDF of options.page, the sheet at its place
+// and size on it, with no blend: the base drawing's fills,
 // pictures and text boxes, then the plot drawing (its white see-through),
 // then the base drawing's lines, markers and texts over it, so that every
 // reader shows the lines of the base map where markers cover them. Lines

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "draw/canvas.h"
@@ -9,6 +10,7 @@
 #include "export/image_io.h"
 #include "export/pdf_writer.h"
 #include "export/svg_writer.h"
+#include "export/tiff_writer.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
 
@@ -25,31 +27,49 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
   return WithoutExtension(grd_path) + std::string(ext);
 }
 
-void SavePicturePng(const Layers& layers, const std::string& path) {
-  // Each row of the merge is made as the encoder asks for it, so the merged
-  // sheet never exists as a whole.
+namespace {
+
+// The merged sheet's rows as the encoders ask for them, so that it never
+// exists as a whole.
+RgbRowSource MergedRows(const Layers& layers) {
   const Raster& base = layers.CanvasM.Pixels();
   const Raster& plot = layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
-  const auto rows = [&](int y, std::uint8_t* rgb) {
+  return [&base, &plot, overlap_width, overlap_height](int y, std::uint8_t* rgb) {
     const Color* b = base.Row(y);
     if (y >= overlap_height) return ToRgb(b, base.Width(), rgb);
     ToRgbAnd(b, plot.Row(y), overlap_width, rgb);
     ToRgb(b + overlap_width, base.Width() - overlap_width, rgb + 3 * overlap_width);
   };
-  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel, layers.executor());
 }
 
-void SavePictureEmf(const Layers& layers, const std::string& path) {
+}  // namespace
+
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path) {
+  const Raster& base = sheet.layers.CanvasM.Pixels();
+  WritePng(base.Width(), base.Height(), MergedRows(sheet.layers), path, kPictureCompressionLevel,
+           sheet.layers.executor(),
+           static_cast<std::uint32_t>(std::lround(sheet.PixelsPerMm() * 1000)));
+}
+
+void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path) {
+  const Raster& base = sheet.layers.CanvasM.Pixels();
+  SaveTiff(
+      base.Width(), base.Height(), MergedRows(sheet.layers),
+      {sheet.PixelsPerMm() * 25.4, sheet.vector.black_k ? TiffColours::kCmyk : TiffColours::kRgb},
+      path);
+}
+
+void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path) {
   // The second bitmap is the plot layer ANDed with the base layer. A player
   // that applies the AND draws base AND (plot AND base), the merged sheet; a
   // reader that ignores it and paints the bitmaps over each other shows the
   // merged sheet too.
   // Its rows are made as the writer asks for them, as MergeLayers would make
   // them, so the merged sheet never exists as a whole.
-  const Raster& base = layers.CanvasM.Pixels();
-  const Raster& plot = layers.CanvasP.Pixels();
+  const Raster& base = sheet.layers.CanvasM.Pixels();
+  const Raster& plot = sheet.layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
   const EmfLayer merged{base.Width(), base.Height(), [&](int y, Color* scratch) {
@@ -61,7 +81,7 @@ void SavePictureEmf(const Layers& layers, const std::string& path) {
                           return static_cast<const Color*>(scratch);
                         }};
   const std::array<EmfLayer, 2> order = {LayerOf(base), merged};
-  SaveEmf(order, path, layers.executor());
+  SaveEmf(order, path, sheet.layers.executor(), sheet.width_asked ? sheet.PixelsPerMm() : 0);
 }
 
 namespace {
@@ -74,21 +94,39 @@ void RequireShapes(const Layers& layers, const std::string& path) {
 
 }  // namespace
 
-void SavePicturePdf(const Layers& layers, const std::string& path,
-                    const VectorPictureOptions& options) {
-  RequireShapes(layers, path);
-  WritePdf(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path, PdfOptions{options.black_k});
+void WriteSheetPdf(const SheetToWrite& sheet, const std::string& path) {
+  RequireShapes(sheet.layers, path);
+  WritePdf(sheet.layers.CanvasM.Drawing(), sheet.layers.CanvasP.Drawing(), path,
+           PdfOptions{sheet.vector.black_k, sheet.page});
 }
 
+void WriteSheetSvg(const SheetToWrite& sheet, const std::string& path) {
+  RequireShapes(sheet.layers, path);
+  WriteSvg(sheet.layers.CanvasM.Drawing(), sheet.layers.CanvasP.Drawing(), path,
+           SvgOptions{sheet.vector.svg_text_as_paths, sheet.page});
+}
+
+void SavePicturePng(const Layers& layers, const std::string& path) {
+  WriteSheetPng(SheetOf(layers), path);
+}
+void SavePictureEmf(const Layers& layers, const std::string& path) {
+  WriteSheetEmf(SheetOf(layers), path);
+}
+void SavePicturePdf(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options) {
+  SheetToWrite sheet = SheetOf(layers);
+  sheet.vector = options;
+  WriteSheetPdf(sheet, path);
+}
 void SavePictureSvg(const Layers& layers, const std::string& path,
                     const VectorPictureOptions& options) {
-  RequireShapes(layers, path);
-  WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path,
-           SvgOptions{options.svg_text_as_paths});
+  SheetToWrite sheet = SheetOf(layers);
+  sheet.vector = options;
+  WriteSheetSvg(sheet, path);
 }
 
 SheetToWrite SheetOf(const MainForm& form) {
-  SheetToWrite sheet = SheetOf(form.layers, &form.state);
+  SheetToWrite sheet = SheetOf(form.layers, &form.state, {form.state.WidthMm, form.board.Paper});
   sheet.vector = {form.board.BlackK, form.board.SvgTextAsPaths};
   return sheet;
 }

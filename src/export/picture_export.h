@@ -26,21 +26,33 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 // Write the whole sheet to `path`, exactly as named: the merged layers as PNG
 // at kPictureCompressionLevel, or an EMF holding two bitmaps ANDed onto white:
 // the base layer, then the plot layer ANDed with the base layer (so a reader
-// that ignores the AND still shows the whole sheet). Each goes through a temporary file
-// beside `path` that replaces it only once complete; a failure leaves an
-// existing file as it was and throws UserError naming `path` and the reason.
+// that ignores the AND still shows the whole sheet), or the merged layers as
+// an LZW TIFF (see SaveTiff). The PNG's pHYs and the TIFF's resolution say
+// the sheet's printed resolution; the EMF's frame is its printed size when a
+// width was given, else the sheet at 96 dpi as it always was. Each goes
+// through a temporary file beside `path` that replaces it only once
+// complete; a failure leaves an existing file as it was and throws UserError
+// naming `path` and the reason.
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path);
+void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path);
+void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path);
+// The same sheet as vector pictures on the sheet's page: the shapes, paths
+// and texts the layers were drawn with, the base map's lines over the plot
+// layer (see WritePdf, WriteSvg). Layers that did not keep their shapes throw
+// UserError.
+void WriteSheetPdf(const SheetToWrite& sheet, const std::string& path);
+void WriteSheetSvg(const SheetToWrite& sheet, const std::string& path);
+// The same for layers printed at 300 dpi on a page of their own.
 void SavePicturePng(const Layers& layers, const std::string& path);
 void SavePictureEmf(const Layers& layers, const std::string& path);
-// The same sheet as vector pictures: the shapes, paths and texts the layers
-// were drawn with, the base map's lines over the plot layer (see WritePdf,
-// WriteSvg). Layers that did not keep their shapes throw UserError.
 void SavePicturePdf(const Layers& layers, const std::string& path,
                     const VectorPictureOptions& options = {});
 void SavePictureSvg(const Layers& layers, const std::string& path,
                     const VectorPictureOptions& options = {});
 
-// The form's sheet as the picture writers take it, with its projection and
-// the vector pictures' options (Board::BlackK, Board::SvgTextAsPaths).
+// The form's sheet as the picture writers take it, with its projection,
+// printed at the width it was drawn for (MapState::WidthMm) on the board's
+// paper, and the pictures' options (Board::BlackK, Board::SvgTextAsPaths).
 SheetToWrite SheetOf(const MainForm& form);
 
 // Where GetPNG sends the picture.

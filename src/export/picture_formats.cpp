@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 
-#include "draw/vector_shapes.h"
 #include "export/picture_export.h"
 #include "platform/path_parts.h"
 #include "platform/ui_services.h"
@@ -17,18 +16,16 @@ namespace {
 // entries of the formats and of kSaveDialogFiles number the save dialog's
 // list: each number once, from 1 without a gap.
 constexpr std::array kFormats{
-    PictureFormatInfo{
-        PictureFormat::kPng, "png", ".png", 3, "PNGファイル", "SaveToPNGItem", "図をPNG形式で保存",
-        false, [](const SheetToWrite& s, const std::string& p) { SavePicturePng(s.layers, p); }},
-    PictureFormatInfo{
-        PictureFormat::kEmf, "emf", ".emf", 2, "EMFファイル", "SaveToEMFItem", "図をEMF形式で保存",
-        false, [](const SheetToWrite& s, const std::string& p) { SavePictureEmf(s.layers, p); }},
-    PictureFormatInfo{
-        PictureFormat::kPdf, "pdf", ".pdf", 7, "PDFファイル", "SaveToPDFItem", "PDFで保存", true,
-        [](const SheetToWrite& s, const std::string& p) { SavePicturePdf(s.layers, p, s.vector); }},
-    PictureFormatInfo{
-        PictureFormat::kSvg, "svg", ".svg", 8, "SVGファイル", "SaveToSVGItem", "SVGで保存", true,
-        [](const SheetToWrite& s, const std::string& p) { SavePictureSvg(s.layers, p, s.vector); }},
+    PictureFormatInfo{PictureFormat::kPng, "png", ".png", 3, "PNGファイル", "SaveToPNGItem",
+                      "図をPNG形式で保存", false, WriteSheetPng},
+    PictureFormatInfo{PictureFormat::kEmf, "emf", ".emf", 2, "EMFファイル", "SaveToEMFItem",
+                      "図をEMF形式で保存", false, WriteSheetEmf},
+    PictureFormatInfo{PictureFormat::kPdf, "pdf", ".pdf", 7, "PDFファイル", "SaveToPDFItem",
+                      "PDFで保存", true, WriteSheetPdf},
+    PictureFormatInfo{PictureFormat::kSvg, "svg", ".svg", 8, "SVGファイル", "SaveToSVGItem",
+                      "SVGで保存", true, WriteSheetSvg},
+    PictureFormatInfo{PictureFormat::kTiff, "tiff", ".tif .tiff", 9, "TIFFファイル",
+                      "SaveToTIFFItem", "TIFFで保存", false, WriteSheetTiff},
 };
 
 constexpr bool RowsInEnumOrder() {
@@ -85,11 +82,19 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 
 }  // namespace
 
-SheetToWrite SheetOf(const Layers& layers, const MapState* projection) {
+SheetToWrite SheetOf(const Layers& layers, const MapState* projection, const PrintOptions& print) {
   const int width = layers.CanvasM.Width();
   const int height = layers.CanvasM.Height();
-  constexpr double kMmPerPixel = 25.4 / kVectorDpi;
-  return {layers, projection, width, height, width * kMmPerPixel, height * kMmPerPixel, {}};
+  const PrintPage sheet = SheetPage(width, height, print.width_mm);
+  return {layers,
+          projection,
+          width,
+          height,
+          sheet.sheet_width_mm,
+          sheet.sheet_height_mm,
+          print.width_mm > 0,
+          OnPaper(sheet, print.paper),
+          {}};
 }
 
 std::span<const PictureFormatInfo> PictureFormats() { return kFormats; }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/print_page.h"
 #include "model/layers.h"
 #include "model/map_state.h"
 
@@ -12,28 +13,44 @@ namespace zelkov {
 
 // The kinds of picture the sheet is written as, in the order of the table of
 // formats (PictureFormats).
-enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
+enum class PictureFormat { kPng, kEmf, kPdf, kSvg, kTiff };
 
-// What a picture writer is given: the sheet's two layers; the map state whose
-// projection (LonToX, LatToY and their inverses) and layout place longitudes
-// and latitudes on them, or none for layers that are no drawn map; and the
-// sheet's size in pixels and, one pixel being 1/kVectorDpi inch, in
-// millimetres.
-// What the vector pictures take from the settings: black in pure K in PDF,
-// SVG texts as the outlines of their glyphs.
+// How a sheet is to be printed: its width in millimetres (0: one pixel a
+// 1/kVectorDpi inch) and the paper of a PDF or SVG page.
+struct PrintOptions {
+  double width_mm = 0;
+  PaperSize paper = PaperSize::kNone;
+};
+
+// What the pictures take from the settings: black in pure K in PDF (and a
+// TIFF in CMYK, black and greys in K alone), SVG texts as the outlines of
+// their glyphs.
 struct VectorPictureOptions {
   bool black_k = false;
   bool svg_text_as_paths = false;
 };
 
+// What a picture writer is given: the sheet's two layers; the map state whose
+// projection (LonToX, LatToY and their inverses) and layout place longitudes
+// and latitudes on them, or none for layers that are no drawn map; the
+// sheet's size in pixels and its printed size in millimetres; the page of a
+// vector picture (the sheet, or paper with the sheet centred on it); and
+// what the pictures take from the settings.
 struct SheetToWrite {
   const Layers& layers;
   const MapState* projection = nullptr;
   int width = 0, height = 0;
   double width_mm = 0, height_mm = 0;
+  bool width_asked = false;  // the width was given, not one pixel a 1/kVectorDpi inch
+  PrintPage page;
   VectorPictureOptions vector;
+
+  // The resolution the sheet prints at.
+  double PixelsPerMm() const { return width / width_mm; }
 };
-SheetToWrite SheetOf(const Layers& layers, const MapState* projection = nullptr);
+// Throws UserError when the sheet does not fit on the paper (see OnPaper).
+SheetToWrite SheetOf(const Layers& layers, const MapState* projection = nullptr,
+                     const PrintOptions& print = {});
 
 // One picture format: all that the command line, the atlas, the window and
 // the export know of it.

@@ -185,7 +185,7 @@ void WriteData(const ByteSink& write, const Bytes& bytes) {
 }  // namespace
 
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write, Executor& executor) {
+               const ByteSink& write, Executor& executor, std::uint32_t pixels_per_metre) {
   level = std::clamp(level, 0, 9);
   std::vector<Band> bands = PlanBands(width, height);
   const int count = static_cast<int>(bands.size());
@@ -200,6 +200,13 @@ void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFi
   PutU32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, filters, no interlace
   WriteChunk(write, "IHDR", header.data(), header.size());
+  if (pixels_per_metre > 0) {
+    Bytes resolution;
+    PutU32(resolution, pixels_per_metre);
+    PutU32(resolution, pixels_per_metre);
+    resolution.push_back(1);  // the unit is the metre
+    WriteChunk(write, "pHYs", resolution.data(), resolution.size());
+  }
 
   const Bytes start = ZlibHeader(level);
   WriteChunk(write, "IDAT", start.data(), start.size());

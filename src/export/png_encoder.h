@@ -23,8 +23,9 @@ enum class PngFilter : std::uint8_t { kNone = 0, kSub = 1, kUp = 2 };
 // the executor's threads, each band primed with the 32 KiB that precede it, and joined
 // into one zlib stream; the bands end on byte boundaries with an empty
 // stored block, as parallel gzip tools do. Width and height must be at
-// least 1. Throws UserError when zlib fails.
+// least 1. A `pixels_per_metre` other than 0 is written in a pHYs chunk,
+// the same both ways. Throws UserError when zlib fails.
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write, Executor& executor);
+               const ByteSink& write, Executor& executor, std::uint32_t pixels_per_metre = 0);
 
 }  // namespace zelkov

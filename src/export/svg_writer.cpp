@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -383,21 +384,35 @@ class SvgBuilder {
 std::string SvgDocument(const VectorDrawing& base, const VectorDrawing& plot,
                         const SvgOptions& options) {
   std::string out;
-  const double mm_per_pixel = 25.4 / kVectorDpi;
+  const PrintPage page = PageOrSheet(options.page, base.Width(), base.Height());
+  // The view box is the page in sheet pixels, the sheet's corner at (0, 0);
+  // the page that is the sheet is exactly its pixels, any other is given to
+  // a thousandth of a pixel.
+  const auto number = [](double v) {
+    return v == std::round(v) ? fmt::format("{}", static_cast<long long>(v))
+                              : fmt::format("{:.3f}", v);
+  };
+  const double across = base.Width() / page.sheet_width_mm;
+  const double down = base.Height() / page.sheet_height_mm;
+  const std::string left = number(-page.left_mm * across), top = number(-page.top_mm * down);
   fmt::format_to(std::back_inserter(out),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                  "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" "
-                 "width=\"{:.3f}mm\" height=\"{:.3f}mm\" viewBox=\"0 0 {} {}\">\n",
-                 base.Width() * mm_per_pixel, base.Height() * mm_per_pixel, base.Width(),
-                 base.Height());
+                 "width=\"{:.3f}mm\" height=\"{:.3f}mm\" viewBox=\"{} {} {} {}\">\n",
+                 page.width_mm, page.height_mm, left, top,
+                 number(base.Width() * (page.width_mm / page.sheet_width_mm)),
+                 number(base.Height() * (page.height_mm / page.sheet_height_mm)));
   SvgBuilder builder(out, options);
   out += "<defs>\n";
   builder.Defs(base, "base-");
   builder.Defs(plot, "");
   out += "</defs>\n";
-  out += "<rect id=\"paper\" x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  fmt::format_to(std::back_inserter(out),
+                 "<rect id=\"paper\" x=\"{}\" y=\"{}\" width=\"100%\" height=\"100%\" "
+                 "fill=\"#ffffff\"/>\n",
+                 left, top);
   builder.Layer(base, "base-fills", "base-", Pass::kBaseUnder);
   builder.Layer(plot, "plot-layer", "", Pass::kPlot);
   builder.Layer(base, "base-layer", "base-", Pass::kBaseOver);

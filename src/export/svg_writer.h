@@ -2,6 +2,7 @@
 #include <string>
 
 #include "draw/vector_drawing.h"
+#include "export/print_page.h"
 
 namespace zelkov {
 
@@ -9,10 +10,14 @@ struct SvgOptions {
   // Texts as the outlines of their glyphs, for a picture whose lettering
   // must not change with the fonts of the machine that shows it.
   bool text_as_paths = false;
+  // The page and the sheet's place and printed size on it; empty: the page
+  // is the sheet at 300 dpi.
+  PrintPage page;
 };
 
-// The sheet as an SVG document of the drawings' size at 300 dpi, in sheet
-// pixels, with no blend: a layer of the base drawing's fills, pictures and
+// The sheet as an SVG document in sheet pixels, as wide and high in
+// millimetres as options.page, the sheet at its place and size on it,
+// with no blend: a layer of the base drawing's fills, pictures and
 // text boxes, the plot drawing's layer over it (its white see-through), and
 // the base drawing's lines and texts in a layer over both, so that every
 // reader shows the lines of the base map where markers cover them. Each

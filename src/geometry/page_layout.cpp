@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
 #include "text/number_conv.h"
 
@@ -105,21 +107,51 @@ Layout ThreeViewLayout(const MapState& s, Layout l) {
   return l;
 }
 
+// The bottom margin holds the scale labels below the map in its first 25 px
+// and the title in the rest.
+constexpr int kLabelRoomBelow = 25;
+
+// The state with the margins the layout uses: as they stand, or, where the
+// texts grow to be readable, each as much wider as the labels it holds grow
+// taller (the title's part of the bottom margin as the title grows).
+MapState WithRoomForText(const MapState& s) {
+  MapState grown = s;
+  const double labels = LabelGrowth(s);
+  const double title = TitleGrowth(s);
+  if (labels == 1 && title == 1) return grown;
+  const int labels_below = std::min(s.MarginBottom, kLabelRoomBelow);
+  grown.MarginLeft = RoundHalfEven(s.MarginLeft * labels);
+  grown.MarginRight = RoundHalfEven(s.MarginRight * labels);
+  grown.MarginTop = RoundHalfEven(s.MarginTop * labels);
+  grown.MarginBottom =
+      RoundHalfEven(labels_below * labels) + RoundHalfEven((s.MarginBottom - labels_below) * title);
+  // A map as narrow as its own labels has no room left.
+  const int most = 2 * grown.MarginRight + grown.MarginLeft;
+  if (s.SheetWidth - most < s.SheetWidth / 5) {
+    throw UserError(
+        fmt::format("文字を {} pt 以上にすると幅 {} px ({} mm) の用紙に地図の場所が残りません: "
+                    "文字の下限を下げるか、印刷幅か用紙を大きくしてください",
+                    FloatToStr(s.MinTextPt), s.SheetWidth, FloatToStr(PrintedWidthMm(s))));
+  }
+  return grown;
+}
+
 }  // namespace
 
 void ReplaceMaps(MapState& s, bool show_title, Layers& layers) {
   if (show_title) s.MarginBottom = 70;
+  const MapState m = WithRoomForText(s);
   Layout l{s.MapLeft, s.MapRight,    s.MapTop, s.MapBottom, s.ProfileDepth, s.WEBase,
            s.SNBase,  s.SheetHeight, s.ScaleX, s.ScaleY,    s.ScaleZ};
   switch (s.MapsType) {
     case MapType::kPlan:
-      l = PlanLayout(s, l);
+      l = PlanLayout(m, l);
       break;
     case MapType::kProfiles:
-      l = ProfilesLayout(s, l);
+      l = ProfilesLayout(m, l);
       break;
     case MapType::kThreeView:
-      l = ThreeViewLayout(s, l);
+      l = ThreeViewLayout(m, l);
       break;
     default:
       break;

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "geometry/projection.h"
 #include "grid/loop_guard.h"
 #include "model/board.h"
@@ -19,7 +21,7 @@ constexpr const char* kLatField = kFieldLatInterval;
 constexpr const char* kEleField = kFieldEleInterval;
 
 // Labels on the three-view sheet's south-north panel stand more than this
-// many px apart.
+// many px apart, as much more as the labels are drawn larger.
 constexpr double kSnLabelSpacing = 50;
 
 double Frac(double x) { return x - std::trunc(x); }
@@ -86,9 +88,38 @@ void SolidMaskTick(Surface& c, double x1, double y1, double x2, double y2, Color
   SetPen(c, dotted_col, 1, PenStyle::kDot, PenMode::kMask);
 }
 
-void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon) {
+// Labels grown to be readable can stand too close to keep them all: each is
+// written only clear of the last one written along its axis, by a quarter
+// of its height, or left out with its tick kept. Labels of their own size
+// are all written.
+class LabelSpacing {
+ public:
+  explicit LabelSpacing(const MapState& s) : on_(LabelGrowth(s) > 1) {}
+
+  // Whether `label`, centred at `at` on an axis across the sheet (its
+  // extent there its width) or down it (its height), is written.
+  bool Keep(Surface& c, const std::string& label, double at, bool across) {
+    if (!on_) return true;
+    const double height = c.TextHeight(label);
+    const double size = across ? c.TextWidth(label) : height;
+    if (any_ && std::fabs(at - last_at_) < (last_size_ + size) / 2 + height / 4) return false;
+    any_ = true;
+    last_at_ = at;
+    last_size_ = size;
+    return true;
+  }
+
+ private:
+  bool on_;
+  bool any_ = false;
+  double last_at_ = 0, last_size_ = 0;
+};
+
+void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon,
+                       LabelSpacing& spacing) {
   const std::string label = LongitudeLabel(lon, s.WLon);
   const double x = LonToX(s, lon);
+  const bool labelled = spacing.Keep(c, label, x, true);
   const bool plan = ShowsPlan(s.MapsType);
   const bool profile = HasProfiles(s);
   if (profile) {
@@ -97,23 +128,25 @@ void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon
     LineF(c, x, s.WEBase, x, graticule ? s.WEBase - s.ProfileDepth : tick_end);
   }
   if (plan) LineF(c, x, s.MapBottom, x, graticule ? s.MapTop : s.MapBottom + 3);
+  if (!labelled) return;
   if (profile) PutText(c, TextAnchor::kBelow, label, x, s.WEBase + 3);
   if (plan) PutText(c, TextAnchor::kBelow, label, x, s.MapBottom + 3);
 }
 
-void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat) {
+void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat,
+                      LabelSpacing& spacing) {
   const std::string label = LatitudeLabel(lat, s.WLat);
   switch (s.MapsType) {
     case MapType::kPlan: {
       const double y = LatToY(s, lat);
       LineF(c, s.MapLeft, y, graticule ? s.MapRight : s.MapLeft + 4, y);
-      PutText(c, TextAnchor::kLeft, label, s.MapLeft, y);
+      if (spacing.Keep(c, label, y, false)) PutText(c, TextAnchor::kLeft, label, s.MapLeft, y);
       break;
     }
     case MapType::kProfiles: {
       const double x = (MercY(lat) - s.MY1) * s.ScaleY + s.MapBottom;
       LineF(c, x, s.SNBase, x, graticule ? s.SNBase - s.ProfileDepth : s.SNBase + 3);
-      PutText(c, TextAnchor::kBelow, label, x, s.SNBase + 3);
+      if (spacing.Keep(c, label, x, true)) PutText(c, TextAnchor::kBelow, label, x, s.SNBase + 3);
       break;
     }
     case MapType::kThreeView: {
@@ -125,7 +158,7 @@ void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat)
         LineF(c, s.MapLeft, y, s.MapLeft - 3, y);
         LineF(c, s.SNBase, y, s.SNBase + 3, y);
       }
-      PutText(c, TextAnchor::kLeft, label, s.MapLeft - 2, y);
+      if (spacing.Keep(c, label, y, false)) PutText(c, TextAnchor::kLeft, label, s.MapLeft - 2, y);
       break;
     }
     default:
@@ -205,12 +238,13 @@ std::vector<ElevationStep> ElevationSteps(const MapState& s) {
       AxisLineLimit(ElevationAxisPixels(s)));
   std::vector<ElevationStep> steps;
   steps.reserve(static_cast<std::size_t>(rounds));
-  double last = -100;
+  const double spacing = kSnLabelSpacing * LabelGrowth(s);
+  double last = -std::numeric_limits<double>::infinity();  // the first step is labelled
   for (long long k = 0; k < rounds; ++k) {
     const long long z = k * s.WEle;
     if (static_cast<double>(z) > s.GH2) break;
     const double r = static_cast<double>(z) * s.ScaleZ;
-    const bool labelled = r > last + kSnLabelSpacing;
+    const bool labelled = r > last + spacing;
     if (labelled) last = r;
     steps.push_back({z, r, labelled});
   }
@@ -233,11 +267,12 @@ void WriteAxisValue(const MapState& s, const Board& board, Surface& c) {
   } else {
     SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
   }
-  c.font().size = s.FontSize;
+  c.font().size = LabelFontSize(s);
   c.brush().color = s.LabelBackColor;
 
-  for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon);
-  for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat);
+  LabelSpacing lon_spacing(s), lat_spacing(s);
+  for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon, lon_spacing);
+  for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat, lat_spacing);
   if (HasProfiles(s))
     DrawElevationScale(s, c, !board.MScale.IsChecked(CodeOf(DivisionLines::kNone)), steps);
   SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);

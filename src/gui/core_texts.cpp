@@ -27,10 +27,12 @@ constexpr const char* kContext = "CoreText";
     QT_TRANSLATE_NOOP("CoreText", "打点データ"),
     QT_TRANSLATE_NOOP("CoreText", "PDFファイル"),
     QT_TRANSLATE_NOOP("CoreText", "SVGファイル"),
+    QT_TRANSLATE_NOOP("CoreText", "TIFFファイル"),
     QT_TRANSLATE_NOOP("CoreText", "図をEMF形式で保存"),
     QT_TRANSLATE_NOOP("CoreText", "図をPNG形式で保存"),
     QT_TRANSLATE_NOOP("CoreText", "PDFで保存"),
     QT_TRANSLATE_NOOP("CoreText", "SVGで保存"),
+    QT_TRANSLATE_NOOP("CoreText", "TIFFで保存"),
     // The buttons and menu items of the plot precisions, the division lines
     // and the sheet sizes (model/choices.h).
     QT_TRANSLATE_NOOP("CoreText", "２次(10km)区画"),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/choices.h"
+#include "model/paper.h"
 #include "model/radio_group.h"
 #include "platform/color.h"
 
@@ -31,6 +32,7 @@ inline constexpr const char* kFieldTopElevation = "最大標高";
 inline constexpr const char* kFieldLatInterval = "緯度 目盛幅";
 inline constexpr const char* kFieldLonInterval = "経度 目盛幅";
 inline constexpr const char* kFieldEleInterval = "標高 目盛幅";
+inline constexpr const char* kFieldWidthMm = "印刷幅";
 
 // The settings board: the stored form of the settings between drawings. Each
 // radio group holds the value its checked button stands for:
@@ -86,9 +88,14 @@ struct Board {
   // is drawn as it is.
   CoastDetail Detail = CoastDetail::kAuto;
   // Vector pictures: black lines, fills and texts of a PDF in pure K rather
-  // than RGB black; SVG texts as glyph outlines (not stored).
+  // than RGB black, and a TIFF in CMYK with black in K alone; SVG texts as
+  // glyph outlines (not stored).
   bool BlackK = false;
   bool SvgTextAsPaths = false;
+  // The printed width of the sheet in millimetres; empty prints it at
+  // 300 dpi. The paper a PDF or SVG page is (not stored).
+  std::string EditWidthMm;
+  PaperSize Paper = PaperSize::kNone;
 
   bool Visible = true;
   int Left = 34;
@@ -103,6 +110,7 @@ struct BoardMaxLength {
   static constexpr int kMapFile = 36;
   static constexpr int kBound = 10;
   static constexpr int kTick = 6;
+  static constexpr int kWidthMm = 6;
   static constexpr int kElevation = 6;
 };
 

@@ -1,8 +1,11 @@
 #include "settings/set_parameter.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <utility>
 
+#include "geometry/print_size.h"
 #include "geometry/projection.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
@@ -20,6 +23,17 @@ double ReadReal(const std::string& text, const char* field) {
 int ReadInteger(const std::string& text, const char* field) {
   if (auto v = ParseInt(HalfWidthNumber(text))) return *v;
   throw UserError(NotAnIntegerMessage(text) + "（" + field + "）");
+}
+
+// A printed width: a number of millimetres in the range a page can take.
+double ReadWidthMm(const std::string& text) {
+  const double mm = ReadReal(text, kFieldWidthMm);
+  if (!(mm >= kLeastWidthMm && mm <= kMostWidthMm)) {
+    throw UserError(fmt::format("{} が {} mm です: {} ～ {} mm にしてください", kFieldWidthMm,
+                                FloatToStr(mm), FloatToStr(kLeastWidthMm),
+                                FloatToStr(kMostWidthMm)));
+  }
+  return mm;
 }
 
 }  // namespace
@@ -42,6 +56,9 @@ void SetParameter(MainForm& form) {
   s.WLat = ReadInteger(b.EditWLat, kFieldLatInterval);
   s.WLon = ReadInteger(b.EditWLon, kFieldLonInterval);
   s.WEle = ReadInteger(b.EditWEle, kFieldEleInterval);
+
+  s.WidthMm =
+      b.EditWidthMm.find_first_not_of(' ') == std::string::npos ? 0 : ReadWidthMm(b.EditWidthMm);
 
   s.MY1 = MercY(s.GY1);
   s.MY2 = MercY(s.GY2);

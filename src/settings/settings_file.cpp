@@ -3,6 +3,7 @@
 #include <string>
 
 #include "geometry/marker_shapes.h"
+#include "geometry/print_size.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "settings/board_commands.h"
@@ -86,6 +87,17 @@ void WriteNewBool(IniFile& ini, const char* section, const char* key, bool v) {
   if (v || ini.KeyExists(section, key)) ini.WriteBool(section, key, v);
 }
 
+// The smallest text size, 0 (off) when the key is missing or unreadable; a
+// size beyond what a sheet can hold is refused with a warning.
+double ReadMinTextPt(const IniFile& ini, MainForm& form) {
+  const double points = ini.ReadFloat(kFont, "MinTextPt", 0);
+  if (points >= 0 && points <= kMostMinTextPt) return points;
+  form.warnings.push_back(ini.Path() + " の [Font] MinTextPt: " + FloatToStr(points) +
+                          " pt は 0 ～ " + FloatToStr(kMostMinTextPt) +
+                          " pt の外です: 文字の大きさは変えません");
+  return 0;
+}
+
 void AlignMenusWithBoard(MainForm& form) {
   const Board& b = form.board;
   Menus& m = form.menus;
@@ -159,6 +171,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.Detail =
       FromCode<CoastDetail>(ini.ReadInteger(kMap, "CoastDetail", CodeOf(CoastDetail::kAuto)));
   b.BlackK = ini.ReadBool(kMap, "BlackK", false);
+  b.EditWidthMm = ini.ReadString(kMap, "WidthMm", "");
   form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
   form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
   form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
@@ -173,6 +186,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   form.layers.CanvasM.font().size = form.sheet_font.size;
   s.ScaleFactorLegend = ini.ReadFloat(kFont, "ScaleFactorLegend", 1.2);
   s.ScaleFactorHeader = ini.ReadFloat(kFont, "ScaleFactorHeader", 1.5);
+  s.MinTextPt = ReadMinTextPt(ini, form);
 
   AlignMenusWithBoard(form);
 }
@@ -217,6 +231,7 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   if (b.Detail != CoastDetail::kAuto || ini.KeyExists(kMap, "CoastDetail"))
     ini.WriteInteger(kMap, "CoastDetail", CodeOf(b.Detail));
   WriteNewBool(ini, kMap, "BlackK", b.BlackK);
+  WriteNewString(ini, kMap, "WidthMm", b.EditWidthMm);
 
   ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
   ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);
@@ -236,6 +251,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   ini.WriteInteger(kFont, "FontSize", s.FontSize);
   ini.WriteFloat(kFont, "ScaleFactorLegend", s.ScaleFactorLegend);
   ini.WriteFloat(kFont, "ScaleFactorHeader", s.ScaleFactorHeader);
+  if (s.MinTextPt > 0 || ini.KeyExists(kFont, "MinTextPt"))
+    ini.WriteFloat(kFont, "MinTextPt", s.MinTextPt);
 }
 
 // Writing the settings also gives the map state the board's checked choices.

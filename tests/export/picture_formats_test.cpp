@@ -37,8 +37,12 @@ TEST(PictureFormats, NamesAndEndingsFindTheirFormatInAnyCase) {
       {"SHEET.EMF", PictureFormat::kEmf, std::nullopt},
       {"PDF", std::nullopt, PictureFormat::kPdf},
       {"out/a.b/sheet.Svg", PictureFormat::kSvg, std::nullopt},
-      {"out.png/sheet", std::nullopt, std::nullopt},  // the folder's ending is not the name's
-      {"sheet.tif", std::nullopt, std::nullopt},
+      {"out.png/sheet", std::nullopt, std::nullopt},      // the folder's ending is not the name's
+      {"sheet.tif", PictureFormat::kTiff, std::nullopt},  // either of a format's endings
+      {"sheet.TIFF", PictureFormat::kTiff, std::nullopt},
+      {"tiff", std::nullopt, PictureFormat::kTiff},
+      {"tif", std::nullopt, std::nullopt},
+      {"sheet.jpg", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {

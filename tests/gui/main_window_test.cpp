@@ -380,6 +380,8 @@ std::string_view MagicOf(PictureFormat format) {
       return "%PDF-";
     case PictureFormat::kSvg:
       return "<?xml";
+    case PictureFormat::kTiff:
+      return std::string_view("II*\0", 4);  // a little-endian classic TIFF
   }
   return "";
 }
@@ -432,8 +434,8 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",
        {"NewPlotItem", "RecentFilesMenu", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem",
-        "SaveToEMFItem", "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "ExportPointsItem",
-        "AtlasItem", "LoadBaseMapItem", "MenuQuitItem"}},
+        "SaveToEMFItem", "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "SaveToTIFFItem",
+        "ExportPointsItem", "AtlasItem", "LoadBaseMapItem", "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
         "SelectLegFont", "DrawMapItem", "ReDrawItem"}},

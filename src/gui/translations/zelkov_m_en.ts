@@ -251,6 +251,14 @@ Save them to the settings file?</translation>
         <source>幅 800 pix</source>
         <translation>800 px Wide</translation>
     </message>
+    <message>
+        <source>TIFFファイル</source>
+        <translation>TIFF files</translation>
+    </message>
+    <message>
+        <source>TIFFで保存</source>
+        <translation>Save as TIFF...</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>

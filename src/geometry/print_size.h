@@ -1,0 +1,44 @@
+#pragma once
+#include <string_view>
+
+#include "draw/surface.h"
+#include "model/map_state.h"
+
+namespace zelkov {
+
+// The printed widths a sheet may be given, mm, and the largest smallest
+// text size, points.
+inline constexpr double kLeastWidthMm = 10;
+inline constexpr double kMostWidthMm = 5000;
+inline constexpr double kMostMinTextPt = 72;
+
+// The width the sheet is printed at, mm: WidthMm, or without it the sheet at
+// 300 dpi (one pixel a 1/300 inch).
+double PrintedWidthMm(const MapState& s);
+
+// The size in points (1/72 inch) that a text of `font_size` (points at
+// 96 dpi on the sheet, as the fonts are sized) has at the printed width.
+double PrintedPoints(int font_size, const MapState& s);
+
+// `font_size`, or, when MinTextPt is set and a text of that size would print
+// smaller, the least size that prints at MinTextPt or more.
+int ReadableFontSize(int font_size, const MapState& s);
+
+// The sizes the sheet's texts are drawn in: the scale labels and the
+// precision note at FontSize, the legend at FontSize * ScaleFactorLegend,
+// the title at FontSize * ScaleFactorHeader, each made readable.
+int LabelFontSize(const MapState& s);
+int LegendFontSize(const MapState& s);
+int TitleFontSize(const MapState& s);
+
+// How many times taller than at FontSize the scale labels are drawn (1
+// without MinTextPt), and the title than at its own size: the room kept for
+// them grows by as much.
+double LabelGrowth(const MapState& s);
+double TitleGrowth(const MapState& s);
+
+// The precision note, in the labels' size, left of the plan map's lower
+// right corner.
+void PutPrecisionNote(Surface& layer, const MapState& s, std::string_view text);
+
+}  // namespace zelkov
