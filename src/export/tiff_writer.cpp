@@ -74,6 +74,10 @@ struct OptionsFreer {
 };
 
 constexpr std::size_t kStripBytes = std::size_t{1} << 16;
+// No predictor: on sheets of flat colours and thin lines, differences make
+// two values of each edge and LZW does worse (the default sheet 239 KB with
+// the horizontal predictor, 201 KB without; the A4 sheet of the golden test
+// with division lines 662 KB and 603 KB).
 
 }  // namespace
 
@@ -120,7 +124,6 @@ std::vector<std::uint8_t> EncodeTiff(int width, int height, const RgbRowSource& 
       TIFFSetField(t, TIFFTAG_PHOTOMETRIC, cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB) &&
       (!cmyk || TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK)) &&
       TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
-      TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
       TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip) &&
       TIFFSetField(t, TIFFTAG_XRESOLUTION, dpi) && TIFFSetField(t, TIFFTAG_YRESOLUTION, dpi) &&
       TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&

@@ -26,7 +26,7 @@ struct Cmyk {
 Cmyk CmykOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 // A width x height picture given row by row as an 8-bit baseline TIFF
-// through libtiff: one image, LZW with the horizontal predictor, strips of
+// through libtiff: one image, LZW without a predictor, strips of
 // about 64 KiB, the resolution in dots per inch, RGB or CMYK. Returns the
 // file's bytes. Throws UserError with libtiff's reason when it fails.
 std::vector<std::uint8_t> EncodeTiff(int width, int height, const RgbRowSource& rows,

@@ -191,6 +191,9 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
             AddEdit("EditGH2", &Board::EditGH2, kBoundWidth, BoardMaxLength::kElevation), nullptr,
             tr("目盛幅（m）"),
             AddEdit("EditWEle", &Board::EditWEle, kTickWidth, BoardMaxLength::kTick));
+  bounds->addWidget(AddLabel(tr("印刷幅（mm）"), kBoundLabelWidth), 3, 0);
+  bounds->addWidget(
+      AddEdit("EditWidthMm", &Board::EditWidthMm, kBoundWidth, BoardMaxLength::kWidthMm), 3, 1);
   bounds->setColumnStretch(8, 1);
   column->addLayout(bounds);
   column->addSpacing(2);

@@ -134,7 +134,7 @@ TEST_F(Window, StartShowsTheSettingsFileOnTheBoardAndMenus) {
   QWidget* board = Find("SettingBoard");
   EXPECT_TRUE(board->isVisible());
   EXPECT_EQ(QRect(board->mapTo(window_->MapWindow()->viewport(), QPoint()), board->size()),
-            QRect(34, 20, 510, 390));
+            QRect(34, 20, 510, 412));
   EXPECT_EQ(Find("StatusBar1")->height(), 21);
   EXPECT_EQ(Panel(9), "600ｘ800") << "nothing drawn yet";
   EXPECT_EQ(Form().layers.CanvasM.Width(), 1000);

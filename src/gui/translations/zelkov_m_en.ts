@@ -695,5 +695,9 @@ Save them to the settings file?</translation>
         <source>分布図作成</source>
         <translation>Draw Sheet</translation>
     </message>
+    <message>
+        <source>印刷幅（mm）</source>
+        <translation>Print width (mm)</translation>
+    </message>
 </context>
 </TS>
