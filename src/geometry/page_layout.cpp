@@ -112,12 +112,12 @@ Layout ThreeViewLayout(const MapState& s, Layout l) {
 constexpr int kLabelRoomBelow = 25;
 
 // The state with the margins the layout uses: as they stand, or, where the
-// texts grow to be readable, each as much wider as the labels it holds grow
-// taller (the title's part of the bottom margin as the title grows).
+// texts grow to be readable, each as much wider as the labels it holds need
+// more room (the title's part of the bottom margin as the title does).
 MapState WithRoomForText(const MapState& s) {
   MapState grown = s;
-  const double labels = LabelGrowth(s);
-  const double title = TitleGrowth(s);
+  const double labels = LabelRoom(s);
+  const double title = TitleRoom(s);
   if (labels == 1 && title == 1) return grown;
   const int labels_below = std::min(s.MarginBottom, kLabelRoomBelow);
   grown.MarginLeft = RoundHalfEven(s.MarginLeft * labels);

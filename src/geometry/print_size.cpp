@@ -1,5 +1,6 @@
 #include "geometry/print_size.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "draw/vector_shapes.h"
@@ -13,10 +14,17 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerInch = 72;
 
+// The sizes of the labels and the title the margins and spacings were made
+// for.
+constexpr int kLaidOutLabelSize = 10;
+constexpr int kLaidOutTitleSize = 15;
+
 int HeaderBaseSize(const MapState& s) { return RoundHalfEven(s.FontSize * s.ScaleFactorHeader); }
 
-double Growth(int base_size, int grown_size) {
-  return static_cast<double>(PixelsOfPoints(grown_size)) / PixelsOfPoints(base_size);
+double Room(int base_size, int drawn_size, int laid_out_size) {
+  if (drawn_size == base_size) return 1;
+  return std::max(1.0,
+                  static_cast<double>(PixelsOfPoints(drawn_size)) / PixelsOfPoints(laid_out_size));
 }
 
 }  // namespace
@@ -50,14 +58,20 @@ int LegendFontSize(const MapState& s) {
 }
 int TitleFontSize(const MapState& s) { return ReadableFontSize(HeaderBaseSize(s), s); }
 
-double LabelGrowth(const MapState& s) { return Growth(s.FontSize, LabelFontSize(s)); }
-double TitleGrowth(const MapState& s) { return Growth(HeaderBaseSize(s), TitleFontSize(s)); }
+bool LabelsGrow(const MapState& s) { return LabelFontSize(s) != s.FontSize; }
+
+double LabelRoom(const MapState& s) {
+  return Room(s.FontSize, LabelFontSize(s), kLaidOutLabelSize);
+}
+double TitleRoom(const MapState& s) {
+  return Room(HeaderBaseSize(s), TitleFontSize(s), kLaidOutTitleSize);
+}
 
 void PutPrecisionNote(Surface& layer, const MapState& s, std::string_view text) {
   layer.font().size = LabelFontSize(s);
-  // Centred 8 px above the map's lower edge at FontSize; a taller note as
-  // much higher as it is taller, so that it stays inside the map.
-  const double above = 8 * LabelGrowth(s);
+  // Centred 8 px above the map's lower edge; a note grown to be readable as
+  // much higher as it needs more room, so that it stays inside the map.
+  const double above = 8 * LabelRoom(s);
   PutText(layer, TextAnchor::kLeft, text, s.MapRight - 2, s.MapBottom - above);
 }
 

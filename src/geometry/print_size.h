@@ -31,11 +31,15 @@ int LabelFontSize(const MapState& s);
 int LegendFontSize(const MapState& s);
 int TitleFontSize(const MapState& s);
 
-// How many times taller than at FontSize the scale labels are drawn (1
-// without MinTextPt), and the title than at its own size: the room kept for
-// them grows by as much.
-double LabelGrowth(const MapState& s);
-double TitleGrowth(const MapState& s);
+// Whether the scale labels are drawn larger than FontSize to be readable.
+bool LabelsGrow(const MapState& s);
+
+// How much more room than the sheet's margins and spacings give the scale
+// labels and the title they need: 1 unless they grew; else how many times
+// the em of the sizes the sheet was laid out for (10 points, the title 15)
+// theirs is, and at least 1.
+double LabelRoom(const MapState& s);
+double TitleRoom(const MapState& s);
 
 // The precision note, in the labels' size, left of the plan map's lower
 // right corner.

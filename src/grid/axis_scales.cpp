@@ -94,7 +94,7 @@ void SolidMaskTick(Surface& c, double x1, double y1, double x2, double y2, Color
 // are all written.
 class LabelSpacing {
  public:
-  explicit LabelSpacing(const MapState& s) : on_(LabelGrowth(s) > 1) {}
+  explicit LabelSpacing(const MapState& s) : on_(LabelsGrow(s)) {}
 
   // Whether `label`, centred at `at` on an axis across the sheet (its
   // extent there its width) or down it (its height), is written.
@@ -238,7 +238,7 @@ std::vector<ElevationStep> ElevationSteps(const MapState& s) {
       AxisLineLimit(ElevationAxisPixels(s)));
   std::vector<ElevationStep> steps;
   steps.reserve(static_cast<std::size_t>(rounds));
-  const double spacing = kSnLabelSpacing * LabelGrowth(s);
+  const double spacing = kSnLabelSpacing * LabelRoom(s);
   double last = -std::numeric_limits<double>::infinity();  // the first step is labelled
   for (long long k = 0; k < rounds; ++k) {
     const long long z = k * s.WEle;

@@ -38,7 +38,7 @@ std::vector<double> LatitudeTicks(const MapState& state);
 
 // One step of the elevation scale: z metres, r = z * ScaleZ px from the base.
 // On the three-view sheet's south-north panel a step is ticked and labelled
-// only more than 50 px from the last labelled one (times LabelGrowth).
+// only more than 50 px from the last labelled one (times LabelRoom).
 struct ElevationStep {
   long long z;
   double r;
