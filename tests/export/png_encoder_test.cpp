@@ -110,6 +110,32 @@ TEST(PngEncoder, TheBandsJoinIntoOneZlibStreamWithItsCheckValue) {
   for (int y = 0; y < 700; ++y) ASSERT_EQ(raw[y * stride], 0) << "filter byte of row " << y;
 }
 
+TEST(PngEncoder, AResolutionIsAPhysChunkBetweenTheHeaderAndTheData) {
+  const Raster r = Pattern(40, 30);
+  for (const std::uint32_t per_metre : {0u, 11811u, 20588u}) {
+    Bytes png;
+    EncodePng(
+        40, 30, [&](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), 40, rgb); }, 7, PngFilter::kNone,
+        [&](const std::uint8_t* data, std::size_t size) {
+          png.insert(png.end(), data, data + size);
+        },
+        ProcessExecutor(), per_metre);
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + U32At(png, at)) {
+      types.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
+      if (types.back() != "pHYs") continue;
+      ASSERT_EQ(U32At(png, at), 9u);
+      EXPECT_EQ(U32At(png, at + 8), per_metre);
+      EXPECT_EQ(U32At(png, at + 12), per_metre);
+      EXPECT_EQ(png[at + 16], 1) << "per metre";
+    }
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types[0], "IHDR");
+    EXPECT_EQ(types[1], per_metre ? "pHYs" : "IDAT") << per_metre;
+    EXPECT_TRUE(ZlibStream(png).size() > 2) << "the checks of every chunk's CRC";
+  }
+}
+
 // Whatever the threads, and however the bands fall to them.
 TEST(PngEncoder, TheFileIsTheSameBytesEveryTimeOnAnyThreads) {
   const Raster r = Pattern(2480, 700);
