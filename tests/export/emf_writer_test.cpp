@@ -147,6 +147,36 @@ TEST(EmfWriter, RecordsAddUpAndDescribeTheSheet) {
   }
 }
 
+TEST(EmfWriter, APrintedSizeIsTheFrameAndTheReferenceDevicesResolution) {
+  // 600 x 400 px printed 85 mm wide: 7.0588 px a millimetre (179 dpi).
+  TempDir dir;
+  const Raster base = FewColours(600, 400);
+  const std::array<EmfLayer, 1> layers = {LayerOf(base)};
+  const std::string path = dir.Path("printed.emf");
+  SaveEmf(layers, path, ProcessExecutor(), 600 / 85.0);
+  const std::vector<std::uint8_t> b = ReadFile(path);
+  EXPECT_EQ(I32(b, 16), 599) << "bounds stay in pixels";
+  EXPECT_EQ(I32(b, 32) + 1, 8500) << "85 mm";
+  EXPECT_EQ(I32(b, 36) + 1, 5667) << "56.67 mm";
+  // The device: as many millimetres as the screen, pixels at the sheet's
+  // resolution, the micrometres exact.
+  EXPECT_EQ(I32(b, 80), 508);
+  EXPECT_EQ(I32(b, 84), 381);
+  EXPECT_EQ(I32(b, 72), 3586);
+  EXPECT_EQ(I32(b, 76), 2689);
+  EXPECT_EQ(U32(b, 100), 508000u);
+  EXPECT_EQ(U32(b, 104), 381000u);
+  const auto records = emf_test::Records(b);
+  ASSERT_EQ(records.size(), 3u);
+  const std::size_t bmi = records[1].offset + U32(b, records[1].offset + 48);
+  EXPECT_EQ(I32(b, bmi + 24), 7059) << "the bitmap's pixels per metre";
+  EXPECT_TRUE(Same(emf_test::ReadBlit(b, records[1]).picture, base));
+  // Without a size, the 96 dpi screen as always.
+  SaveEmf(layers, path);
+  const std::array<const Raster*, 1> rasters = {&base};
+  EXPECT_EQ(ReadFile(path), Emf(rasters));
+}
+
 TEST(EmfWriter, PlayedOntoWhiteGivesTheAndOfTheLayers) {
   Raster base(8, 6);
   for (int y = 0; y < 6; ++y) base.SetPixel(3, y, 0x000000);  // a black line

@@ -142,9 +142,9 @@ TEST_F(Window, StartShowsTheSettingsFileOnTheBoardAndMenus) {
 
 TEST_F(Window, EditsTakeAtMostTheirLengthButKeepLongerProgramTexts) {
   const std::pair<const char*, int> limits[] = {
-      {"EditTitle", 80},   {"EditMapTitle", 80}, {"EditIniFile", 36},
-      {"EditMapFile", 36}, {"EditGY1", 10},      {"EditGX2", 10},
-      {"EditWLat", 6},     {"EditGH2", 6},       {"EditWEle", 6}};
+      {"EditTitle", 80}, {"EditMapTitle", 80}, {"EditIniFile", 36}, {"EditMapFile", 36},
+      {"EditGY1", 10},   {"EditGX2", 10},      {"EditWLat", 6},     {"EditGH2", 6},
+      {"EditWEle", 6},   {"EditWidthMm", 6}};
   for (const auto& [name, limit] : limits) {
     EXPECT_EQ(Find<BoardEdit>(name)->MaxChars(), limit) << name;
   }
@@ -344,6 +344,27 @@ TEST_F(Window, PngSaveProposesTheDataFileName) {
   EXPECT_EQ(ui_->save_requests[0].filter_index, 3);
   EXPECT_EQ(ui_->save_requests[0].file_name, (dir_ / "points.png").string());
   EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(Window, ThePrintedWidthTypedOnTheBoardIsTheResolutionTheSavedSheetSays) {
+  // The PNG's pHYs chunk: pixels per metre, the same both ways.
+  const auto per_metre = [](const fs::path& png) {
+    const std::string b = ReadAll(png);
+    const std::size_t at = b.find("pHYs");
+    if (at == std::string::npos || at + 8 > b.size()) return 0u;
+    unsigned v = 0;
+    for (std::size_t i = at + 4; i < at + 8; ++i) v = v << 8 | static_cast<unsigned char>(b[i]);
+    return v;
+  };
+  for (const auto& [typed, expected] : {std::pair{"", 11811u}, {"85", 14588u}}) {
+    Retype("EditWidthMm", typed);
+    EXPECT_EQ(Form().board.EditWidthMm, typed);
+    Click("DrawMapBtn");
+    const fs::path out = dir_ / "sheet.png";
+    ui_->save_answers.push_back(out.string());
+    Item("SaveToPNGItem")->trigger();
+    EXPECT_EQ(per_metre(out), expected) << "1240 px over " << typed << " mm";
+  }
 }
 
 TEST_F(Window, VectorSavesUseTheirDialogEntriesAndTheDataFileName) {

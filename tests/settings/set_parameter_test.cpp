@@ -65,6 +65,32 @@ TEST(SetParameter, FullWidthDigitsReadAsTheirAsciiForms) {
   EXPECT_EQ(form.state.WLon, 30);
 }
 
+TEST(SetParameter, ThePrintedWidthIsMillimetresAPageCanTake) {
+  const struct {
+    const char* typed;
+    double mm;  // 0: refused (or empty: the sheet at 300 dpi)
+    const char* named;
+  } cases[] = {
+      {"", 0, nullptr},         {"  ", 0, nullptr},      {"85", 85, nullptr},
+      {"１７０", 170, nullptr}, {"85.5", 85.5, nullptr}, {"8５mm", 0, "'8５mm'"},
+      {"5", 0, "5 mm"},         {"6000", 0, "6000 mm"},  {"-85", 0, "-85 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MainForm form = StartedForm();
+    form.state.WidthMm = 99;
+    form.board.EditWidthMm = c.typed;
+    if (c.named) {
+      EXPECT_THROW_MSG(SetParameter(form), UserError,
+                       testing::AllOf(testing::HasSubstr(c.named), testing::HasSubstr("印刷幅")));
+      EXPECT_EQ(form.state.WidthMm, 99);
+    } else {
+      SetParameter(form);
+      EXPECT_EQ(form.state.WidthMm, c.mm);
+    }
+  }
+}
+
 TEST(SetParameter, RadioGroupsWithNothingChecked) {
   MainForm form = StartedForm();
   form.state.MapsType = MapType::kProfiles;

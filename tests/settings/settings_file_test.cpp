@@ -316,5 +316,43 @@ TEST_F(SettingsFile, CoastDetailIsLeftOutWhileAutoAndRoundTripsOtherwise) {
       << "a key the file has is rewritten";
 }
 
+TEST_F(SettingsFile, PrintKeysRoundTripAndStayOutOfFilesWithoutThem) {
+  const std::string plain = Path("plain.ini");
+  MainForm form = FormReading(plain);
+  EXPECT_EQ(form.board.EditWidthMm, "");
+  EXPECT_EQ(form.state.MinTextPt, 0);
+  EXPECT_FALSE(form.board.BlackK);
+  WriteIniFile(form);
+  for (const char* key : {"WidthMm", "MinTextPt", "BlackK"}) {
+    EXPECT_EQ(ReadFileBytes(plain).find(key), std::string::npos) << key << " is left out while off";
+  }
+  form.board.EditWidthMm = "８５";  // as typed, full-width digits and all
+  form.state.MinTextPt = 6.5;
+  form.board.BlackK = true;
+  WriteIniFile(form);
+  const std::string text = ReadFileBytes(plain);
+  EXPECT_LT(text.find("[Map]"), text.find("WidthMm="));
+  EXPECT_LT(text.find("ScaleFactorHeader="), text.find("MinTextPt=6.5"));
+  const MainForm back = FormReading(plain);
+  EXPECT_EQ(back.board.EditWidthMm, "８５");
+  EXPECT_EQ(back.state.MinTextPt, 6.5);
+  EXPECT_TRUE(back.board.BlackK);
+  EXPECT_TRUE(back.warnings.empty());
+}
+
+TEST_F(SettingsFile, ASmallestTextSizeOutOfRangeIsWarnedOfAndLeftOff) {
+  for (const char* value : {"-3", "500"}) {
+    const std::string path = Path("bad.ini");
+    Write(path, std::string("[Font]\r\nMinTextPt=") + value + "\r\n");
+    const MainForm form = FormReading(path);
+    EXPECT_EQ(form.state.MinTextPt, 0) << value;
+    ASSERT_EQ(form.warnings.size(), 1u) << value;
+    EXPECT_NE(form.warnings[0].find("MinTextPt"), std::string::npos) << form.warnings[0];
+  }
+  Write(Path("letters.ini"), "[Font]\r\nMinTextPt=six\r\n");
+  const MainForm letters = FormReading(Path("letters.ini"));
+  EXPECT_EQ(letters.state.MinTextPt, 0) << "unreadable: the default, off";
+}
+
 }  // namespace
 }  // namespace zelkov
