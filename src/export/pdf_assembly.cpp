@@ -125,6 +125,7 @@ void Assemble(QPDF& pdf, const PdfSheet& sheet) {
   Handle resources = Handle::newDictionary();
   resources.replaceKey("/XObject", xobjects);
   Handle page = sheet_page.getObjectHandle();
+  page.replaceKey("/MediaBox", Box({0, 0, sheet.width, sheet.height}));
   page.replaceKey("/Contents", FlateStream(pdf, sheet.content));
   page.replaceKey("/Resources", resources);
 }

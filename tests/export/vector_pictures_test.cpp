@@ -503,64 +503,65 @@ TEST_F(VectorPrint, BlackKMakesBlackLinesAndTextsPureK) {
   StartForm(again, ZELKOV_DATA, dir_.Path("k.ini"));
   EXPECT_TRUE(again.board.BlackK);
   EXPECT_NE(SettingsText(again).find("BlackK=1"), std::string::npos);
-  // The sizes of the texts as the SVG of a sheet printed `width_mm` wide says
-  // them, in points at that width.
-  std::vector<double> PrintedTextSizes(const MainForm& form) {
-    const SheetToWrite sheet = SheetOf(form);
-    const std::string svg =
-        SvgDocument(form.layers.CanvasM.Drawing(), form.layers.CanvasP.Drawing(),
-                    SvgOptions{false, sheet.page});
-    const std::regex size("<text [^>]*font-size=\"([0-9.]+)\"");
-    std::vector<double> points;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), size); it != std::sregex_iterator();
-         ++it) {
-      points.push_back(std::stod((*it)[1]) * sheet.width_mm / sheet.width * 72 / 25.4);
-    }
-    return points;
+}
+
+// The sizes of the texts as the SVG of a sheet printed `width_mm` wide says
+// them, in points at that width.
+std::vector<double> PrintedTextSizes(const MainForm& form) {
+  const SheetToWrite sheet = SheetOf(form);
+  const std::string svg = SvgDocument(form.layers.CanvasM.Drawing(), form.layers.CanvasP.Drawing(),
+                                      SvgOptions{false, sheet.page});
+  const std::regex size("<text [^>]*font-size=\"([0-9.]+)\"");
+  std::vector<double> points;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), size); it != std::sregex_iterator();
+       ++it) {
+    points.push_back(std::stod((*it)[1]) * sheet.width_mm / sheet.width * 72 / 25.4);
   }
+  return points;
+}
 
-  TEST(PrintedText, WithAMinimumEveryTextPrintsAtItOrJustAbove) {
-    const struct {
-      const char* sheet;
-      const char* width;
-      double smallest, largest;  // without a minimum: the labels, the title
-    } cases[] = {
-        {"A5", "85", 1.790, 2.754},  // the labels' 13 px ems and the title's 20
-        {"A5", "170", 3.580, 5.507},
-        {"A4", "85", 1.263, 1.943},
-        {"A4", "170", 2.526, 3.886},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.sheet << " sheet at " << c.width << " mm");
-      const MainForm plain = DrawnSheet({"--sheet", c.sheet, "--width", c.width});
-      const std::vector<double> sizes = PrintedTextSizes(plain);
-      ASSERT_GE(sizes.size(), 30u) << "labels, legend rows, title";
-      EXPECT_NEAR(*std::min_element(sizes.begin(), sizes.end()), c.smallest, 0.001);
-      EXPECT_NEAR(*std::max_element(sizes.begin(), sizes.end()), c.largest, 0.001);
+TEST(PrintedText, WithAMinimumEveryTextPrintsAtItOrJustAbove) {
+  const struct {
+    const char* sheet;
+    const char* width;
+    double smallest, largest;  // without a minimum: the labels, the title
+  } cases[] = {
+      {"A5", "85", 1.790, 2.754},  // the labels' 13 px ems and the title's 20
+      {"A5", "170", 3.580, 5.507},
+      {"A4", "85", 1.263, 1.943},
+      {"A4", "170", 2.526, 3.886},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sheet << " sheet at " << c.width << " mm");
+    const MainForm plain = DrawnSheet({"--sheet", c.sheet, "--width", c.width});
+    const std::vector<double> sizes = PrintedTextSizes(plain);
+    ASSERT_GE(sizes.size(), 30u) << "labels, legend rows, title";
+    EXPECT_NEAR(*std::min_element(sizes.begin(), sizes.end()), c.smallest, 0.001);
+    EXPECT_NEAR(*std::max_element(sizes.begin(), sizes.end()), c.largest, 0.001);
 
-      const MainForm readable =
-          DrawnSheet({"--sheet", c.sheet, "--width", c.width, "--min-text", "6"});
-      const std::vector<double> grown = PrintedTextSizes(readable);
-      ASSERT_GE(grown.size(), 20u) << "some labels are left out, the rest stay";
-      for (const double points : grown) {
-        EXPECT_GE(points, 6);
-        EXPECT_LT(points, 6.4) << "no larger than the next size up";
-      }
+    const MainForm readable =
+        DrawnSheet({"--sheet", c.sheet, "--width", c.width, "--min-text", "6"});
+    const std::vector<double> grown = PrintedTextSizes(readable);
+    ASSERT_GE(grown.size(), 20u) << "some labels are left out, the rest stay";
+    for (const double points : grown) {
+      EXPECT_GE(points, 6);
+      EXPECT_LT(points, 6.4) << "no larger than the next size up";
     }
   }
+}
 
-  INSTANTIATE_TEST_SUITE_P(
-      Sheets, VectorPictures,
-      testing::Values(
-          SheetCase{"default_settings_800px", {"--sheet", "800"}},
-          SheetCase{"readable_at_85mm", {"--sheet", "800", "--width", "85", "--min-text", "6"}},
-          SheetCase{
-              "zoomed_mesh3_admin",
-              {"--sheet", "A6", "--admin", "--lines", "3", "--lat", "35,37", "--lon", "138,141"}},
-          SheetCase{"profiles", {"--type", "2", "--sheet", "A6"}}),
-      [](const testing::TestParamInfo<SheetCase>& param_info) {
-        return std::string(param_info.param.name);
-      });
+INSTANTIATE_TEST_SUITE_P(Sheets, VectorPictures,
+                         testing::Values(SheetCase{"default_settings_800px", {"--sheet", "800"}},
+                                         SheetCase{"readable_at_85mm",
+                                                   {"--sheet", "800", "--width", "85", "--min-text",
+                                                    "6"}},
+                                         SheetCase{"zoomed_mesh3_admin",
+                                                   {"--sheet", "A6", "--admin", "--lines", "3",
+                                                    "--lat", "35,37", "--lon", "138,141"}},
+                                         SheetCase{"profiles", {"--type", "2", "--sheet", "A6"}}),
+                         [](const testing::TestParamInfo<SheetCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zelkov

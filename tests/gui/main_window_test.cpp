@@ -525,7 +525,7 @@ TEST_F(Window, TabGoesLeftToRightAndTopToBottomAndReachesEveryControl) {
   for (const char* name :
        {"EditMapTitle", "ShowTitle", "BtnGetIniFile", "MapColorBtn", "WCoastLine", "SubColorBtn",
         "WAdminLine", "MshColorBtn", "WMeshLine", "IsMapFrame", "EditGY1", "EditGY2", "EditWLat",
-        "EditGX1", "EditWEle", "QuitBtn", "DrawMapBtn"}) {
+        "EditGX1", "EditWEle", "EditWidthMm", "QuitBtn", "DrawMapBtn"}) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), name), visited.end()) << name;
   }
   // Space on a width toggle and Enter on a colour button work as clicks.
