@@ -58,7 +58,7 @@ void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path) {
   SaveTiff(
       base.Width(), base.Height(), MergedRows(sheet.layers),
       {sheet.PixelsPerMm() * 25.4, sheet.vector.black_k ? TiffColours::kCmyk : TiffColours::kRgb},
-      path);
+      path, sheet.layers.executor());
 }
 
 void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path) {

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "export/image_io.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +33,11 @@ Raster Sheet() {
   }
   r.SetPixel(20, 15, kGrey);
   return r;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 RgbRowSource RowsOf(const Raster& r) {
@@ -152,6 +159,16 @@ TEST(TiffWriter, ATallSheetGoesInManyStripsAndComesBackWhole) {
   std::unique_ptr<TIFF, TiffCloser> t(TIFFOpen(path.c_str(), "r"));
   ASSERT_TRUE(t);
   EXPECT_EQ(TIFFNumberOfStrips(t.get()), 300u / 8 + 1);
+  // The strips are compressed in bands on the executor's threads: the file
+  // is the same bytes on any number of them, however the bands fall.
+  Executor one(1);
+  const std::vector<std::uint8_t> once = EncodeTiff(r.Width(), r.Height(), RowsOf(r), {}, one);
+  EXPECT_TRUE(ReadAll(path) == std::string(once.begin(), once.end()));
+  for (const int threads : {2, 16, 16}) {
+    Executor executor(threads);
+    EXPECT_TRUE(EncodeTiff(r.Width(), r.Height(), RowsOf(r), {}, executor) == once)
+        << threads << " threads";
+  }
 }
 
 TEST(TiffWriter, FailuresNameTheFileAndKeepTheOldOne) {
