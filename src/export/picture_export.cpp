@@ -15,8 +15,8 @@
 namespace zelkov {
 
 Raster MergeLayers(const Layers& layers) {
-  Canvas target(layers.CanvasM.Width(), layers.CanvasM.Height());
-  target.CopyAnd(layers.CanvasM.Pixels());
+  Canvas target(layers.Base().Width(), layers.Base().Height());
+  target.CopyAnd(layers.Base().Pixels());
   target.CopyAnd(layers.CanvasP.Pixels());
   return std::move(target.Pixels());
 }
@@ -26,9 +26,13 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 }
 
 void SavePicturePng(const Layers& layers, const std::string& path) {
+  SavePicturePng(layers, path, PngReuse{});
+}
+
+void SavePicturePng(const Layers& layers, const std::string& path, const PngReuse& reuse) {
   // Each row of the merge is made as the encoder asks for it, so the merged
   // sheet never exists as a whole.
-  const Raster& base = layers.CanvasM.Pixels();
+  const Raster& base = layers.Base().Pixels();
   const Raster& plot = layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
@@ -38,7 +42,15 @@ void SavePicturePng(const Layers& layers, const std::string& path) {
     ToRgbAnd(b, plot.Row(y), overlap_width, rgb);
     ToRgb(b + overlap_width, base.Width() - overlap_width, rgb + 3 * overlap_width);
   };
-  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel, layers.executor());
+  WritePng(base.Width(), base.Height(), rows, path, kPictureCompressionLevel, layers.executor(),
+           reuse);
+}
+
+PngBands BasePngBands(const Raster& base, Executor& executor) {
+  return KeepPngBands(
+      base.Width(), base.Height(),
+      [&](int y, std::uint8_t* rgb) { ToRgb(base.Row(y), base.Width(), rgb); },
+      kPictureCompressionLevel, executor);
 }
 
 void SavePictureEmf(const Layers& layers, const std::string& path) {
@@ -48,7 +60,7 @@ void SavePictureEmf(const Layers& layers, const std::string& path) {
   // merged sheet too.
   // Its rows are made as the writer asks for them, as MergeLayers would make
   // them, so the merged sheet never exists as a whole.
-  const Raster& base = layers.CanvasM.Pixels();
+  const Raster& base = layers.Base().Pixels();
   const Raster& plot = layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
@@ -77,13 +89,13 @@ void RequireShapes(const Layers& layers, const std::string& path) {
 void SavePicturePdf(const Layers& layers, const std::string& path,
                     const VectorPictureOptions& options) {
   RequireShapes(layers, path);
-  WritePdf(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path, PdfOptions{options.black_k});
+  WritePdf(layers.Base().Drawing(), layers.CanvasP.Drawing(), path, PdfOptions{options.black_k});
 }
 
 void SavePictureSvg(const Layers& layers, const std::string& path,
                     const VectorPictureOptions& options) {
   RequireShapes(layers, path);
-  WriteSvg(layers.CanvasM.Drawing(), layers.CanvasP.Drawing(), path,
+  WriteSvg(layers.Base().Drawing(), layers.CanvasP.Drawing(), path,
            SvgOptions{options.svg_text_as_paths});
 }
 
@@ -108,7 +120,7 @@ bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
     const Layers& layers = form.layers;
     ui.SetClipboardSheet(MergeLayers(layers),
                          layers.KeepsShapes()
-                             ? SvgDocument(layers.CanvasM.Drawing(), layers.CanvasP.Drawing())
+                             ? SvgDocument(layers.Base().Drawing(), layers.CanvasP.Drawing())
                              : std::string());
     return true;
   }

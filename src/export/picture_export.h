@@ -5,6 +5,7 @@
 
 #include "draw/raster.h"
 #include "export/picture_formats.h"
+#include "export/png_encoder.h"
 #include "model/layers.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
@@ -30,6 +31,12 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 // beside `path` that replaces it only once complete; a failure leaves an
 // existing file as it was and throws UserError naming `path` and the reason.
 void SavePicturePng(const Layers& layers, const std::string& path);
+// The same taking the bands of `reuse` where its rows are those of another
+// sheet (see EncodePng).
+void SavePicturePng(const Layers& layers, const std::string& path, const PngReuse& reuse);
+// The PNG bands of the sheet of `base` alone, for SavePicturePng of sheets
+// drawn over it, whose rows are the base's wherever the plot layer is white.
+PngBands BasePngBands(const Raster& base, Executor& executor);
 void SavePictureEmf(const Layers& layers, const std::string& path);
 // The same sheet as vector pictures: the shapes, paths and texts the layers
 // were drawn with, the base map's lines over the plot layer (see WritePdf,

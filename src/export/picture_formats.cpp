@@ -86,8 +86,8 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 }  // namespace
 
 SheetToWrite SheetOf(const Layers& layers, const MapState* projection) {
-  const int width = layers.CanvasM.Width();
-  const int height = layers.CanvasM.Height();
+  const int width = layers.Base().Width();
+  const int height = layers.Base().Height();
   constexpr double kMmPerPixel = 25.4 / kVectorDpi;
   return {layers, projection, width, height, width * kMmPerPixel, height * kMmPerPixel, {}};
 }
