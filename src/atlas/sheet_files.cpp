@@ -113,15 +113,16 @@ void WriteFilesTogether(const std::vector<std::pair<std::string, std::string>>& 
     for (const auto& s : staged) Remove(s.first);
   };
   for (const auto& [path, bytes] : files) {
-    RequireReplaceable(path);
-    const std::string target = Target(path);
-    const std::string hidden = StagingBeside(target);
-    staged.emplace_back(hidden, target);
+    std::string hidden;
     try {
+      RequireReplaceable(path);
+      const std::string target = Target(path);
+      hidden = StagingBeside(target);
+      staged.emplace_back(hidden, target);
       WriteFileAtomically(hidden, bytes);
     } catch (const UserError& e) {
       remove_staged();
-      throw UserError(Renamed(e.what(), hidden, path));
+      throw UserError(hidden.empty() ? e.what() : Renamed(e.what(), hidden, path));
     }
   }
   for (std::size_t i = 0; i < staged.size(); ++i) {
