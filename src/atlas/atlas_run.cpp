@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "app/draw_map.h"
@@ -246,16 +247,17 @@ class Workers {
   Workers(SheetRun& run, SheetQueue& queue, std::size_t count, int threads,
           std::vector<AtlasSheet>& sheets, std::vector<PlacedSheet>& placed)
       : queue_(queue) {
-    try {
-      for (std::size_t i = 0; i < count; ++i) {
+    // Fewer workers where no more threads can be had (a memory limit).
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
         threads_.emplace_back(RunWorker, std::ref(run), std::ref(queue), threads, std::ref(sheets),
                               std::ref(placed));
+      } catch (const std::system_error& e) {
+        if (threads_.empty())
+          throw UserError(std::string("描画のスレッドを始められません: ") + e.what());
+        break;
       }
-    } catch (...) {
-      Join();
-      throw;
     }
-    if (threads_.empty()) throw UserError("描画のスレッドを始められません");
   }
   ~Workers() { Join(); }
   Workers(const Workers&) = delete;

@@ -150,6 +150,11 @@ int RunAtlasCommand(std::span<const std::string> args) {
   } catch (const std::bad_alloc&) {
     ui.ShowMessage("メモリが足りないため止めました", "エラー", MessageKind::kError);
     return 1;
+  } catch (const std::exception& e) {
+    // What the system refused (a thread, a file) ends the atlas with its
+    // reason, its scratch removed, rather than aborting.
+    ui.ShowMessage(std::string("止めました: ") + e.what(), "エラー", MessageKind::kError);
+    return 1;
   }
 }
 

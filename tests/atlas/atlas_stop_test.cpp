@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,37 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
     CheckFolder(dir.path() / "out", start, false);
   }
   EXPECT_GT(left_scratch, 0) << "no kill came while the atlas had scratch";
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // its shadow memory needs more than any limit here
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Out of memory (a limit on the process's address space) while sheets are
+// drawn: a message, exit status 1, and the scratch removed, never an abort.
+// (Far lower limits reach the system's own libraries, which do not all
+// survive it: fontconfig's start-up can crash at 300 MB.)
+TEST(AtlasStop, RunningOutOfMemoryIsAMessageAndACleanStop) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+  TempDir dir;
+  const fs::path tmp = dir.path() / "tmp";
+  fs::create_directories(tmp);
+  dir.Write("t.csv", Table(0));
+  for (const int megabytes : {900}) {
+    const std::string command =
+        "ulimit -v " + std::to_string(megabytes * 1000) + "; cd '" + dir.path().string() +
+        "' && TMPDIR='" + tmp.string() +
+        "' exec " ZELKOV_CLI
+        " atlas --threads 16 --jobs 16 --data t.csv --by species --sheet A4 -o 'out/{key}.png' "
+        ">/dev/null 2>err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << megabytes << " MB: " << status;
+    EXPECT_NE(Read(dir.path() / "err.txt").find("メモリが足りない"), std::string::npos)
+        << megabytes << " MB: " << Read(dir.path() / "err.txt");
+    EXPECT_TRUE(fs::is_empty(tmp)) << megabytes << " MB";
+  }
 }
 
 }  // namespace
