@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <random>
@@ -254,6 +255,35 @@ TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
 // A kill -9 of the atlas leaves its scratch and maybe a hidden file; the
 // next atlas removes them once it starts, whether it then ends or is
 // stopped, and the folder never shows a small picture of another sheet.
+// What a kill -9 left: pictures that cannot be read, the scratch folder,
+// hidden files of the atlas and of AtomicFile, and the index found.
+struct Leftovers {
+  int corrupt = 0, scratch = 0, staged = 0, atomic = 0;
+  std::map<std::string, int> indexes;
+};
+
+void Survey(const fs::path& out, const fs::path& tmp, Leftovers& found) {
+  found.scratch += fs::is_empty(tmp) ? 0 : 1;
+  for (const fs::path& folder : {out, out / "thumbs"}) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (OfTheAtlas(name)) {
+        ++found.staged;
+      } else if (name[0] == '.') {
+        ++found.atomic;
+      } else if (e.path().extension() == ".png") {
+        try {
+          ReadImage(e.path().string());
+        } catch (const std::exception&) {
+          ++found.corrupt;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(found.corrupt, 0) << "a picture that cannot be read";
+}
+
 TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
   TempDir dir;
   const fs::path tmp = dir.path() / "tmp";
@@ -261,7 +291,11 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
   const auto span = TimeOneAtlas(dir, tmp);
   std::mt19937 random(54321);
   int left_scratch = 0;
-  for (int run = 1; run <= 12; ++run) {
+  // ZELKOV_KILL_RUNS asks for a longer loop, with a count of what was left.
+  const char* asked = std::getenv("ZELKOV_KILL_RUNS");
+  const int runs = asked ? std::atoi(asked) : 12;
+  Leftovers found;
+  for (int run = 1; run <= runs; ++run) {
     dir.Write("t.csv", Table(run));
     auto start = Now(dir);
     const pid_t killed = StartAtlas(dir, tmp);
@@ -269,7 +303,8 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
     ::kill(-killed, SIGKILL);
     Wait(killed);
     left_scratch += fs::is_empty(tmp) ? 0 : 1;
-    CheckFolder(dir.path() / "out", start, true);
+    Survey(dir.path() / "out", tmp, found);
+    ++found.indexes[CheckFolder(dir.path() / "out", start, true)];
 
     dir.Write("t.csv", Table(100 + run));
     start = Now(dir);
@@ -285,6 +320,12 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
     CheckFolder(dir.path() / "out", start, false);
   }
   EXPECT_GT(left_scratch, 0) << "no kill came while the atlas had scratch";
+  if (asked) {
+    std::cout << runs << " kills: " << found.corrupt << " pictures unreadable, scratch left "
+              << found.scratch << " times, hidden atlas files " << found.staged
+              << ", hidden AtomicFile files " << found.atomic
+              << "; folders: " << ::testing::PrintToString(found.indexes) << "\n";
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
