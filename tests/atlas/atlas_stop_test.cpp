@@ -35,6 +35,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSpecies = 40;
 
+// A sanitizer's build runs the command several times slower: fewer runs
+// there, which still reach every step.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kSignalRuns = kSanitized ? 9 : 36;
+constexpr int kKillRuns = kSanitized ? 4 : 12;
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -231,12 +241,19 @@ TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
   std::mt19937 random(12345);
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   std::map<std::string, int> seen;
-  for (int run = 1; run <= 36; ++run) {
+  for (int run = 1; run <= kSignalRuns; ++run) {
     const int sig = signals[run % 3];
     dir.Write("t.csv", Table(run));
     const auto start = Now(dir);
     const pid_t pid = StartAtlas(dir, tmp);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % span.count()));
+    // Half the runs are stopped anywhere from the start, the others while
+    // they draw, whatever the start-up costs in this build.
+    if (run % 2) {
+      WaitForASheet(dir.path() / "out", start, pid);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() / 4)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % span.count()));
+    }
     ::kill(pid, sig);
     const int status = Wait(pid);
     const bool stopped = WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig;
@@ -249,7 +266,7 @@ TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
     ++seen[CheckFolder(dir.path() / "out", start, false) + (stopped ? ", stopped" : "")];
   }
   // The runs were stopped at many points, not all before or after the work.
-  EXPECT_GE(seen["index of this run, stopped"], 5) << ::testing::PrintToString(seen);
+  EXPECT_GE(seen["index of this run, stopped"], kSignalRuns / 4) << ::testing::PrintToString(seen);
 }
 
 // A kill -9 of the atlas leaves its scratch and maybe a hidden file; the
@@ -293,7 +310,7 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
   int left_scratch = 0;
   // ZELKOV_KILL_RUNS asks for a longer loop, with a count of what was left.
   const char* asked = std::getenv("ZELKOV_KILL_RUNS");
-  const int runs = asked ? std::atoi(asked) : 12;
+  const int runs = asked ? std::atoi(asked) : kKillRuns;
   Leftovers found;
   for (int run = 1; run <= runs; ++run) {
     dir.Write("t.csv", Table(run));
@@ -328,18 +345,12 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;  // its shadow memory needs more than any limit here
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Out of memory (a limit on the process's address space) while sheets are
 // drawn: a message, exit status 1, and the scratch removed, never an abort.
 // (Far lower limits reach the system's own libraries, which do not all
 // survive it: fontconfig's start-up can crash at 300 MB.)
 TEST(AtlasStop, RunningOutOfMemoryIsAMessageAndACleanStop) {
-  if (kSanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory needs more than the limit";
   TempDir dir;
   const fs::path tmp = dir.path() / "tmp";
   fs::create_directories(tmp);
