@@ -273,13 +273,14 @@ TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
 // next atlas removes them once it starts, whether it then ends or is
 // stopped, and the folder never shows a small picture of another sheet.
 // What a kill -9 left: pictures that cannot be read, the scratch folder,
-// hidden files of the atlas and of AtomicFile, and the index found.
+// hidden files of the atlas and those of AtomicFile that this run left,
+// and the index found.
 struct Leftovers {
   int corrupt = 0, scratch = 0, staged = 0, atomic = 0;
   std::map<std::string, int> indexes;
 };
 
-void Survey(const fs::path& out, const fs::path& tmp, Leftovers& found) {
+void Survey(const fs::path& out, const fs::path& tmp, fs::file_time_type start, Leftovers& found) {
   found.scratch += fs::is_empty(tmp) ? 0 : 1;
   for (const fs::path& folder : {out, out / "thumbs"}) {
     if (!fs::exists(folder)) continue;
@@ -288,7 +289,7 @@ void Survey(const fs::path& out, const fs::path& tmp, Leftovers& found) {
       if (OfTheAtlas(name)) {
         ++found.staged;
       } else if (name[0] == '.') {
-        ++found.atomic;
+        found.atomic += ChangedSince(e.path(), start) ? 1 : 0;
       } else if (e.path().extension() == ".png") {
         try {
           ReadImage(e.path().string());
@@ -320,7 +321,7 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
     ::kill(-killed, SIGKILL);
     Wait(killed);
     left_scratch += fs::is_empty(tmp) ? 0 : 1;
-    Survey(dir.path() / "out", tmp, found);
+    Survey(dir.path() / "out", tmp, start, found);
     ++found.indexes[CheckFolder(dir.path() / "out", start, true)];
 
     dir.Write("t.csv", Table(100 + run));
