@@ -205,22 +205,32 @@ fs::file_time_type Now(const TempDir& dir) {
   return fs::last_write_time(dir.Write("now", ""));
 }
 
-// Waits until the atlas of `pid` has put a sheet in place or ended.
-void WaitForASheet(const fs::path& out, fs::file_time_type start, pid_t pid) {
+// Waits until `ready()` or the process `pid` has ended (left to be waited
+// for), at most 30 s.
+template <class Ready>
+void WaitFor(const Ready& ready, pid_t pid) {
   const auto until = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < until) {
+  while (Clock::now() < until && !ready()) {
     siginfo_t info = {};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid) {
-      return;  // it has ended, and is left to be waited for
+      return;
     }
-    if (fs::exists(out)) {
-      for (const auto& e : fs::directory_iterator(out)) {
-        if (e.path().extension() == ".png" && ChangedSince(e.path(), start)) return;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+// Waits until the atlas of `pid` has put a sheet in place or ended.
+void WaitForASheet(const fs::path& out, fs::file_time_type start, pid_t pid) {
+  WaitFor(
+      [&] {
+        if (!fs::exists(out)) return false;
+        for (const auto& e : fs::directory_iterator(out)) {
+          if (e.path().extension() == ".png" && ChangedSince(e.path(), start)) return true;
+        }
+        return false;
+      },
+      pid);
 }
 
 // How long an atlas of the table takes here, to stop it anywhere within.
@@ -317,7 +327,13 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
     dir.Write("t.csv", Table(run));
     auto start = Now(dir);
     const pid_t killed = StartAtlas(dir, tmp);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % span.count()));
+    // Half the kills come anywhere, the others once the scratch is made.
+    if (run % 2) {
+      WaitFor([&] { return !fs::is_empty(tmp); }, killed);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() / 8)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % span.count()));
+    }
     ::kill(-killed, SIGKILL);
     Wait(killed);
     left_scratch += fs::is_empty(tmp) ? 0 : 1;
