@@ -191,8 +191,15 @@ std::string CheckFolder(const fs::path& out, fs::file_time_type start, bool hidd
   return fs::exists(csv) ? "the old index" : "no index";
 }
 
+// No scratch, and no process of the atlas's group that goes on running
+// (one that is ending may take a moment: a sanitizer's leak check at exit
+// runs in a helper task of its own).
 void ExpectNothingLeft(const fs::path& tmp, pid_t group) {
   EXPECT_TRUE(fs::is_empty(tmp)) << "scratch left in TMPDIR";
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  while (!(::kill(-group, 0) == -1 && errno == ESRCH) && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   errno = 0;
   EXPECT_TRUE(::kill(-group, 0) == -1 && errno == ESRCH) << "a process of the atlas still runs";
 }
