@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "atlas/sheet_files.h"
 #include "atlas/sheet_names.h"
+#include "atlas/thumbnail.h"
 #include "data/table_text.h"
-#include "export/image_io.h"
-#include "platform/atomic_file.h"
 #include "text/markup_escape.h"
 
 namespace zelkov {
@@ -26,38 +26,6 @@ std::size_t Skipped(const AtlasSheet& s) {
 }
 
 }  // namespace
-
-void WriteThumbnail(const Raster& sheet, const std::string& path) {
-  if (sheet.Empty()) return;
-  const int w = std::min(kThumbnailWidth, sheet.Width());
-  const int h =
-      std::max(1, static_cast<int>(static_cast<long long>(sheet.Height()) * w / sheet.Width()));
-  Raster small(w, h);
-  for (int y = 0; y < h; ++y) {
-    const int y0 = static_cast<int>(static_cast<long long>(y) * sheet.Height() / h);
-    const int y1 =
-        std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * sheet.Height() / h));
-    for (int x = 0; x < w; ++x) {
-      const int x0 = static_cast<int>(static_cast<long long>(x) * sheet.Width() / w);
-      const int x1 =
-          std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * sheet.Width() / w));
-      unsigned long long sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy) {
-        const Color* row = sheet.Row(sy);
-        for (int sx = x0; sx < x1; ++sx) {
-          sum[0] += row[sx] & 0xFF;
-          sum[1] += (row[sx] >> 8) & 0xFF;
-          sum[2] += (row[sx] >> 16) & 0xFF;
-        }
-      }
-      const auto n =
-          static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
-      small.Row(y)[x] =
-          static_cast<Color>((sum[0] / n) | ((sum[1] / n) << 8) | ((sum[2] / n) << 16));
-    }
-  }
-  WritePng(small, path, 6);
-}
 
 std::string HtmlText(const std::string& text) {
   std::string out;
@@ -106,7 +74,6 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
                        SpreadsheetTextField(s.ok ? RelativeTo(folder, s.path) : ""),
                        SpreadsheetTextField(s.message), s.beyond_sixth_group);
   }
-  WriteFileAtomically((fs::path(folder) / "index.csv").string(), csv);
 
   std::string html = fmt::format(
       "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -139,7 +106,15 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
     }
   }
   html += "</div>\n</body>\n</html>\n";
-  WriteFileAtomically((fs::path(folder) / "index.html").string(), html);
+  WriteFilesTogether({{(fs::path(folder) / "index.html").string(), html},
+                      {(fs::path(folder) / "index.csv").string(), csv}});
+}
+
+void RemoveAtlasIndexes(const std::string& folder) {
+  for (const char* name : {"index.csv", "index.html"}) {
+    std::error_code ec;
+    fs::remove(fs::path(folder) / name, ec);
+  }
 }
 
 }  // namespace zelkov

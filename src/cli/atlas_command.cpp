@@ -13,6 +13,7 @@
 #include "export/picture_formats.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/stop_signals.h"
 #include "settings/set_parameter.h"
 
 namespace zelkov {
@@ -105,6 +106,9 @@ int RunAtlasCommand(std::span<const std::string> args) {
     std::cout << CommandHelp(app);
     return 0;
   }
+  // Ctrl-C, a hang-up or a kill ends the atlas cleanly: no sheet is left
+  // half in place, the scratch goes, and the index lists what was done.
+  const StopSignals stop;
   CliUi ui;
   try {
     MainForm form;
@@ -115,15 +119,26 @@ int RunAtlasCommand(std::span<const std::string> args) {
     job.pattern = o.pattern;
     job.table = UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
     ProgressLine progress;
-    const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job, std::ref(progress));
+    const std::vector<AtlasSheet> sheets =
+        stop.Requested() ? std::vector<AtlasSheet>()
+                         : RunAtlas(form, ui, job, std::ref(progress), &stop.Requested());
     for (const std::string& warning : form.warnings) {
       ui.ShowMessage(warning, "警告", MessageKind::kWarning);
     }
-    int failed = 0;
+    int failed = 0, cancelled = 0;
     for (const AtlasSheet& s : sheets) {
       if (s.ok) continue;
       ++failed;
+      if (stop.Requested() && s.message == "取り消しました") {
+        ++cancelled;
+        continue;
+      }
       ui.ShowMessage(s.key + ": " + s.message, "エラー", MessageKind::kError);
+    }
+    if (stop.Requested()) {
+      std::cerr << "zelkov atlas: シグナル " << stop.Signal() << " で止めました ("
+                << sheets.size() - failed << " 枚を描き, " << cancelled << " 枚を取り消しました)\n";
+      return stop.ExitStatus();
     }
     std::cerr << "zelkov atlas: " << sheets.size() - failed << " 枚を描きました"
               << (failed ? ", " + std::to_string(failed) + " 枚は描けませんでした" : "") << " ("
@@ -131,6 +146,14 @@ int RunAtlasCommand(std::span<const std::string> args) {
     return failed ? 1 : 0;
   } catch (const UserError& e) {
     ui.ShowMessage(e.what(), "エラー", MessageKind::kError);
+    return stop.Requested() ? stop.ExitStatus() : 1;
+  } catch (const std::bad_alloc&) {
+    ui.ShowMessage("メモリが足りないため止めました", "エラー", MessageKind::kError);
+    return 1;
+  } catch (const std::exception& e) {
+    // What the system refused (a thread, a file) ends the atlas with its
+    // reason, its scratch removed, rather than aborting.
+    ui.ShowMessage(std::string("止めました: ") + e.what(), "エラー", MessageKind::kError);
     return 1;
   }
 }

@@ -503,7 +503,8 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1
 constexpr PngFilter kPngFilter = PngFilter::kNone;
 
 void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
-              int compression_level, Executor& executor, std::uint32_t pixels_per_metre) {
+              int compression_level, Executor& executor, std::uint32_t pixels_per_metre,
+              const PngReuse& reuse) {
   if (width <= 0 || height <= 0) {
     throw UserError(CannotWriteMessage(path) + ": 画像に画素がありません（" +
                     std::to_string(width) + " × " + std::to_string(height) + "）");
@@ -512,8 +513,13 @@ void WritePng(int width, int height, const RgbRowSource& rows, const std::string
   EncodePng(
       width, height, rows, compression_level, kPngFilter,
       [&](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor,
-      pixels_per_metre);
+      pixels_per_metre, reuse);
   temp.Commit();
+}
+
+PngBands KeepPngBands(int width, int height, const RgbRowSource& rows, int compression_level,
+                      Executor& executor) {
+  return PngBands(width, height, rows, compression_level, kPngFilter, executor);
 }
 
 void WritePng(const Raster& raster, const std::string& path, int compression_level) {

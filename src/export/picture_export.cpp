@@ -17,8 +17,8 @@
 namespace zelkov {
 
 Raster MergeLayers(const Layers& layers) {
-  Canvas target(layers.CanvasM.Width(), layers.CanvasM.Height());
-  target.CopyAnd(layers.CanvasM.Pixels());
+  Canvas target(layers.Base().Width(), layers.Base().Height());
+  target.CopyAnd(layers.Base().Pixels());
   target.CopyAnd(layers.CanvasP.Pixels());
   return std::move(target.Pixels());
 }
@@ -32,7 +32,7 @@ namespace {
 // The merged sheet's rows as the encoders ask for them, so that it never
 // exists as a whole.
 RgbRowSource MergedRows(const Layers& layers) {
-  const Raster& base = layers.CanvasM.Pixels();
+  const Raster& base = layers.Base().Pixels();
   const Raster& plot = layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
@@ -47,14 +47,25 @@ RgbRowSource MergedRows(const Layers& layers) {
 }  // namespace
 
 void WriteSheetPng(const SheetToWrite& sheet, const std::string& path) {
-  const Raster& base = sheet.layers.CanvasM.Pixels();
+  WriteSheetPng(sheet, path, PngReuse{});
+}
+
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path, const PngReuse& reuse) {
+  const Raster& base = sheet.layers.Base().Pixels();
   WritePng(base.Width(), base.Height(), MergedRows(sheet.layers), path, kPictureCompressionLevel,
            sheet.layers.executor(),
-           static_cast<std::uint32_t>(std::lround(sheet.PixelsPerMm() * 1000)));
+           static_cast<std::uint32_t>(std::lround(sheet.PixelsPerMm() * 1000)), reuse);
+}
+
+PngBands BasePngBands(const Raster& base, Executor& executor) {
+  return KeepPngBands(
+      base.Width(), base.Height(),
+      [&](int y, std::uint8_t* rgb) { ToRgb(base.Row(y), base.Width(), rgb); },
+      kPictureCompressionLevel, executor);
 }
 
 void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path) {
-  const Raster& base = sheet.layers.CanvasM.Pixels();
+  const Raster& base = sheet.layers.Base().Pixels();
   SaveTiff(
       base.Width(), base.Height(), MergedRows(sheet.layers),
       {sheet.PixelsPerMm() * 25.4, sheet.vector.black_k ? TiffColours::kCmyk : TiffColours::kRgb},
@@ -68,7 +79,7 @@ void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path) {
   // merged sheet too.
   // Its rows are made as the writer asks for them, as MergeLayers would make
   // them, so the merged sheet never exists as a whole.
-  const Raster& base = sheet.layers.CanvasM.Pixels();
+  const Raster& base = sheet.layers.Base().Pixels();
   const Raster& plot = sheet.layers.CanvasP.Pixels();
   const int overlap_width = std::min(base.Width(), plot.Width());
   const int overlap_height = std::min(base.Height(), plot.Height());
@@ -96,13 +107,13 @@ void RequireShapes(const Layers& layers, const std::string& path) {
 
 void WriteSheetPdf(const SheetToWrite& sheet, const std::string& path) {
   RequireShapes(sheet.layers, path);
-  WritePdf(sheet.layers.CanvasM.Drawing(), sheet.layers.CanvasP.Drawing(), path,
+  WritePdf(sheet.layers.Base().Drawing(), sheet.layers.CanvasP.Drawing(), path,
            PdfOptions{sheet.vector.black_k, sheet.page});
 }
 
 void WriteSheetSvg(const SheetToWrite& sheet, const std::string& path) {
   RequireShapes(sheet.layers, path);
-  WriteSvg(sheet.layers.CanvasM.Drawing(), sheet.layers.CanvasP.Drawing(), path,
+  WriteSvg(sheet.layers.Base().Drawing(), sheet.layers.CanvasP.Drawing(), path,
            SvgOptions{sheet.vector.svg_text_as_paths, sheet.page});
 }
 
@@ -146,7 +157,7 @@ bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target) {
     const Layers& layers = form.layers;
     ui.SetClipboardSheet(MergeLayers(layers),
                          layers.KeepsShapes()
-                             ? SvgDocument(layers.CanvasM.Drawing(), layers.CanvasP.Drawing())
+                             ? SvgDocument(layers.Base().Drawing(), layers.CanvasP.Drawing())
                              : std::string());
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include "draw/raster.h"
 #include "export/picture_formats.h"
+#include "export/png_encoder.h"
 #include "model/layers.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
@@ -34,6 +35,12 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 // complete; a failure leaves an existing file as it was and throws UserError
 // naming `path` and the reason.
 void WriteSheetPng(const SheetToWrite& sheet, const std::string& path);
+// The same taking the bands of `reuse` where its rows are those of another
+// sheet (see EncodePng).
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path, const PngReuse& reuse);
+// The PNG bands of the sheet of `base` alone, for WriteSheetPng of sheets
+// drawn over it, whose rows are the base's wherever the plot layer is white.
+PngBands BasePngBands(const Raster& base, Executor& executor);
 void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path);
 void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path);
 // The same sheet as vector pictures on the sheet's page: the shapes, paths

@@ -83,8 +83,8 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 }  // namespace
 
 SheetToWrite SheetOf(const Layers& layers, const MapState* projection, const PrintOptions& print) {
-  const int width = layers.CanvasM.Width();
-  const int height = layers.CanvasM.Height();
+  const int width = layers.Base().Width();
+  const int height = layers.Base().Height();
   const PrintPage sheet = SheetPage(width, height, print.width_mm);
   return {layers,
           projection,

@@ -28,13 +28,19 @@ constexpr std::size_t kWindow = 32768;  // deflate's look-back distance
 constexpr std::size_t kBandBytes = std::size_t{1} << 17;
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
-struct Band {
+}  // namespace
+
+struct PngBands::Band {
   int first_row = 0;
   int end_row = 0;
   Bytes deflated;
   uLong adler = 1;
   std::size_t raw_bytes = 0;
 };
+
+namespace {
+
+using Band = PngBands::Band;
 
 // The filtered rows of the picture, one at a time: the filter type byte,
 // then the filtered pixel bytes.
@@ -110,6 +116,24 @@ struct BandTools {
   }
 };
 
+// The rows before a band that its window is primed with.
+int WindowRows(const Band& band, std::size_t stride) {
+  return static_cast<int>(std::min<std::size_t>((kWindow + stride - 1) / stride,
+                                                static_cast<std::size_t>(band.first_row)));
+}
+
+// Whether no row that the band's bytes depend on differs: its own, those of
+// its window, and for the up filter the row before them.
+bool Unchanged(const Band& band, std::size_t stride, PngFilter filter,
+               const std::vector<std::uint8_t>& differs) {
+  const int up = filter == PngFilter::kUp ? 1 : 0;
+  const int from = std::max(0, band.first_row - WindowRows(band, stride) - up);
+  for (int y = from; y < band.end_row; ++y) {
+    if (differs[static_cast<std::size_t>(y)]) return false;
+  }
+  return true;
+}
+
 void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, PngFilter filter,
                   bool last) {
   RowFilter filtered(width, rows, filter);
@@ -119,8 +143,7 @@ void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, Pn
   if (band.first_row > 0) {
     // The bytes just before the band, which the decoder's window holds when
     // it reaches the band.
-    const int back = static_cast<int>(std::min<std::size_t>(
-        (kWindow + stride - 1) / stride, static_cast<std::size_t>(band.first_row)));
+    const int back = WindowRows(band, stride);
     Bytes& window = tools.window;
     window.clear();
     window.reserve(static_cast<std::size_t>(back) * stride);
@@ -184,12 +207,47 @@ void WriteData(const ByteSink& write, const Bytes& bytes) {
 
 }  // namespace
 
+PngBands::PngBands(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
+                   Executor& executor)
+    : width_(width),
+      height_(height),
+      level_(std::clamp(level, 0, 9)),
+      filter_(filter),
+      bands_(PlanBands(width, height)) {
+  const int count = static_cast<int>(bands_.size());
+  executor.RunParallel(count, [&](int i) {
+    CompressBand(bands_[static_cast<std::size_t>(i)], width, rows, level_, filter, i + 1 == count);
+  });
+}
+
+PngBands::~PngBands() = default;
+PngBands::PngBands(PngBands&&) noexcept = default;
+PngBands& PngBands::operator=(PngBands&&) noexcept = default;
+
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write, Executor& executor, std::uint32_t pixels_per_metre) {
+               const ByteSink& write, Executor& executor, std::uint32_t pixels_per_metre,
+               const PngReuse& reuse) {
   level = std::clamp(level, 0, 9);
   std::vector<Band> bands = PlanBands(width, height);
   const int count = static_cast<int>(bands.size());
-  executor.RunParallel(count, [&](int i) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 3 + 1;
+  const PngBands* same = reuse.same;
+  const bool reusable = same && reuse.differs && same->width_ == width && same->height_ == height &&
+                        same->level_ == level && same->filter_ == filter &&
+                        reuse.differs->size() == static_cast<std::size_t>(height);
+  std::vector<const Band*> order(bands.size());
+  std::vector<int> to_compress;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t b = static_cast<std::size_t>(i);
+    if (reusable && Unchanged(bands[b], stride, filter, *reuse.differs)) {
+      order[b] = &same->bands_[b];
+    } else {
+      order[b] = &bands[b];
+      to_compress.push_back(i);
+    }
+  }
+  executor.RunParallel(static_cast<int>(to_compress.size()), [&](int t) {
+    const int i = to_compress[static_cast<std::size_t>(t)];
     CompressBand(bands[static_cast<std::size_t>(i)], width, rows, level, filter, i + 1 == count);
   });
 
@@ -211,9 +269,9 @@ void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFi
   const Bytes start = ZlibHeader(level);
   WriteChunk(write, "IDAT", start.data(), start.size());
   uLong adler = 1;
-  for (const Band& band : bands) {
-    WriteData(write, band.deflated);
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+  for (const Band* band : order) {
+    WriteData(write, band->deflated);
+    adler = adler32_combine(adler, band->adler, static_cast<z_off_t>(band->raw_bytes));
   }
   Bytes check;
   PutU32(check, static_cast<std::uint32_t>(adler));

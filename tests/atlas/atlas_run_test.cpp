@@ -1,6 +1,8 @@
 #include "atlas/atlas_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +99,88 @@ TEST(RunAtlas, NoSheetOrIndexReplacesTheTable) {
                      testing::HasSubstr("と同じファイルです"));
     EXPECT_EQ(Read(table), text);
   }
+}
+
+std::string Species(int count) {
+  std::string csv = "species,period,code\n";
+  for (int r = 0; r < 6; ++r) {
+    for (int s = 0; s < count; ++s) {
+      csv += "sp" + std::to_string(s) + "," + (r % 2 ? "old" : "new") + ",5339" +
+             std::to_string((s + r) % 8) + std::to_string((3 * s + r) % 8) +
+             std::to_string((7 * s + r) % 10) + std::to_string(r) + "\n";
+    }
+  }
+  return csv;
+}
+
+// Sheets drawn side by side on threads, each over the one base layer, come
+// out as those drawn one by one; the form gets its base layer and its
+// editor's text back.
+TEST(RunAtlas, SheetsSideBySideAreTheSheetsOneByOne) {
+  TempDir dir;
+  const std::string table = dir.Write("t.csv", Species(9));
+  MainForm form;
+  StartForm(form, ZELKOV_DATA, "");
+  form.board.SheetSize.Check(0);
+  form.board.GroupColumn = "period";
+  form.editor.Lines = {"53394611"};
+  ScriptedUi ui;
+  std::vector<std::vector<AtlasSheet>> runs;
+  for (const int jobs : {1, 4}) {
+    const AtlasJob job{table, "species", dir.Path("j" + std::to_string(jobs) + "/{key}.png"), false,
+                       jobs};
+    runs.push_back(RunAtlas(form, ui, job));
+    EXPECT_EQ(form.layers.CanvasM.Width(), form.layers.CanvasP.Width());
+    EXPECT_GT(form.layers.CanvasM.Width(), 0);
+    EXPECT_EQ(form.editor.Lines, std::vector<std::string>{"53394611"});
+  }
+  ASSERT_EQ(runs[1].size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    const AtlasSheet& s = runs[1][i];
+    EXPECT_TRUE(s.ok) << s.key << ": " << s.message;
+    EXPECT_EQ(s.groups, 2) << s.key;
+    const std::string name = s.key + ".png";
+    EXPECT_EQ(Read(dir.path() / "j4" / name), Read(dir.path() / "j1" / name)) << name;
+    EXPECT_EQ(Read(dir.path() / "j4" / "thumbs" / name), Read(dir.path() / "j1" / "thumbs" / name))
+        << name;
+  }
+  EXPECT_EQ(Read(dir.path() / "j4" / "index.csv"), Read(dir.path() / "j1" / "index.csv"));
+}
+
+// A disk that takes no more (here a limit on the size of a file): every
+// sheet is listed with the message of its write, none is left half in
+// place, and the index, small enough to fit, is written.
+TEST(RunAtlas, SheetsThatCannotBeWrittenAreListedWithTheReason) {
+  TempDir dir;
+  const std::string table = dir.Write("t.csv", Species(3));
+  MainForm form;
+  StartForm(form, ZELKOV_DATA, "");
+  form.board.SheetSize.Check(0);
+  ScriptedUi ui;
+  const AtlasJob job{table, "species", dir.Path("out/{key}.png"), false, 2};
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{}, small{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  small = saved;
+  small.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+  const std::string csv = Read(dir.path() / "out" / "index.csv");
+  ASSERT_EQ(sheets.size(), 3u);
+  for (const AtlasSheet& s : sheets) {
+    EXPECT_FALSE(s.ok) << s.key;
+    EXPECT_EQ(s.message.rfind(s.path + " に書き込めません: ", 0), 0u) << s.message;
+    EXPECT_NE(csv.find(s.key + ",6,,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(s.message), std::string::npos) << csv;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "out")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"index.csv", "index.html", "thumbs"}));
 }
 
 }  // namespace

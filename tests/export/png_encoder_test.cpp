@@ -147,6 +147,53 @@ TEST(PngEncoder, TheFileIsTheSameBytesEveryTimeOnAnyThreads) {
   }
 }
 
+// A picture that differs from another in some rows, encoded with the bands
+// of the other, is the same bytes as encoded alone, for each filter (the up
+// filter's rows depend on the row above too); rows are asked for only in
+// the bands that differ. Marking rows that are the same as differing only
+// costs time.
+TEST(PngEncoder, BandsOfAPictureThatDiffersInSomeRowsAreTakenAsTheyAre) {
+  const Raster base = Pattern(2480, 700);
+  const auto rows_of = [](const Raster& r) {
+    return [&r](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), r.Width(), rgb); };
+  };
+  const struct {
+    std::vector<int> changed;  // rows painted over
+    const char* why;
+  } cases[] = {
+      {{}, "no row differs: every band is taken"},
+      {{0}, "the first row"},
+      {{350, 351, 352}, "rows inside one band, which its window reaches on to the next"},
+      {{699}, "the last row, in the band that ends the stream"},
+      {{24, 200, 480}, "rows in three bands"},
+  };
+  for (const PngFilter filter : {PngFilter::kNone, PngFilter::kUp}) {
+    const PngBands bands(base.Width(), base.Height(), rows_of(base), 7, filter, ProcessExecutor());
+    for (const auto& c : cases) {
+      Raster sheet = base;
+      std::vector<std::uint8_t> differs(700, 0);
+      for (const int y : c.changed) {
+        for (int x = 100; x < 300; ++x) sheet.Row(y)[x] = 0x102030;
+        differs[y] = 1;
+      }
+      differs[600] = 1;  // the same as the base's, but marked
+      int asked = 0;
+      Bytes reused;
+      EncodePng(
+          sheet.Width(), sheet.Height(),
+          [&](int y, std::uint8_t* rgb) {
+            ++asked;
+            rows_of(sheet)(y, rgb);
+          },
+          7, filter,
+          [&](const std::uint8_t* d, std::size_t n) { reused.insert(reused.end(), d, d + n); },
+          OneThread(), 0, {&bands, &differs});
+      EXPECT_TRUE(reused == Encode(sheet, 7, filter)) << c.why;
+      EXPECT_LT(asked, 700) << c.why;
+    }
+  }
+}
+
 TEST(PngEncoder, AnErrorOfTheRowSourceReachesTheCaller) {
   const auto rows = [](int y, std::uint8_t*) {
     if (y == 500) throw UserError("row 500");
