@@ -334,29 +334,33 @@ std::vector<std::string> DataReader::Warnings() const {
 // it a table. Any text whose first line has tabs and heads such columns is
 // one; a .txt or piped text whose first line has tabs and heads none is no
 // .grd file either.
+FirstLine KindOfFirstLine(std::string_view line, const DataReading& reading) {
+  if (reading.format == DataFormat::kTable) return FirstLine::kTable;
+  std::string ascii;
+  if (StartsWithDigit(line) || IsFullWidthCode(CutComment(line), ascii)) return FirstLine::kGrd;
+  const bool tabs = line.find('\t') != std::string_view::npos;
+  if (reading.format == DataFormat::kGrd && !tabs) return FirstLine::kGrd;
+  if (HeadsTable(Headings(line, DialectOfHeader(line)), reading.columns)) return FirstLine::kTable;
+  return tabs && reading.format == DataFormat::kTableIfHeader ? FirstLine::kTabsWithoutColumns
+                                                              : FirstLine::kGrd;
+}
+
 void DataReader::SniffFirstLine(std::string_view line) {
   sniffed_ = true;
   if (reading_.format == DataFormat::kTable) return;
-  if (StartsWithDigit(line) || IsFullWidthCode(CutComment(line), ascii_)) {
-    reading_.format = DataFormat::kGrd;
-    return;
-  }
-  const bool tabs = line.find('\t') != std::string_view::npos;
-  if (reading_.format == DataFormat::kGrd && !tabs) return;
-  const std::vector<std::string> headings = Headings(line, DialectOfHeader(line));
-  if (HeadsTable(headings, reading_.columns)) {
-    reading_.format = DataFormat::kTable;
-  } else if (tabs && reading_.format == DataFormat::kTableIfHeader) {
+  const FirstLine kind = KindOfFirstLine(line, reading_);
+  if (kind == FirstLine::kTabsWithoutColumns) {
     std::string list;
-    for (const std::string& h : headings) list += (list.empty() ? "" : ", ") + h;
+    for (const std::string& h : Headings(line, DialectOfHeader(line))) {
+      list += (list.empty() ? "" : ", ") + h;
+    }
     throw UserError(fmt::format(
         "{}: タブ区切りの見出し行に、メッシュコードの列 (KEY_CODE, メッシュコード, mesh, "
         "meshcode, code) も緯度・経度の列 (lat, lon, decimalLatitude, decimalLongitude) も"
         "ありません (列: {})",
         LinePlace(where_, static_cast<long long>(line_ + 1)), MessageExcerpt(list)));
-  } else {
-    reading_.format = DataFormat::kGrd;
   }
+  reading_.format = kind == FirstLine::kTable ? DataFormat::kTable : DataFormat::kGrd;
   table_ = reading_.format == DataFormat::kTable;
 }
 

@@ -27,6 +27,7 @@
 #include "export/picture_formats.h"
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
+#include "gui/list_form_dialog.h"
 #include "gui/qt_convert.h"
 
 namespace zelkov {
@@ -163,6 +164,15 @@ std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial
   const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
+}
+
+std::optional<std::vector<std::size_t>> QtUiServices::ChooseFromLists(
+    const std::string& caption, const std::string& prompt, const TableGlance& table,
+    const std::vector<ListQuestion>& lists) {
+  BeforeDialog();
+  ListFormDialog dialog(CoreText(caption), CoreText(prompt), table, lists, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {

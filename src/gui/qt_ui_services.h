@@ -42,6 +42,9 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseFromList(const std::string& prompt,
                                             const std::vector<std::string>& items) override;
   std::optional<std::string> ChooseFolder(const std::string& initial) override;
+  std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string& caption, const std::string& prompt, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
   Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   void SetBusy(bool busy) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +57,20 @@ struct FileDialogRequest {
   std::string file_name;          // text proposed in the name box; empty: what it last held
 };
 
+// One list of a form of lists: its caption, its items, and the item chosen
+// when the form opens.
+struct ListQuestion {
+  std::string caption;
+  std::vector<std::string> items;
+  std::size_t chosen = 0;
+};
+
+// A table shown to look at while choosing: its headings and first rows.
+struct TableGlance {
+  std::vector<std::string> headings;
+  std::vector<std::vector<std::string>> rows;
+};
+
 // The answer to a yes/no/cancel question.
 enum class Answer { kYes, kNo, kCancel };
 
@@ -81,6 +96,14 @@ class UiServices {
   }
   virtual std::optional<std::string> ChooseFolder(const std::string& initial) {
     (void)initial;
+    return std::nullopt;
+  }
+  // Several lists answered together, under `prompt` and below `table`: the
+  // item chosen in each list, in their order. Cancel by default.
+  virtual std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string& caption, const std::string& prompt, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) {
+    (void)caption, (void)prompt, (void)table, (void)lists;
     return std::nullopt;
   }
 
