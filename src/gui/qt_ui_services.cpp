@@ -132,7 +132,7 @@ std::optional<std::string> QtUiServices::RunFileDialog(QFileDialog& dialog,
 }
 
 std::optional<std::string> QtUiServices::ChooseOpenFile(const FileDialogRequest& request) {
-  return RunFileDialog(*open_dialog_, QtNameFilters(kFileFilter), request);
+  return RunFileDialog(*open_dialog_, QtNameFilters(OpenDialogFilter()), request);
 }
 
 std::optional<std::string> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {

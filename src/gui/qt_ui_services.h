@@ -15,7 +15,7 @@ class QLabel;
 namespace zelkov {
 
 // "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)". The
-// open dialog's list is kFileFilter, the save dialog's SaveDialogFilter().
+// open dialog's list is OpenDialogFilter(), the save dialog's SaveDialogFilter().
 QStringList QtNameFilters(const std::string& filter_list);
 
 // The extension a save dialog's name filter gives a name typed without one:

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,6 @@ namespace zelkov {
 class Raster;
 
 // One entry of the file dialogs' filter list, numbered from 1.
-inline constexpr const char* kFileFilter =
-    "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd *.csv *.tsv *.txt|背景地図|*.png|"
-    "その他|*.*";
 enum FileFilterIndex {
   kFilterIni = 1,
   kFilterMdt = 2,
@@ -32,6 +30,32 @@ struct DialogEntry {
   const char* name;
   const char* patterns;
 };
+
+// The open dialog's entries, in their order.
+inline constexpr DialogEntry kOpenDialogFiles[] = {
+    {kFilterIni, "設定ファイル", "*.ini"},
+    {kFilterMdt, "三面図ファイル", "*.mdt"},
+    {kFilterGrd, "分布データ", "*.grd *.csv *.tsv *.txt"},
+    {kFilterPng, "背景地図", "*.png"},
+    {kFilterAll, "その他", "*.*"}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kOpenDialogFiles); ++i) {
+        if (kOpenDialogFiles[i].entry != static_cast<int>(i) + 1) return false;
+      }
+      return true;
+    }(),
+    "the open dialog's entries are numbered by their place in the list");
+
+// The open dialog's list as "name|patterns|name|patterns...".
+inline std::string OpenDialogFilter() {
+  std::string list;
+  for (const DialogEntry& e : kOpenDialogFiles) {
+    list += std::string(list.empty() ? "" : "|") + e.name + "|" + e.patterns;
+  }
+  return list;
+}
 
 // The save dialog's entries for files that are no pictures. Each picture
 // format brings its own (export/picture_formats.h, whose SaveDialogFilter

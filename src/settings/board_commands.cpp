@@ -76,7 +76,7 @@ Redraw WMeshLineClick(MainForm& form) {
 }
 
 void EditTitleChange(Board& board) {
-  board.EditMapTitle = board.EditTitle + BaseName(board.EditGrdFile);
+  board.EditMapTitle = MapTitle(board.EditTitle, BaseName(board.EditGrdFile));
 }
 
 Redraw AllReSetItemClick(MainForm& form) {

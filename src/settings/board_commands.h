@@ -26,7 +26,7 @@ Redraw WCoastLineClick(MainForm& form);
 Redraw WAdminLineClick(MainForm& form);
 Redraw WMeshLineClick(MainForm& form);
 // Text change of EditTitle or EditGrdFile: the in-map title becomes the base
-// title followed directly by the data file's name without its extension.
+// title followed by the data file's name without its extension (MapTitle).
 void EditTitleChange(Board& board);
 inline void EditGrdFileChange(Board& board) { EditTitleChange(board); }
 

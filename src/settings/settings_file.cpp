@@ -42,7 +42,7 @@ int ItemIndex(int value, int items) { return value >= 0 && value < items ? value
 // Text keys of the DataFile and Map sections with the edits they fill.
 template <typename B, typename Fn>
 void ForEachTextKey(B& b, Fn fn) {
-  fn(kDataFile, "Title", "三面分布図", b.EditTitle);
+  fn(kDataFile, "Title", std::string(Translated("三面分布図")).c_str(), b.EditTitle);
   fn(kDataFile, "MapFile", "三面図日本全国.mdt", b.EditMapFile);
   fn(kDataFile, "GrdFile", "ZKSample.grd", b.EditGrdFile);
   fn(kMap, "GY1", "24.000", b.EditGY1);

@@ -122,3 +122,39 @@ TEST(BoardCommands, CancelHidesAndShowBoardPlacesIt) {
 
 }  // namespace
 }  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+// The default title is the program's language's, and an English title takes
+// the data file's name after a blank; in Japanese they join as they always did.
+TEST(MapTitle, TheDefaultTitleAndItsJoinInTheProgramsLanguage) {
+  SetMessageLanguage(Language::kEnglish);
+  Board english;
+  EXPECT_EQ(english.EditTitle, "Distribution map");
+  EXPECT_EQ(english.EditMapTitle, "Distribution map ZKSample");
+  const struct {
+    const char *title, *file, *joined;
+  } cases[] = {
+      {"Moths of", "data/kanto.grd", "Moths of kanto"},
+      {"Moths: ", "kanto.csv", "Moths: kanto"},  // a blank of its own is enough
+      {"", "kanto.grd", "kanto"},
+      {"Moths", "", "Moths"},
+  };
+  for (const auto& c : cases) {
+    english.EditTitle = c.title;
+    english.EditGrdFile = c.file;
+    EditTitleChange(english);
+    EXPECT_EQ(english.EditMapTitle, c.joined) << c.title << "|" << c.file;
+  }
+  SetMessageLanguage(Language::kJapanese);
+  Board japanese;
+  EXPECT_EQ(japanese.EditMapTitle, "三面分布図ZKSample");
+  japanese.EditTitle = "Moths of";
+  japanese.EditGrdFile = "kanto.grd";
+  EditTitleChange(japanese);
+  EXPECT_EQ(japanese.EditMapTitle, "Moths ofkanto");
+}
+
+}  // namespace
+}  // namespace zelkov
