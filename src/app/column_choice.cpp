@@ -23,11 +23,12 @@ struct RoleInfo {
 };
 
 constexpr std::array<RoleInfo, kRoleCount> kRoles = {{
-    {"メッシュコード", &Board::CodeColumn, &TableColumnOffers::code, &ColumnPlan::code},
-    {"緯度", &Board::LatColumn, &TableColumnOffers::lat, &ColumnPlan::lat},
-    {"経度", &Board::LonColumn, &TableColumnOffers::lon, &ColumnPlan::lon},
-    {"グループ", &Board::GroupColumn, &TableColumnOffers::group, &ColumnPlan::group},
-    {"標高 (m)", &Board::ElevationColumn, &TableColumnOffers::elevation, &ColumnPlan::elevation},
+    {"メッシュコードの列", &Board::CodeColumn, &TableColumnOffers::code, &ColumnPlan::code},
+    {"緯度の列", &Board::LatColumn, &TableColumnOffers::lat, &ColumnPlan::lat},
+    {"経度の列", &Board::LonColumn, &TableColumnOffers::lon, &ColumnPlan::lon},
+    {"グループの列", &Board::GroupColumn, &TableColumnOffers::group, &ColumnPlan::group},
+    {"標高の列 (m)", &Board::ElevationColumn, &TableColumnOffers::elevation,
+     &ColumnPlan::elevation},
 }};
 
 constexpr const char* kCaption = "表の列";
