@@ -9,6 +9,7 @@
 #include "data/table_headings.h"
 #include "platform/path_parts.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -46,15 +47,15 @@ int FindHeading(const std::vector<std::string>& headings, std::string_view name)
 // then takes.
 std::string NoColumnText(Role role, const ColumnPlan& plan,
                          const std::vector<std::string>& headings) {
-  if (role == kCode) return "使わない (緯度・経度で置く)";
+  if (role == kCode) return Tr("使わない (緯度・経度で置く)");
   if (role == kElevation) {
     std::string found;
     for (const int c : {plan.min_elevation, plan.max_elevation, plan.verbatim_elevation}) {
       if (c >= 0) found += (found.empty() ? "" : ", ") + headings[static_cast<std::size_t>(c)];
     }
-    if (!found.empty()) return fmt::format("自動 ({})", found);
+    if (!found.empty()) return Tr("自動 ({})", found);
   }
-  return "なし";
+  return Tr("なし");
 }
 
 // A role's list: the column each item stands for (-1: none).
@@ -127,10 +128,10 @@ bool AskTableColumns(MainForm& form, UiServices& ui, const std::string& path) {
   for (int r = 0; r < kRoleCount; ++r) {
     const auto role = static_cast<Role>(r);
     lists[r] = ListFor(role, offers, plan);
-    questions[r] = {kRoles[r].caption, lists[r].items,
+    questions[r] = {std::string(Translated(kRoles[r].caption)), lists[r].items,
                     FirstChoice(role, lists[r], form.board, headings)};
   }
-  const std::string prompt = fmt::format("{} のどの列を使うかを選んでください", NamePart(path));
+  const std::string prompt = Tr("{} のどの列を使うかを選んでください", NamePart(path));
   for (;;) {
     const auto answer = ui.ChooseFromLists(kCaption, prompt, glance, questions);
     if (!answer || answer->size() != kRoleCount) return false;
@@ -141,7 +142,7 @@ bool AskTableColumns(MainForm& form, UiServices& ui, const std::string& path) {
       questions[r].chosen = item;
     }
     if (column[kCode] < 0 && (column[kLat] < 0 || column[kLon] < 0)) {
-      ui.ShowMessage("メッシュコードの列か、緯度と経度の列を選んでください", kCaption,
+      ui.ShowMessage(Tr("メッシュコードの列か、緯度と経度の列を選んでください"), kCaption,
                      MessageKind::kWarning);
       continue;
     }

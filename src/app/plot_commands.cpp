@@ -15,6 +15,7 @@
 #include "platform/path_parts.h"
 #include "settings/set_parameter.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -50,9 +51,8 @@ bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
   if (!chosen) return false;
   if (SaveDataFile(form.editor, *chosen)) {
     form.editor.Encoding = TextEncoding::kUtf8;
-    form.warnings.push_back(*chosen +
-                            " は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 "
-                            "で保存しました");
+    form.warnings.push_back(Tr(
+        "{} は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 で保存しました", *chosen));
   }
   form.editor.Modified = false;
   return true;

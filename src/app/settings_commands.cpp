@@ -6,6 +6,7 @@
 #include "platform/language.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -99,13 +100,13 @@ void WebHelpItemClick(const MainForm& form, UiServices& ui) {
   if (!IsWebAddress(url)) {
     const auto page = GuidePageInLanguage(url, form.doc_dir);
     if (!page) {
-      ui.ShowMessage("説明書が見つかりません: " + url, "エラー", MessageKind::kError);
+      ui.ShowMessage(Tr("説明書が見つかりません: {}", url), "エラー", MessageKind::kError);
       return;
     }
     url = "file://" + *page;
   }
   if (!ui.OpenUrl(url))
-    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー", MessageKind::kError);
+    ui.ShowMessage(Tr("ブラウザの起動に失敗しました"), "エラー", MessageKind::kError);
 }
 
 }  // namespace zelkov

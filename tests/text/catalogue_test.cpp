@@ -21,8 +21,12 @@ bool HasJapanese(std::string_view utf8) {
   for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
     const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
-    // U+3000-U+9FFF are E3 80 80 to E9 BF BF; U+FF00-U+FFEF are EF BC-BF.
-    if ((b0 >= 0xE3 && b0 <= 0xE9) || (b0 == 0xEF && b1 >= 0xBC)) return true;
+    const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+    // U+3000-U+9FFF are E3 80 80 to E9 BF BF; U+FF00-U+FFEF are EF BC 80 to
+    // EF BF AF.
+    const bool full_width =
+        b0 == 0xEF && ((b1 >= 0xBC && b1 <= 0xBE) || (b1 == 0xBF && b2 <= 0xAF));
+    if ((b0 >= 0xE3 && b0 <= 0xE9) || full_width) return true;
   }
   return false;
 }
@@ -141,13 +145,55 @@ std::vector<std::string> StringLiterals(const std::string& code) {
   return literals;
 }
 
+// A text without the Japanese headings a table's reader knows its columns
+// by, which an English message names as they are.
+std::string WithoutHeadings(std::string_view text) {
+  std::string out(text);
+  for (const std::string_view heading : {"メッシュコード", "緯度", "経度", "グループ", "標高"}) {
+    for (std::size_t at; (at = out.find(heading)) != std::string::npos;)
+      out.erase(at, heading.size());
+  }
+  return out;
+}
+
 // Japanese texts of the sources that are data, not words shown to the user,
 // and so stay as they are in English.
 const std::set<std::string>& DataTexts() {
   static const std::set<std::string> texts = {
       "　",  // the ideographic space, a blank
+      "メッシュコード",
+      "グループ",  // headings a table's reader knows
+      "三面図日本全国.mdt",
+      "三面図日本全国詳細.mdt",  // the bundled terrain files
+      "ＭＳ Ｐ明朝",
+      "ms明朝",
+      "msp明朝",
+      "msゴシック",
+      "mspゴシック",
+      "メイリオ",
+      "游ゴシック",
+      "游明朝",
+      "ゴシック",  // names of fonts
+      "＋",
+      "＊",        // marker glyphs
+      "600ｘ800",  // the status bar's sheet size before the first drawing
   };
   return texts;
+}
+
+// An English text that names Japanese headings or map types as they are
+// (the command line's help): data too.
+bool QuotesJapaneseNames(const std::string& text) {
+  std::string rest = WithoutHeadings(text);
+  for (const std::string_view name : {"水平分布図", "垂直分布図", "三面分布図"}) {
+    for (std::size_t at; (at = rest.find(name)) != std::string::npos;) rest.erase(at, name.size());
+  }
+  int letters = 0, longest = 0;
+  for (const char c : rest) {
+    letters = std::isalpha(static_cast<unsigned char>(c)) ? letters + 1 : 0;
+    longest = std::max(longest, letters);
+  }
+  return !HasJapanese(rest) && longest >= 3;
 }
 
 struct SourceText {
@@ -186,8 +232,10 @@ TEST(Catalogue, EveryTextHasBothLanguagesWithTheSameFields) {
   for (const CatalogueText& t : CatalogueTexts()) {
     EXPECT_FALSE(t.english.empty()) << t.japanese;
     EXPECT_TRUE(HasJapanese(t.japanese)) << "a key is the Japanese text: " << t.japanese;
-    EXPECT_FALSE(HasJapanese(t.english)) << t.japanese << " -> " << t.english;
+    EXPECT_FALSE(HasJapanese(WithoutHeadings(t.english))) << t.japanese << " -> " << t.english;
     EXPECT_EQ(Fields(t.japanese), Fields(t.english)) << t.japanese << " -> " << t.english;
+    EXPECT_NO_THROW((void)fmt::format(fmt::runtime(t.english), "a", "b", "c", "d", "e", "f", "g"))
+        << "fields a format text cannot take, such as {} beside {1}: " << t.english;
     EXPECT_TRUE(seen.insert(t.japanese).second) << "twice: " << t.japanese;
   }
 }
@@ -199,7 +247,7 @@ TEST(Catalogue, HoldsEveryJapaneseTextOfTheSources) {
   std::set<std::string_view> keys;
   for (const CatalogueText& t : CatalogueTexts()) keys.insert(t.japanese);
   for (const SourceText& s : JapaneseTextsOf(ZELKOV_SOURCE_DIR, false)) {
-    if (DataTexts().contains(s.text)) continue;
+    if (DataTexts().contains(s.text) || QuotesJapaneseNames(s.text)) continue;
     EXPECT_TRUE(keys.contains(s.text))
         << s.file << ": \"" << s.text
         << "\" has no English: add it to src/text/catalogue_texts.cpp, and make the message "
