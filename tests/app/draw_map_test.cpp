@@ -4,14 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "app/settings_commands.h"
 #include "app/startup.h"
 #include "platform/error.h"
+#include "support/in_language.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -238,7 +239,7 @@ TEST(Help, InEnglishTheGuidesEnglishPageWhereThereIsOne) {
   const std::string japanese = docs.Write("guide/index.html", "<html></html>");
   const std::string english = docs.Write("guide/en/index.html", "<html></html>");
   const std::string only = docs.Write("guide/only.html", "<html></html>");
-  SetMessageLanguage(Language::kEnglish);
+  auto in_english = std::make_unique<InLanguage>(Language::kEnglish);
   const struct {
     std::string address, opened;
   } cases[] = {
@@ -254,7 +255,7 @@ TEST(Help, InEnglishTheGuidesEnglishPageWhereThereIsOne) {
     WebHelpItemClick(form, ui);
     EXPECT_EQ(ui.opened_urls, std::vector<std::string>{"file://" + c.opened}) << c.address;
   }
-  SetMessageLanguage(Language::kJapanese);
+  in_english.reset();
   MainForm form;
   form.doc_dir = docs.path().string();
   ScriptedUi ui;

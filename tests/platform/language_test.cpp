@@ -79,6 +79,10 @@ TEST(LanguageOfEnvironment, TheFirstOfLcAllLcMessagesAndLangThatIsSet) {
 
 TEST(PlatformText, FillsItsFieldsInTheTranslatorsOrder) {
   EXPECT_EQ(PlatformText("{} は {} と同じ", {"a", "b"}), "a は b と同じ");
+  // Japanese and no translator again however the test ends.
+  struct Restore {
+    ~Restore() { SetMessageLanguage(Language::kJapanese, nullptr); }
+  } restore;
   SetMessageLanguage(Language::kEnglish, [](std::string_view) -> std::string_view {
     return "{1} is the same as {0}, {}";
   });

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "settings/set_parameter.h"
+#include "support/in_language.h"
 
 namespace zelkov {
 namespace {
@@ -129,7 +132,7 @@ namespace {
 // The default title is the program's language's, and an English title takes
 // the data file's name after a blank; in Japanese they join as they always did.
 TEST(MapTitle, TheDefaultTitleAndItsJoinInTheProgramsLanguage) {
-  SetMessageLanguage(Language::kEnglish);
+  auto in_english = std::make_unique<InLanguage>(Language::kEnglish);
   Board english;
   EXPECT_EQ(english.EditTitle, "Distribution map");
   EXPECT_EQ(english.EditMapTitle, "Distribution map ZKSample");
@@ -147,7 +150,7 @@ TEST(MapTitle, TheDefaultTitleAndItsJoinInTheProgramsLanguage) {
     EditTitleChange(english);
     EXPECT_EQ(english.EditMapTitle, c.joined) << c.title << "|" << c.file;
   }
-  SetMessageLanguage(Language::kJapanese);
+  in_english.reset();
   Board japanese;
   EXPECT_EQ(japanese.EditMapTitle, "三面分布図ZKSample");
   japanese.EditTitle = "Moths of";

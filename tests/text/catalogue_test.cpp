@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/in_language.h"
+
 namespace zelkov {
 namespace {
 
@@ -266,12 +268,13 @@ TEST(Catalogue, HoldsNoTextTheSourcesNoLongerHave) {
 TEST(Catalogue, TranslatesInEnglishOnly) {
   EXPECT_EQ(Translated("{} を読めません"), "{} を読めません");
   EXPECT_EQ(Tr("{} を読めません", "a.grd"), "a.grd を読めません");
-  SetMessageLanguage(Language::kEnglish);
-  EXPECT_EQ(Tr("{} を読めません", "a.grd"), "cannot read a.grd");
-  EXPECT_EQ(Translated("a.grd"), "a.grd") << "a text the catalogue has not is itself";
-  EXPECT_EQ(PlatformText("{} を読めません", {"b.grd"}), "cannot read b.grd")
-      << "the texts of the folder below the catalogue too";
-  SetMessageLanguage(Language::kJapanese);
+  {
+    const InLanguage english(Language::kEnglish);
+    EXPECT_EQ(Tr("{} を読めません", "a.grd"), "cannot read a.grd");
+    EXPECT_EQ(Translated("a.grd"), "a.grd") << "a text the catalogue has not is itself";
+    EXPECT_EQ(PlatformText("{} を読めません", {"b.grd"}), "cannot read b.grd")
+        << "the texts of the folder below the catalogue too";
+  }
   EXPECT_EQ(PlatformText("{} を読めません", {"b.grd"}), "b.grd を読めません");
 }
 
