@@ -222,12 +222,19 @@ constexpr CatalogueText kTexts[] = {
     {"'{}' は経度と緯度として読めません（経度、緯度の順に書きます）",
      "'{}' cannot be read as a longitude and a latitude (the longitude comes first)"},
     // atlas
-    {"{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています", "{}: cannot read \"{}\": a field opened with \" runs on for more than {} bytes without being closed"},
+    {"{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています",
+     "{}: cannot read \"{}\": a field opened with \" runs on for more than {} bytes without being "
+     "closed"},
     {"{} に見出しの行がありません", "{} has no header row"},
     {"{} が壊れています", "{} is damaged"},
-    {"出力ファイル名「{}」に {{key}} がありません: {} 枚のシートが同じファイルになります", "the output name \"{}\" has no {{key}}: {} sheets would be one file"},
-    {" ({} と {} は大文字・小文字か Unicode の正規化が違うだけで、多くのシステムで同じファイルです。区別するなら --keys-as-is)", " ({} and {} differ only in letter case or Unicode normalization, and are the same file on many systems; --keys-as-is tells them apart)"},
-    {"キー「{}」と「{}」は同じファイル {} になります{}", "the keys \"{}\" and \"{}\" would be the same file {}{}"},
+    {"出力ファイル名「{}」に {{key}} がありません: {} 枚のシートが同じファイルになります",
+     "the output name \"{}\" has no {{key}}: {} sheets would be one file"},
+    {" ({} と {} は大文字・小文字か Unicode "
+     "の正規化が違うだけで、多くのシステムで同じファイルです。区別するなら --keys-as-is)",
+     " ({} and {} differ only in letter case or Unicode normalization, and are the same file on "
+     "many systems; --keys-as-is tells them apart)"},
+    {"キー「{}」と「{}」は同じファイル {} になります{}",
+     "the keys \"{}\" and \"{}\" would be the same file {}{}"},
 };
 
 }  // namespace
