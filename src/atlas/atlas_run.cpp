@@ -307,8 +307,30 @@ std::string AtlasIndexFolder(const std::string& pattern) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
-std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
-                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+// A form of the caller's settings alone, for an atlas to lay its sheets out
+// on: the caller's sheet, the text of its editor and what its status bar
+// says stay as they were. Neither of the large parts is copied.
+MainForm SettingsOf(MainForm& form) {
+  struct PutBack {
+    MainForm& form;
+    Layers layers;
+    DataEditor editor;
+    ~PutBack() {
+      form.layers = std::move(layers);
+      form.editor = std::move(editor);
+    }
+  } aside{form, std::move(form.layers), std::move(form.editor)};
+  MainForm settings = form;
+  settings.layers = Layers{};
+  settings.editor = DataEditor{};
+  settings.warnings.clear();
+  return settings;
+}
+
+std::vector<AtlasSheet> DrawAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                  const AtlasProgress& progress, const std::atomic<bool>* cancel) {
   BusyCursor busy(ui);
   const auto stop_asked = [&] { return cancel && cancel->load(); };
   ScratchFolder spool;
@@ -419,6 +441,24 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   CheckOnDisk(sheets, placed, thumbs, job.keys_as_is);
   WriteAtlasIndexes(index_folder, sheets, job.keys_as_is);
   return sheets;
+}
+
+}  // namespace
+
+std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+  MainForm settings = SettingsOf(form);
+  const auto hand_back_warnings = [&] {
+    for (std::string& w : settings.warnings) form.warnings.push_back(std::move(w));
+  };
+  try {
+    std::vector<AtlasSheet> sheets = DrawAtlas(settings, ui, job, progress, cancel);
+    hand_back_warnings();
+    return sheets;
+  } catch (const UserError&) {
+    hand_back_warnings();
+    throw;
+  }
 }
 
 }  // namespace zelkov
