@@ -64,7 +64,7 @@ std::string ShownKey(const std::string& key) {
 }
 
 void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets,
-                       bool keys_as_is) {
+                       int thumbnail_width, bool keys_as_is) {
   std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message,rows_beyond_group_6\r\n";
   std::size_t failed = 0;
   for (const AtlasSheet& s : sheets) {
@@ -86,7 +86,7 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
       ".failed figcaption {{ color: #b00020; }}\n"
       "</style>\n</head>\n<body>\n<h1>分布図一覧</h1>\n"
       "<p>{1} 枚 (描けなかったもの {2} 枚)</p>\n<div class=\"sheets\">\n",
-      kThumbnailWidth, sheets.size(), failed);
+      thumbnail_width, sheets.size(), failed);
   for (const AtlasSheet& s : sheets) {
     if (s.ok) {
       const std::string href = UrlPath(RelativeTo(folder, s.path));

@@ -439,7 +439,7 @@ std::vector<AtlasSheet> DrawAtlas(MainForm& form, UiServices& ui, const AtlasJob
     for (AtlasSheet& s : sheets) s.message = kCancelled;
   }
   CheckOnDisk(sheets, placed, thumbs, job.keys_as_is);
-  WriteAtlasIndexes(index_folder, sheets, job.keys_as_is);
+  WriteAtlasIndexes(index_folder, sheets, ThumbnailWidth(form.state.SheetWidth), job.keys_as_is);
   return sheets;
 }
 
