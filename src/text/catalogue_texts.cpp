@@ -235,6 +235,12 @@ constexpr CatalogueText kTexts[] = {
      "many systems; --keys-as-is tells them apart)"},
     {"キー「{}」と「{}」は同じファイル {} になります{}",
      "the keys \"{}\" and \"{}\" would be the same file {}{}"},
+    {"アトラス作成", "Atlas"},
+    {"{}（{} 種類より多い値）", "{} (more than {} values)"},
+    {"{}（{} 種類の値）", "{} ({} values)"},
+    {"列", "Column"},
+    {"形式", "Format"},
+    {"1 枚ごとに分ける列と、図の形式を選んでください", "Choose the column whose values make one sheet each, and the format of the sheets"},
 };
 
 }  // namespace

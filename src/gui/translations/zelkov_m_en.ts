@@ -53,10 +53,6 @@
         <source>%1 枚を描きました。%2 枚は描けませんでした (%3 に理由があります)</source>
         <translation>%1 sheets drawn. %2 could not be drawn (%3 says why)</translation>
     </message>
-    <message>
-        <source>1 枚ごとに分ける列:</source>
-        <translation>One sheet for each value of the column:</translation>
-    </message>
 </context>
 <context>
     <name>zelkov::DataEditorWindow</name>
