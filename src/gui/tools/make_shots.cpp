@@ -1,8 +1,8 @@
 // Draws the window as the user meets it, offscreen, into PNG files for the
 // user guide: the start with the settings board, the default sheet drawn,
 // the legend panel, the data editor and the columns of a table chosen on the
-// board. The guide's pictures are made at every build from the program
-// itself, so they never fall behind it.
+// board and the atlas's question of it. The guide's pictures are made at every build from the
+// program itself, so they never fall behind it.
 //   zelkov_m_shots OUTPUT_FOLDER DATA_FOLDER TABLE [en]
 #include <QAction>
 #include <QApplication>
@@ -94,5 +94,18 @@ int main(int argc, char** argv) {
   });
   window.findChild<QPushButton*>("BtnGetDataFile")->click();
   ok = columns_shown && ok;
+
+  // The atlas's question of the same table.
+  bool atlas_shown = false;
+  WhenModalOpens([&](QDialog* open) {
+    WhenModalOpens([&](QDialog* question) {
+      atlas_shown = Save(*question, out, "window-atlas.png");
+      question->reject();
+    });
+    if (auto* name = open->findChild<QLineEdit*>("fileNameEdit")) name->setText(table);
+    open->accept();
+  });
+  window.findChild<QAction*>("AtlasItem")->trigger();
+  ok = atlas_shown && ok;
   return ok ? 0 : 1;
 }
