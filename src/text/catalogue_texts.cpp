@@ -82,6 +82,7 @@ constexpr CatalogueText kTexts[] = {
     {"緯度 目盛幅", "Latitude ticks"},
     {"経度 目盛幅", "Longitude ticks"},
     {"標高 目盛幅", "Elevation ticks"},
+    {"印刷幅", "Print width"},
     // export
     {"EMFファイル", "EMF files"},
     {"PNGファイル", "PNG files"},
@@ -93,6 +94,49 @@ constexpr CatalogueText kTexts[] = {
     {"SVGで保存", "Save as SVG..."},
     {"TIFFファイル", "TIFF files"},
     {"TIFFで保存", "Save as TIFF..."},
+    {"EMF に書く画像がありません", "no picture to write as EMF"},
+    {"EMF の層は空でなく同じ大きさでなければなりません（{} × {} と {} × {}）",
+     "the layers of an EMF must be of one size and not empty ({} × {} and {} × {})"},
+    {"EMF の画像は {} バイトになり、この形式の上限 4 GiB を超えます",
+     "the EMF would be {} bytes, beyond the 4 GiB the format can hold"},
+    {"この分布図は図形を記録せずに描かれました", "this sheet was drawn without keeping its shapes"},
+    {"{:.1f} × {:.1f} mm の分布図は {} の用紙（{} × {} mm）に余白 {} mm をとって載りません: "
+     "印刷幅を {:.1f} mm 以下にしてください",
+     "a sheet of {:.1f} × {:.1f} mm does not fit on {} paper ({} × {} mm) with margins of {} mm: "
+     "make the print width {:.1f} mm or less"},
+    {"libtiff が書けませんでした", "libtiff could not write the picture"},
+    {"画像に画素がありません（{} × {}）", "the picture has no pixels ({} × {})"},
+    {"ファイルが途中で終わっています", "the file ends early"},
+    {"読めない画素形式です", "a pixel format that cannot be read"},
+    {"{} は壊れた {} 画像です: {}", "{} is a damaged {} picture: {}"},
+    {"{} の画像は大きすぎて読めません（{} × {} 画素と作業領域 {} バイト。画像を読むのに使えるのは "
+     "{} バイトまでです）",
+     "the picture of {} is too large to read ({} × {} pixels and {} bytes of work space; at most "
+     "{} bytes may go to reading a picture)"},
+    {"{} を読むメモリが足りません", "out of memory reading {}"},
+    {"ファイルは {} バイトで、{} × {} 画素には短すぎます",
+     "the file of {} bytes is too short for {} × {} pixels"},
+    {"{}の途中でファイルが終わっています", "the file ends within the {}"},
+    {"ファイルヘッダー", "file header"},
+    {"ビットマップヘッダー", "bitmap header"},
+    {"色マスク", "colour masks"},
+    {"カラーテーブル", "colour table"},
+    {"ビットマップヘッダーの大きさ {} バイトは知らない形です",
+     "a bitmap header of {} bytes is of an unknown kind"},
+    {"大きさ {} × {} の画像には画素がありません", "a picture of {} × {} has no pixels"},
+    {"{} は読めない形式の BMP 画像です（1 画素 {} ビット、圧縮形式 {}）",
+     "{} is a BMP picture of a kind that cannot be read ({} bits a pixel, compression {})"},
+    {"上から下へ並ぶ画像は RLE 圧縮にできません",
+     "a picture stored top down cannot be RLE compressed"},
+    {"画素データに {} バイト要りますが、ファイルは {} バイトです",
+     "the pixel data need {} bytes, but the file has {}"},
+    {"画素データの途中でファイルが終わっています", "the file ends within the pixel data"},
+    {"画素データの位置がファイルの終わりより後です",
+     "the pixel data would begin after the end of the file"},
+    {"画素の連なりがファイルの終わりを越えています",
+     "a run of pixels goes past the end of the file"},
+    {"{} を開けません: {}", "cannot open {}: {}"},
+    {"{} は PNG 画像でも BMP 画像でもありません", "{} is neither a PNG nor a BMP picture"},
     // app
     {"　三面分布図作成（Mercator projection）Zelkov_M Version 1.23",
      "Three-view distribution map (Mercator projection) Zelkov_M Version 1.23"},
@@ -120,6 +164,19 @@ constexpr CatalogueText kTexts[] = {
      "Choose a mesh code column, or a latitude and a longitude column"},
     // geometry
     {"区画", "Cell"},
+    {"{}の範囲が空か無効です（{} ～ {}）: 地図を配置できません",
+     "the {} range is empty or invalid ({} to {}): the map cannot be laid out"},
+    {"緯度の範囲が空か無効です（{} ～ {}）: 地図を配置できません",
+     "the latitude range is empty or invalid ({} to {}): the map cannot be laid out"},
+    {"地図の高さが {} px になり大きすぎます（緯度 {} ～ {}、経度 {} ～ {}、上限 {} px）",
+     "the map would be {} px high, too high (latitude {} to {}, longitude {} to {}, at most {} "
+     "px)"},
+    {"文字を {} pt 以上にすると幅 {} px ({} mm) の用紙に地図の場所が残りません: "
+     "文字の下限を下げるか、印刷幅か用紙を大きくしてください",
+     "with texts of at least {} pt no room is left for the map on a sheet {} px ({} mm) wide: "
+     "lower the least text size, or widen the print width or the paper"},
+    {"用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）",
+     "a sheet of {} × {} px cannot be made (latitude {} to {}, longitude {} to {})"},
     // text
     {"{} の {} 行目", "{} line {}"},
     {"{}「{}」を読めません: {}", "{}: cannot read \"{}\": {}"},
@@ -133,6 +190,9 @@ constexpr CatalogueText kTexts[] = {
     {"経度", "longitude"},
     {"緯度", "latitude"},
     {"標高", "elevation"},
+    {"{} が {} です: 目盛幅は 1 以上にしてください", "{} is {}: the ticks must be 1 or more apart"},
+    {"{}の目盛（{} ～ {}、{} = {}）", "{} scale ({} to {}, {} = {})"},
+    {"標高の目盛（0 ～ {} m、{} = {}）", "elevation scale (0 to {} m, {} = {})"},
     // mesh
     {"2 km のメッシュコード \"{}\" の7・8桁目は 0～4 です (標準形の 2 km "
      "コードなら、打点精度メニューの「２倍(2km)コードは標準形」か --jis-2km で読めます)",
@@ -209,13 +269,26 @@ constexpr CatalogueText kTexts[] = {
      "{}: no meta.xml (not the zip of a Darwin Core archive)"},
     {"大きすぎます", "too large"},
     {"{}: meta.xml の名前の {} がありません", "{}: there is no {}, the file meta.xml names"},
+    {"{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
+     "この行から後の点は描いていません",
+     "{}: \"{}\" would be a 7th group, and at most 6 groups are drawn: the points from this line "
+     "on were not drawn"},
+    {"クリップボード", "the clipboard"},
     // legend
     {"凡例 {} 行目の大きさ: {}", "legend row {}, size: {}"},
+    {"凡例の左上位置 {}: {}", "the legend's top left {}: {}"},
     // basemap
     {"詳細な地形図 {} が見つかりません: {} の海岸線で描きました",
      "the detailed terrain file {} cannot be found: the coastline of {} was drawn"},
     {"{} は UTF-16 で書かれています: UTF-8 か Shift_JIS で保存し直してください",
      "{} is written in UTF-16: save it again as UTF-8 or Shift_JIS"},
+    {"背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください",
+     "the background picture goes under the map: draw a sheet with \"Draw Sheet\" first"},
+    {"{} に *H-MAP などの区分がありません", "{} has no sections such as *H-MAP"},
+    {"{}: 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 "
+     "でも区分の終わりでもない）。地形図ファイルを作り直してください",
+     "{}: the index at the end does not fit this file (a line it points to is neither 0,0 nor the "
+     "end of a section); make the terrain file again"},
     // terrain_tool
     {"'{}' は「経度 緯度」の 2 つの数ではありません",
      "'{}' is not the two numbers \"longitude latitude\""},
@@ -240,7 +313,28 @@ constexpr CatalogueText kTexts[] = {
     {"{}（{} 種類の値）", "{} ({} values)"},
     {"列", "Column"},
     {"形式", "Format"},
-    {"1 枚ごとに分ける列と、図の形式を選んでください", "Choose the column whose values make one sheet each, and the format of the sheets"},
+    {"1 枚ごとに分ける列と、図の形式を選んでください",
+     "Choose the column whose values make one sheet each, and the format of the sheets"},
+    {"取り消しました", "cancelled"},
+    {"メモリが足りないため描けませんでした", "not drawn: out of memory"},
+    {"描画のスレッドを始められません: {}", "cannot start the drawing threads: {}"},
+    {"書き出したファイルが見当たりません: {}", "the file written cannot be found: {}"},
+    {"データファイル", "data file"},
+    {"シート", "sheet"},
+    {"フォルダ {} を作れません: {}", "cannot make the folder {}: {}"},
+    {"地形図ファイルが見つかりません: {}", "the terrain file cannot be found: {}"},
+    {"一時フォルダがありません: {}", "there is no folder for temporary files: {}"},
+    {"一時フォルダを作れません: {}", "cannot make a temporary folder: {}"},
+    {"分布図一覧", "Distribution maps"},
+    {"{} 枚 (描けなかったもの {} 枚)", "{} sheets ({} could not be drawn)"},
+    {"、グループ 7 以降の行 {} 行を描きませんでした", "; {} rows of groups 7 and later not drawn"},
+    {"{} ({} 件{})", "{} ({} points{})"},
+    // settings
+    {"{}（{}）", "{} ({})"},
+    {"{} が {} mm です: {} ～ {} mm にしてください", "{} is {} mm: give {} to {} mm"},
+    {"{} の [{}] Size: {}: 既定の {} にしました", "{} [{}] Size: {}: the default {} is used"},
+    {"{} の [Font] MinTextPt: {} pt は 0 ～ {} pt の外です: 文字の大きさは変えません",
+     "{} [Font] MinTextPt: {} pt is beyond 0 to {} pt: the text sizes stay as they are"},
 };
 
 }  // namespace

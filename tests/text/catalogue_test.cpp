@@ -236,7 +236,7 @@ TEST(Catalogue, EveryTextHasBothLanguagesWithTheSameFields) {
     EXPECT_TRUE(HasJapanese(t.japanese)) << "a key is the Japanese text: " << t.japanese;
     EXPECT_FALSE(HasJapanese(WithoutHeadings(t.english))) << t.japanese << " -> " << t.english;
     EXPECT_EQ(Fields(t.japanese), Fields(t.english)) << t.japanese << " -> " << t.english;
-    EXPECT_NO_THROW((void)fmt::format(fmt::runtime(t.english), "a", "b", "c", "d", "e", "f", "g"))
+    EXPECT_NO_THROW((void)fmt::format(fmt::runtime(t.english), 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5))
         << "fields a format text cannot take, such as {} beside {1}: " << t.english;
     EXPECT_TRUE(seen.insert(t.japanese).second) << "twice: " << t.japanese;
   }
