@@ -161,9 +161,16 @@ std::optional<std::string> QtUiServices::ChooseFromList(const std::string& promp
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial) {
   BeforeDialog();
-  const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
+  // The program's own file list, so that folders show in its language too.
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeFileDialog(owner_, "FolderDialog1", QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  if (!initial.empty()) dialog->setDirectory(ToQString(initial));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return FromQString(dialog->selectedFiles().front());
 }
 
 std::optional<std::vector<std::size_t>> QtUiServices::ChooseFromLists(

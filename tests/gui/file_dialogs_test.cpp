@@ -239,6 +239,25 @@ TEST_F(FileDialogs, ATableChosenOnTheBoardShowsItsColumnsToChooseFrom) {
   EXPECT_NE(text.find("GroupColumn=species"), std::string::npos) << text;
 }
 
+// The atlas's folder: the program's own file list, in its language, as the
+// open and save dialogs have it.
+TEST_F(FileDialogs, TheFolderDialogListsInTheProgramsLanguage) {
+  bool own_list = false;
+  QString header;
+  WhenModalOpens([&](QWidget* d) {
+    auto* list = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    own_list = qobject_cast<FileListModel*>(list->model()) != nullptr;
+    header = list->model()->headerData(3, Qt::Horizontal).toString();
+    TypeAndAccept(d, ToQString((dir_ / "bin").string()));
+  });
+  const auto folder = ui_->ChooseFolder(dir_.string());
+  EXPECT_TRUE(own_list);
+  EXPECT_EQ(header, "更新日時");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(fs::path(*folder), dir_ / "bin");
+}
+
 TEST(AboutBox, HasAToolWindowsBorder) {
   AboutBox about;
   const Qt::WindowFlags flags = about.windowFlags();
