@@ -26,6 +26,9 @@ constexpr CatalogueText kTexts[] = {
      "the file is too large ({} bytes; at most {} bytes can be read)"},
     {"{} {} は{} {} と同じファイルです: 読むファイルを書き換えないよう、書き出しません",
      "{} {} is the same file as {} {}: nothing is written, so that a file read is not overwritten"},
+    {"標準出力", "standard output"},
+    {"端末には書き出しません（パイプかファイルに向けてください）",
+     "nothing is written to a terminal (send it to a pipe or a file)"},
     // model
     {"分布データ：", "Data:"},
     {"打点数：", "Points:"},
@@ -294,6 +297,10 @@ constexpr CatalogueText kTexts[] = {
      "'{}' is not the two numbers \"longitude latitude\""},
     {"'{}' は経度と緯度として読めません（経度、緯度の順に書きます）",
      "'{}' cannot be read as a longitude and a latitude (the longitude comes first)"},
+    {"'{}' は「境界 標高」の 2 つの数ではありません",
+     "'{}' is not the two numbers \"edge elevation\""},
+    {"境界 {} が前の境界 {} より大きくありません: 境界は小さい順に書きます",
+     "the edge {} is not greater than the edge before it, {}: the edges come in increasing order"},
     // atlas
     {"{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています",
      "{}: cannot read \"{}\": a field opened with \" runs on for more than {} bytes without being "
@@ -335,6 +342,45 @@ constexpr CatalogueText kTexts[] = {
     {"{} の [{}] Size: {}: 既定の {} にしました", "{} [{}] Size: {}: the default {} is used"},
     {"{} の [Font] MinTextPt: {} pt は 0 ～ {} pt の外です: 文字の大きさは変えません",
      "{} [Font] MinTextPt: {} pt is beyond 0 to {} pt: the text sizes stay as they are"},
+    // cli
+    {"設定ファイルが見つかりません: {}", "the settings file cannot be found: {}"},
+    {"--points-out "
+     "はデータを描いたあとに読み直すため、パイプから読むデータ（{}）とは一緒に使えません",
+     "--points-out reads the data again after the drawing, so it cannot be used with data from a "
+     "pipe ({})"},
+    {"分布データファイルが見つかりません: {}", "the distribution data file cannot be found: {}"},
+    {"{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} "
+     "個、精度に合わず飛ばしたデータ行 {} 行",
+     "{}: {} points of {} groups drawn; {} points outside the frames of some views not drawn "
+     "there, {} data lines skipped as not reaching the precision"},
+    {"どの図の枠にも入らず描かなかった点 {} 個",
+     "{} points outside the frames of every view not drawn"},
+    {"occurrenceStatus が absent (見られなかった記録) の行 {} 行",
+     "{} rows with occurrenceStatus absent (not seen)"},
+    {"コードも緯度・経度もない行 {} 行",
+     "{} rows with neither a code nor a latitude and longitude"},
+    {"位置の不確かさが --max-uncertainty を超える行 {} 行",
+     "{} rows less certain than --max-uncertainty"},
+    {"グループ 7 以降の行 {} 行", "{} rows of groups 7 and later"},
+    {"描いたうち位置の不確かさが区画より大きい行 {} 行",
+     "{} rows drawn though less certain than their cell"},
+    {"描いたうち verbatimElevation が数でなく標高なしとした行 {} 行",
+     "{} rows drawn without elevation, their verbatimElevation no number"},
+    {"、", ", "},
+    {"{}。地形図 {}", "{}. Terrain {}"},
+    {"{}/{} 枚 (残り {} 枚, {} 秒)", "{}/{} sheets ({} to go, {} s)"},
+    {"シグナル {} で止めました ({} 枚を描き, {} 枚を取り消しました)",
+     "stopped by signal {} ({} sheets drawn, {} cancelled)"},
+    {"{} 枚を描きました", "{} sheets drawn"},
+    {", {} 枚は描けませんでした", ", {} could not be drawn"},
+    {"メモリが足りないため止めました", "stopped: out of memory"},
+    {"止めました: {}", "stopped: {}"},
+    {"警告: ", "warning: "},
+    {" ほか {} 個", " and {} more"},
+    {"zelkov mesh: 精度 {} の区画に届かない (桁が足りない) コード {} 個を GeoJSON から除きました: "
+     "{}",
+     "zelkov mesh: {1} codes that do not reach the cells of precision {0} (too few digits) left "
+     "out of the GeoJSON: {2}"},
 };
 
 }  // namespace
