@@ -9,6 +9,7 @@
 #include "atlas/sheet_names.h"
 #include "atlas/thumbnail.h"
 #include "data/table_text.h"
+#include "text/catalogue.h"
 #include "text/markup_escape.h"
 
 namespace zelkov {
@@ -64,7 +65,7 @@ std::string ShownKey(const std::string& key) {
 }
 
 void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets,
-                       bool keys_as_is) {
+                       int thumbnail_width, bool keys_as_is) {
   std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message,rows_beyond_group_6\r\n";
   std::size_t failed = 0;
   for (const AtlasSheet& s : sheets) {
@@ -75,18 +76,21 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
                        SpreadsheetTextField(s.message), s.beyond_sixth_group);
   }
 
+  // The contact sheet in the program's language.
+  const std::string title = HtmlText(Tr("分布図一覧"));
+  const std::string counts = HtmlText(Tr("{} 枚 (描けなかったもの {} 枚)", sheets.size(), failed));
   std::string html = fmt::format(
-      "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>分布図一覧</title>\n<style>\n"
+      "<!DOCTYPE html>\n<html lang=\"{1}\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>{2}</title>\n<style>\n"
       "body {{ font-family: sans-serif; margin: 1em; }}\n"
       ".sheets {{ display: flex; flex-wrap: wrap; gap: 12px; }}\n"
       "figure {{ margin: 0; width: {0}px; }}\n"
       "figure img {{ width: {0}px; border: 1px solid #ccc; }}\n"
       "figcaption {{ font-size: 13px; overflow-wrap: anywhere; }}\n"
       ".failed figcaption {{ color: #b00020; }}\n"
-      "</style>\n</head>\n<body>\n<h1>分布図一覧</h1>\n"
-      "<p>{1} 枚 (描けなかったもの {2} 枚)</p>\n<div class=\"sheets\">\n",
-      kThumbnailWidth, sheets.size(), failed);
+      "</style>\n</head>\n<body>\n<h1>{2}</h1>\n"
+      "<p>{3}</p>\n<div class=\"sheets\">\n",
+      thumbnail_width, MessageLanguage() == Language::kEnglish ? "en" : "ja", title, counts);
   for (const AtlasSheet& s : sheets) {
     if (s.ok) {
       const std::string href = UrlPath(RelativeTo(folder, s.path));
@@ -95,11 +99,11 @@ void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>&
       const std::string beyond =
           s.beyond_sixth_group == 0
               ? ""
-              : fmt::format("、グループ 7 以降の行 {} 行を描きませんでした", s.beyond_sixth_group);
+              : Tr("、グループ 7 以降の行 {} 行を描きませんでした", s.beyond_sixth_group);
       html += fmt::format(
           "<figure><a href=\"{}\"><img src=\"{}\" alt=\"{}\" loading=\"lazy\"></a>"
-          "<figcaption>{} ({} 件{})</figcaption></figure>\n",
-          href, thumb, key, key, s.points, beyond);
+          "<figcaption>{}</figcaption></figure>\n",
+          href, thumb, key, Tr("{} ({} 件{})", key, s.points, beyond));
     } else {
       html += fmt::format("<figure class=\"failed\"><figcaption>{}: {}</figcaption></figure>\n",
                           HtmlText(ShownKey(s.key)), HtmlText(s.message));

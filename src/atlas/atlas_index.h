@@ -16,8 +16,9 @@ namespace zelkov {
 // are thumbs/<key>.png in that folder, the key made a file name as
 // KeyFileName(key, keys_as_is) makes it. Both are written whole before
 // either is put in place (WriteFilesTogether).
+// The contact sheet shows the small pictures `thumbnail_width` px wide.
 void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets,
-                       bool keys_as_is = false);
+                       int thumbnail_width, bool keys_as_is = false);
 
 // The index files WriteAtlasIndexes writes in `folder`.
 std::vector<CommandFile> IndexFiles(const std::string& folder);

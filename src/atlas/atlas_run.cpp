@@ -29,6 +29,7 @@
 #include "platform/file_lookup.h"
 #include "platform/parallel.h"
 #include "platform/same_file.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -185,7 +186,7 @@ void DrawSheet(MainForm& form, SheetRun& run, std::size_t k, AtlasSheet& sheet, 
   sheet.groups = form.state.GroupNo;
   sheet.beyond_sixth_group = static_cast<std::size_t>(form.plot_summary.rows_beyond_sixth_group);
   if (run.Stopping()) {
-    sheet.message = kCancelled;
+    sheet.message = Translated(kCancelled);
     return;
   }
   const Raster& plot = form.layers.CanvasP.Pixels();
@@ -203,7 +204,7 @@ void DrawSheet(MainForm& form, SheetRun& run, std::size_t k, AtlasSheet& sheet, 
       (run.thumbs / (KeyFileName(sheet.key, run.keys_as_is) + ".png")).string();
   if (!PlaceSheet(
           sheet.path, write, thumb_path, thumbnail, [&] { return run.Stopping(); }, placed)) {
-    sheet.message = kCancelled;
+    sheet.message = Translated(kCancelled);
     return;
   }
   sheet.ok = true;
@@ -232,7 +233,7 @@ void RunWorker(SheetRun& run, SheetQueue& queue, int threads, std::vector<AtlasS
       DrawSheet(*form, run, *k, sheet, placed[*k], rows);
     } catch (const std::bad_alloc&) {
       run.out_of_memory = true;
-      sheet.message = kOutOfMemory;
+      sheet.message = Translated(kOutOfMemory);
     } catch (const std::exception& e) {
       sheet.message = e.what();
     }
@@ -253,8 +254,7 @@ class Workers {
         threads_.emplace_back(RunWorker, std::ref(run), std::ref(queue), threads, std::ref(sheets),
                               std::ref(placed));
       } catch (const std::system_error& e) {
-        if (threads_.empty())
-          throw UserError(std::string("描画のスレッドを始められません: ") + e.what());
+        if (threads_.empty()) throw UserError(Tr("描画のスレッドを始められません: {}", e.what()));
         break;
       }
     }
@@ -284,7 +284,7 @@ void CheckOnDisk(std::vector<AtlasSheet>& sheets, const std::vector<PlacedSheet>
     const std::string thumb = (thumbs / (KeyFileName(s.key, keys_as_is) + ".png")).string();
     if (StampOf(s.path) == placed[i].sheet && StampOf(thumb) == placed[i].thumbnail) continue;
     s.ok = false;
-    s.message = "書き出したファイルが見当たりません: " + s.path;
+    s.message = Tr("書き出したファイルが見当たりません: {}", s.path);
   }
 }
 
@@ -307,8 +307,30 @@ std::string AtlasIndexFolder(const std::string& pattern) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
-std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
-                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+// A form of the caller's settings alone, for an atlas to lay its sheets out
+// on: the caller's sheet, the text of its editor and what its status bar
+// says stay as they were. Neither of the large parts is copied.
+MainForm SettingsOf(MainForm& form) {
+  struct PutBack {
+    MainForm& form;
+    Layers layers;
+    DataEditor editor;
+    ~PutBack() {
+      form.layers = std::move(layers);
+      form.editor = std::move(editor);
+    }
+  } aside{form, std::move(form.layers), std::move(form.editor)};
+  MainForm settings = form;
+  settings.layers = Layers{};
+  settings.editor = DataEditor{};
+  settings.warnings.clear();
+  return settings;
+}
+
+std::vector<AtlasSheet> DrawAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                  const AtlasProgress& progress, const std::atomic<bool>* cancel) {
   BusyCursor busy(ui);
   const auto stop_asked = [&] { return cancel && cancel->load(); };
   ScratchFolder spool;
@@ -316,8 +338,9 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   DataReading reading = ReadingFor(form, job.table);
   reading.format = DataFormat::kTable;
   const std::string index_folder = AtlasIndexFolder(job.pattern);
-  const std::vector<CommandFile> inputs = {{"データファイル", job.table},
-                                           {"設定ファイル", form.state.IniFileName}};
+  const std::vector<CommandFile> inputs = {
+      {std::string(Translated("データファイル")), job.table},
+      {std::string(Translated("設定ファイル")), form.state.IniFileName}};
   RefuseOutputsOverInputs(IndexFiles(index_folder), inputs);
   try {
     DataFileLines file(job.table);
@@ -326,7 +349,7 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   } catch (const StopAsked&) {
     return {};
   } catch (const std::bad_alloc&) {
-    throw UserError(fmt::format("{} を読むメモリが足りません", job.table));
+    throw UserError(Tr("{} を読むメモリが足りません", job.table));
   }
   if (job.sort) table.SortKeys();
   for (const std::string& warning : table.Warnings()) form.warnings.push_back(warning);
@@ -335,7 +358,7 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
   for (const AtlasKey& k : table.Keys()) keys.push_back(k.key);
   const std::vector<std::string> paths = SheetPaths(job.pattern, keys, job.keys_as_is);
   std::vector<CommandFile> sheet_files;
-  for (const std::string& p : paths) sheet_files.push_back({"シート", p});
+  for (const std::string& p : paths) sheet_files.push_back({std::string(Translated("シート")), p});
   RefuseOutputsOverInputs(sheet_files, inputs);
   const fs::path thumbs = fs::path(index_folder) / "thumbs";
   std::error_code ec;
@@ -344,15 +367,14 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     if (!parent.empty()) fs::create_directories(parent, ec);
   }
   fs::create_directories(thumbs, ec);
-  if (ec)
-    throw UserError(fmt::format("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
+  if (ec) throw UserError(Tr("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
 
   // The base map is the same for every sheet: drawn once, shared read-only
   // by every sheet, keeping its shapes when the format is drawn from them.
   const PictureFormat format = PictureFormatOfName(job.pattern).value_or(PictureFormat::kPng);
   form.layers.KeepShapes(FormatInfo(format).needs_shapes);
   if (!LayOutNewSheet(form, ui, false)) {
-    throw UserError("地形図ファイルが見つかりません: " + form.state.MapFileName);
+    throw UserError(Tr("地形図ファイルが見つかりません: {}", form.state.MapFileName));
   }
   WritePrecisionText(form);
 
@@ -411,14 +433,32 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     }
     out_of_memory = run.out_of_memory;
     for (std::size_t k = queue.Started(); k < sheets.size(); ++k) {
-      sheets[k].message = out_of_memory ? kOutOfMemory : kCancelled;
+      sheets[k].message = Translated(out_of_memory ? kOutOfMemory : kCancelled);
     }
   } else {
-    for (AtlasSheet& s : sheets) s.message = kCancelled;
+    for (AtlasSheet& s : sheets) s.message = Translated(kCancelled);
   }
   CheckOnDisk(sheets, placed, thumbs, job.keys_as_is);
-  WriteAtlasIndexes(index_folder, sheets, job.keys_as_is);
+  WriteAtlasIndexes(index_folder, sheets, ThumbnailWidth(form.state.SheetWidth), job.keys_as_is);
   return sheets;
+}
+
+}  // namespace
+
+std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+  MainForm settings = SettingsOf(form);
+  const auto hand_back_warnings = [&] {
+    for (std::string& w : settings.warnings) form.warnings.push_back(std::move(w));
+  };
+  try {
+    std::vector<AtlasSheet> sheets = DrawAtlas(settings, ui, job, progress, cancel);
+    hand_back_warnings();
+    return sheets;
+  } catch (const UserError&) {
+    hand_back_warnings();
+    throw;
+  }
 }
 
 }  // namespace zelkov

@@ -39,7 +39,9 @@ struct AtlasSheet {
 using AtlasProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Draws one sheet per key of the job's table with the settings of `form`
-// (board, legend and sheet as a render would use them), at most `jobs` at
+// (board, legend and sheet as a render would use them), on a form of its
+// own: `form`'s sheet, editor and status bar stay as they were, and only
+// the run's warnings are added to it. At most `jobs` sheets are drawn at
 // once, each on a worker thread with a copy of the form of its own: no sheet
 // writes what another reads. The base map is drawn once, on all threads, and
 // every sheet is drawn over it, read-only; `jobs` sheets share the

@@ -13,6 +13,7 @@
 #include "data/table_text.h"
 #include "platform/error.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -72,16 +73,16 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
         if (EqualsIgnoringCase(headings[i], by)) key_column = static_cast<int>(i);
       }
       if (key_column < 0) {
-        throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
-                                    LinePlace(where, static_cast<long long>(first + 1)),
-                                    MessageExcerpt(by), HeadingList(headings)));
+        throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                           LinePlace(where, static_cast<long long>(first + 1)), MessageExcerpt(by),
+                           HeadingList(headings)));
       }
       std::string missing;
       plan = PlanColumns(headings, reading.columns, &missing);
       if (!missing.empty()) {
-        throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
-                                    LinePlace(where, static_cast<long long>(first + 1)),
-                                    MessageExcerpt(missing), HeadingList(headings)));
+        throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                           LinePlace(where, static_cast<long long>(first + 1)),
+                           MessageExcerpt(missing), HeadingList(headings)));
       }
       header_.push_back({first, std::string(line)});
       second_row = true;
@@ -92,14 +93,14 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
     while (!complete) {
       if (!lines.Next(line)) {
         throw UserError(CannotReadTextMessage(LinePlace(where, static_cast<long long>(first + 1)),
-                                              row, "「\"」で始めた欄が閉じていません"));
+                                              row, Tr("「\"」で始めた欄が閉じていません")));
       }
       ++index;
       if (row.size() + 1 + line.size() > kMaxRowBytes) {
-        throw UserError(fmt::format(
-            "{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています",
-            LinePlace(where, static_cast<long long>(first + 1)), MessageExcerpt(row),
-            kMaxRowBytes));
+        throw UserError(
+            Tr("{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています",
+               LinePlace(where, static_cast<long long>(first + 1)), MessageExcerpt(row),
+               kMaxRowBytes));
       }
       row += '\n';
       row += line;
@@ -138,7 +139,7 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
     }
     Add(found->second, first, row);
   }
-  if (key_column < 0) throw UserError(fmt::format("{} に見出しの行がありません", where));
+  if (key_column < 0) throw UserError(Tr("{} に見出しの行がありません", where));
   // A blank line under the header tells each sheet's reader that its first
   // row is data, not a second header row.
   if (header_.size() == 1) header_.push_back({header_.front().index, ""});
@@ -147,10 +148,10 @@ void AtlasTable::Read(LineSource& lines, const std::string& where, const std::st
   if (!reading.facts.float_codes) {
     facts_.float_codes = use_codes && every_code_point_zero && !first_row;
     if (*facts_.float_codes) {
-      warnings_.push_back(fmt::format(
-          "{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
-          "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
-          where, MessageExcerpt(headings[static_cast<std::size_t>(plan.code)])));
+      warnings_.push_back(
+          Tr("{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
+             "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
+             where, MessageExcerpt(headings[static_cast<std::size_t>(plan.code)])));
     }
   }
   Spill();
@@ -231,7 +232,7 @@ std::vector<TableLine> AtlasTable::RowsOf(std::size_t k) const {
     TableLine& r = rows.emplace_back();
     r.index = static_cast<std::size_t>(at);
     r.text.resize(size);
-    if (!in.read(r.text.data(), size)) throw UserError(fmt::format("{} が壊れています", path));
+    if (!in.read(r.text.data(), size)) throw UserError(Tr("{} が壊れています", path));
   }
   return rows;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/process_tag.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -41,11 +42,11 @@ void RemoveEnded(const fs::path& folder, std::string_view prefix) {
 ScratchFolder::ScratchFolder() {
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
-  if (ec) throw UserError("一時フォルダがありません: " + ec.message());
+  if (ec) throw UserError(Tr("一時フォルダがありません: {}", ec.message()));
   RemoveEnded(temp, kFolderPrefix);
   std::string templ = (temp / fmt::format("{}{}_XXXXXX", kFolderPrefix, ProcessTag())).string();
   if (!::mkdtemp(templ.data())) {
-    throw UserError(fmt::format("一時フォルダを作れません: {}", std::strerror(errno)));
+    throw UserError(Tr("一時フォルダを作れません: {}", std::strerror(errno)));
   }
   path_ = templ;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/utf8_text.h"
@@ -69,9 +70,9 @@ std::vector<std::string> SheetPaths(std::string_view pattern, const std::vector<
                                     bool as_is) {
   if (keys.size() > 1 && pattern.find("{key}") == std::string_view::npos) {
     throw UserError(
-        fmt::format("出力ファイル名「{}」に {{key}} がありません: {} 枚のシートが同じ"
-                    "ファイルになります",
-                    MessageExcerpt(pattern), keys.size()));
+        Tr("出力ファイル名「{}」に {{key}} がありません: {} 枚のシートが同じ"
+           "ファイルになります",
+           MessageExcerpt(pattern), keys.size()));
   }
   std::vector<std::string> paths;
   paths.reserve(keys.size());
@@ -85,13 +86,12 @@ std::vector<std::string> SheetPaths(std::string_view pattern, const std::vector<
     const std::string why =
         other == paths.back()
             ? ""
-            : fmt::format(
-                  " ({} と {} は大文字・小文字か Unicode の正規化が違うだけで、多くのシステムで"
-                  "同じファイルです。区別するなら --keys-as-is)",
-                  MessageExcerpt(other), MessageExcerpt(paths.back()));
-    throw UserError(fmt::format("キー「{}」と「{}」は同じファイル {} になります{}",
-                                MessageExcerpt(keys[found->second]), MessageExcerpt(keys[i]),
-                                MessageExcerpt(paths.back()), why));
+            : Tr(" ({} と {} は大文字・小文字か Unicode の正規化が違うだけで、多くのシステムで"
+                 "同じファイルです。区別するなら --keys-as-is)",
+                 MessageExcerpt(other), MessageExcerpt(paths.back()));
+    throw UserError(Tr("キー「{}」と「{}」は同じファイル {} になります{}",
+                       MessageExcerpt(keys[found->second]), MessageExcerpt(keys[i]),
+                       MessageExcerpt(paths.back()), why));
   }
   return paths;
 }

@@ -17,7 +17,7 @@ Raster MakeThumbnail(const Raster& base, const Raster& plot, const Raster* base_
                      const std::vector<std::uint8_t>* differs) {
   if (base.Empty()) return {};
   const int width = base.Width(), height = base.Height();
-  const int w = std::min(kThumbnailWidth, width);
+  const int w = ThumbnailWidth(width);
   const int h = std::max(1, static_cast<int>(static_cast<long long>(height) * w / width));
   // Column blocks [start[x], end[x]); a block is at least one pixel.
   std::vector<int> start(w), end(w);
@@ -66,6 +66,14 @@ Raster MakeThumbnail(const Raster& base, const Raster& plot, const Raster* base_
 
 }  // namespace
 
+int ThumbnailWidth(int sheet_width) {
+  constexpr int kMarkerPixels = 2 * kDefaultMarkerSize;
+  const long long scaled =
+      (static_cast<long long>(sheet_width) * kLeastMarkerPixels + kMarkerPixels - 1) /
+      kMarkerPixels;
+  return static_cast<int>(std::clamp<long long>(scaled, 1, std::max(1, sheet_width)));
+}
+
 Raster Thumbnail(const Raster& base, const Raster& plot) {
   return MakeThumbnail(base, plot, nullptr, nullptr);
 }
@@ -73,7 +81,7 @@ Raster Thumbnail(const Raster& base, const Raster& plot) {
 Raster Thumbnail(const Raster& base, const Raster& plot, const Raster& base_thumbnail,
                  const std::vector<std::uint8_t>& differs) {
   if (base.Empty()) return {};
-  const bool fits = base_thumbnail.Width() == std::min(kThumbnailWidth, base.Width()) &&
+  const bool fits = base_thumbnail.Width() == ThumbnailWidth(base.Width()) &&
                     differs.size() == static_cast<std::size_t>(base.Height()) &&
                     base_thumbnail.Height() ==
                         std::max(1, static_cast<int>(static_cast<long long>(base.Height()) *

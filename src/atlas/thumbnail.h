@@ -4,16 +4,23 @@
 #include <vector>
 
 #include "draw/raster.h"
+#include "model/legend_editor.h"
 
 namespace zelkov {
 
-// Width of the small pictures of the contact sheet, px.
-inline constexpr int kThumbnailWidth = 240;
+// The small pictures of the contact sheet are scaled so that a marker of the
+// default size (kDefaultMarkerSize, twice that many pixels across) is at
+// least kLeastMarkerPixels across in them: a sheet of 1750 px, 657 px.
+inline constexpr int kLeastMarkerPixels = 3;
+
+// The width of the small picture of a sheet `sheet_width` pixels wide: as
+// above, and never wider than the sheet.
+int ThumbnailWidth(int sheet_width);
 
 // The sheet of the two layers (white, base ANDed on, plot ANDed on) scaled
-// down to kThumbnailWidth, or kept when narrower: each pixel the average of
-// the block of sheet pixels it covers, made straight from the layers'
-// pixels without the merged sheet.
+// down to ThumbnailWidth: each pixel the average of the block of sheet
+// pixels it covers, made straight from the layers' pixels without the
+// merged sheet.
 Raster Thumbnail(const Raster& base, const Raster& plot);
 
 // The same where the plot layer is white but in the rows marked in

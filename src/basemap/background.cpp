@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -18,7 +19,7 @@ void PutBackground(Surface& layer, const Raster& picture) { layer.PutPicture(pic
 void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   const MapState& s = form.state;
   if (s.MapRight <= s.MapLeft) {
-    throw UserError("背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください");
+    throw UserError(Tr("背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください"));
   }
   const std::string data_file = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
   const std::optional<std::string> chosen =

@@ -17,6 +17,7 @@
 #include "geometry/segment_clip.h"
 #include "grid/axis_scales.h"
 #include "grid/mesh_lines.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -322,7 +323,7 @@ TerrainChoice DrawBaseMap(MainForm& form) {
     DrawDivisionLines(s, c);
   }
   if (!ReadSections(s, b, c, lines, index, form.layers.executor())) {
-    form.warnings.push_back(path + " に *H-MAP などの区分がありません");
+    form.warnings.push_back(Tr("{} に *H-MAP などの区分がありません", path));
   }
   {
     SurfaceGroup group(c, "frames");

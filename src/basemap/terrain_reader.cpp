@@ -11,6 +11,7 @@
 #include "basemap/terrain_relay.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/text_codec.h"
@@ -83,9 +84,10 @@ class TerrainFileReader {
     }
     if (!lines_.Next(line)) return false;
     if (jumped && line != "0,0" && !line.starts_with('*')) {
-      throw UserError(LinePlace(lines_.Path(), lines_.LineNumber()) +
-                      ": 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 でも区分の"
-                      "終わりでもない）。地形図ファイルを作り直してください");
+      throw UserError(
+          Tr("{}: 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 でも区分の"
+             "終わりでもない）。地形図ファイルを作り直してください",
+             LinePlace(lines_.Path(), lines_.LineNumber())));
     }
     return true;
   }

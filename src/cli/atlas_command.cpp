@@ -15,6 +15,7 @@
 #include "platform/file_lookup.h"
 #include "platform/stop_signals.h"
 #include "settings/set_parameter.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -78,8 +79,9 @@ class ProgressLine {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (!tty_ && done != total) return;
-    std::cerr << (tty_ ? "\r" : "") << "zelkov atlas: " << done << "/" << total << " 枚 (残り "
-              << total - done << " 枚, " << static_cast<long long>(s * 10) / 10.0 << " 秒)"
+    std::cerr << (tty_ ? "\r" : "") << "zelkov atlas: "
+              << Tr("{}/{} 枚 (残り {} 枚, {} 秒)", done, total, total - done,
+                    static_cast<long long>(s * 10) / 10.0)
               << (tty_ && done != total ? "" : "\n") << std::flush;
   }
 
@@ -129,31 +131,33 @@ int RunAtlasCommand(std::span<const std::string> args) {
     for (const AtlasSheet& s : sheets) {
       if (s.ok) continue;
       ++failed;
-      if (stop.Requested() && s.message == "取り消しました") {
+      if (stop.Requested() && s.message == Translated("取り消しました")) {
         ++cancelled;
         continue;
       }
       ui.ShowMessage(s.key + ": " + s.message, "エラー", MessageKind::kError);
     }
     if (stop.Requested()) {
-      std::cerr << "zelkov atlas: シグナル " << stop.Signal() << " で止めました ("
-                << sheets.size() - failed << " 枚を描き, " << cancelled << " 枚を取り消しました)\n";
+      std::cerr << "zelkov atlas: "
+                << Tr("シグナル {} で止めました ({} 枚を描き, {} 枚を取り消しました)",
+                      stop.Signal(), sheets.size() - failed, cancelled)
+                << "\n";
       return stop.ExitStatus();
     }
-    std::cerr << "zelkov atlas: " << sheets.size() - failed << " 枚を描きました"
-              << (failed ? ", " + std::to_string(failed) + " 枚は描けませんでした" : "") << " ("
+    std::cerr << "zelkov atlas: " << Tr("{} 枚を描きました", sheets.size() - failed)
+              << (failed ? Tr(", {} 枚は描けませんでした", failed) : "") << " ("
               << AtlasIndexFolder(job.pattern) << "/index.html)\n";
     return failed ? 1 : 0;
   } catch (const UserError& e) {
     ui.ShowMessage(e.what(), "エラー", MessageKind::kError);
     return stop.Requested() ? stop.ExitStatus() : 1;
   } catch (const std::bad_alloc&) {
-    ui.ShowMessage("メモリが足りないため止めました", "エラー", MessageKind::kError);
+    ui.ShowMessage(Tr("メモリが足りないため止めました"), "エラー", MessageKind::kError);
     return 1;
   } catch (const std::exception& e) {
     // What the system refused (a thread, a file) ends the atlas with its
     // reason, its scratch removed, rather than aborting.
-    ui.ShowMessage(std::string("止めました: ") + e.what(), "エラー", MessageKind::kError);
+    ui.ShowMessage(Tr("止めました: {}", e.what()), "エラー", MessageKind::kError);
     return 1;
   }
 }

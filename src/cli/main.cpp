@@ -9,6 +9,7 @@
 #include "cli/terrain_command.h"
 #include "cli/threads_option.h"
 #include "export/picture_formats.h"
+#include "text/catalogue.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ std::string Help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zelkov::SetMessageLanguage(zelkov::LanguageOfEnvironment());
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
     (args.empty() ? std::cerr : std::cout) << Help();

@@ -20,6 +20,7 @@
 #include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -272,8 +273,8 @@ std::string DroppedCodesMessage(const std::vector<std::string>& dropped, int pre
   for (std::size_t i = 0; i < dropped.size() && i < kNamed; ++i) {
     names += (i ? ", " : "") + MessageExcerpt(dropped[i]);
   }
-  if (dropped.size() > kNamed) names += fmt::format(" ほか {} 個", dropped.size() - kNamed);
-  return fmt::format(
+  if (dropped.size() > kNamed) names += Tr(" ほか {} 個", dropped.size() - kNamed);
+  return Tr(
       "zelkov mesh: 精度 {} の区画に届かない (桁が足りない) コード {} 個を GeoJSON から除きました: "
       "{}",
       precision, dropped.size(), names);

@@ -18,6 +18,7 @@
 #include "platform/same_file.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -29,7 +30,7 @@ MainForm* last_form = nullptr;
 
 void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   if (!options.ini.empty() && !std::filesystem::exists(options.ini)) {
-    throw UserError("設定ファイルが見つかりません: " + options.ini);
+    throw UserError(Tr("設定ファイルが見つかりません: {}", options.ini));
   }
   StartForm(form, CurrentProgramPaths().data_dir, options.ini);
   form.editor.HoldsText = false;  // no editor window: data files are streamed
@@ -42,24 +43,27 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
   const auto data = ResolveUserFile(form.board.EditGrdFile, form.state.IniFileName, form.data_dir);
   // Before anything is read: no output may replace an input.
   const std::string picture = options.output == kStandardOutputName ? "" : options.output;
-  const CommandFile data_file{"データファイル", data.value_or(std::string())};
+  const CommandFile data_file{std::string(Translated("データファイル")),
+                              data.value_or(std::string())};
   RefuseOutputsOverInputs({{"-o", picture}, {"--points-out", options.points_out}},
-                          {data_file, {"設定ファイル", options.ini}});
+                          {data_file, {std::string(Translated("設定ファイル")), options.ini}});
   RefuseOutputsOverInputs({{"--save-ini", options.save_ini}}, {data_file});
   if (!options.points_out.empty()) {
     // The records are read again after the drawing, which a pipe cannot give.
     std::error_code ec;
     if (data && !std::filesystem::is_regular_file(*data, ec)) {
-      throw UserError("--points-out はデータを描いたあとに読み直すため、パイプから読むデータ（" +
-                      *data + "）とは一緒に使えません");
+      throw UserError(
+          Tr("--points-out はデータを描いたあとに読み直すため、パイプから読むデータ（{}）とは"
+             "一緒に使えません",
+             *data));
     }
   }
   if (!DrawMap(form, ui, true)) {
     // The command line cancels the dialog that asks for a missing file.
     const bool map_found =
         ResolveUserFile(form.state.MapFileName, form.state.IniFileName, form.data_dir).has_value();
-    throw UserError(map_found ? "分布データファイルが見つかりません: " + form.state.GrdFileName
-                              : "地形図ファイルが見つかりません: " + form.state.MapFileName);
+    throw UserError(map_found ? Tr("分布データファイルが見つかりません: {}", form.state.GrdFileName)
+                              : Tr("地形図ファイルが見つかりません: {}", form.state.MapFileName));
   }
   SavePicture(SheetOf(form), format, options.output);
   if (!options.points_out.empty()) {
@@ -81,11 +85,11 @@ void Render(const RenderOptions& options, UiServices& ui, MainForm& form) {
 std::string Summary(const MainForm& form) {
   const MapState& s = form.state;
   const PlotSummary& p = form.plot_summary;
-  std::string text = fmt::format(
-      "{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} 個、"
-      "精度に合わず飛ばしたデータ行 {} 行",
-      form.state.GrdFileName, s.PlotCount - p.points_in_no_view, s.GroupNo,
-      p.points_left_out - p.points_in_no_view, p.lines_unfit);
+  std::string text =
+      Tr("{}: 点 {} 個、グループ {} 個を描きました。枠の外で一部の図に描かなかった点 {} 個、"
+         "精度に合わず飛ばしたデータ行 {} 行",
+         form.state.GrdFileName, s.PlotCount - p.points_in_no_view, s.GroupNo,
+         p.points_left_out - p.points_in_no_view, p.lines_unfit);
   const std::pair<int, const char*> more[] = {
       {p.points_in_no_view, "どの図の枠にも入らず描かなかった点 {} 個"},
       {p.rows_absent, "occurrenceStatus が absent (見られなかった記録) の行 {} 行"},
@@ -96,9 +100,9 @@ std::string Summary(const MainForm& form) {
       {p.elevations_unread, "描いたうち verbatimElevation が数でなく標高なしとした行 {} 行"},
   };
   for (const auto& [count, what] : more) {
-    if (count > 0) text += "、" + fmt::format(fmt::runtime(what), count);
+    if (count > 0) text += Tr("、") + fmt::format(fmt::runtime(Translated(what)), count);
   }
-  return text + "。地形図 " + form.status.Panel(StatusPanel::kMapFile);
+  return Tr("{}。地形図 {}", text, form.status.Panel(StatusPanel::kMapFile));
 }
 
 }  // namespace

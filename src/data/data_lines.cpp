@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "text/catalogue.h"
 #include "text/utf8_text.h"
 
 namespace zelkov {
@@ -17,7 +18,7 @@ DataFileLines::Opened DataFileLines::Open(const std::string& path) {
   if (!IsZipArchive(path)) return {OpenFileBytes(path), path, std::nullopt};
   ArchiveCore core;
   std::unique_ptr<ByteSource> bytes = OpenArchiveCore(path, core);
-  return {std::move(bytes), path + " の " + core.location, std::move(core)};
+  return {std::move(bytes), Tr("{} の {}", path, core.location), std::move(core)};
 }
 
 bool EditorLines::Next(std::string_view& line) {

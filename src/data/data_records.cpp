@@ -13,6 +13,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -218,8 +219,8 @@ namespace {
 
 UserError LineError(const std::string& where, std::size_t line, std::string_view text,
                     const std::string& reason) {
-  return UserError(
-      CannotReadTextMessage(LinePlace(where, static_cast<long long>(line + 1)), text, reason));
+  return UserError(CannotReadTextMessage(LinePlace(where, static_cast<long long>(line + 1)), text,
+                                         Translated(reason)));
 }
 
 }  // namespace
@@ -264,13 +265,11 @@ void ReadPosition(const DataReading& reading, double lat, double lon, double ele
   }
 }
 
-std::string ElevationBeyondTheMost() {
-  return fmt::format("標高が ±{} m の外です", kMostElevation);
-}
+std::string ElevationBeyondTheMost() { return Tr("標高が ±{} m の外です", kMostElevation); }
 
 std::string OutsideTheSeas() {
-  return fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost, kNorthmost,
-                     kWestmost, kEastmost);
+  return Tr("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost, kNorthmost, kWestmost,
+            kEastmost);
 }
 
 // The point of the .grd line `event.whole` whose code text, in ASCII, is
@@ -308,9 +307,9 @@ void DataReader::FailField(int column, const std::string& reason) const {
   const std::string heading = c < headings_.size() ? headings_[c] : "";
   const std::string text = c < fields_.size() ? fields_[c] : "";
   throw UserError(CannotReadTextMessage(
-      fmt::format("{}、{} 列目「{}」の", LinePlace(where_, static_cast<long long>(line_ + 1)),
-                  c + 1, MessageExcerpt(heading)),
-      text, reason));
+      Tr("{}、{} 列目「{}」の", LinePlace(where_, static_cast<long long>(line_ + 1)), c + 1,
+         MessageExcerpt(heading)),
+      text, Translated(reason)));
 }
 
 std::vector<std::string> DataReader::Warnings() const {
@@ -318,13 +317,12 @@ std::vector<std::string> DataReader::Warnings() const {
   if (counts_.beyond_sixth_group > 0) {
     std::string where_first;
     if (!beyond_group_.empty()) {
-      where_first = fmt::format("。7 つ目のグループは {} 行目の「{}」です", beyond_line_ + 1,
-                                MessageExcerpt(beyond_group_));
+      where_first = Tr("。7 つ目のグループは {} 行目の「{}」です", beyond_line_ + 1,
+                       MessageExcerpt(beyond_group_));
     }
     out.push_back(
-        fmt::format("{}: グループ 7 以降の行 {} 行を描きませんでした (最大 6 グループまで"
-                    "描けます{})",
-                    where_, counts_.beyond_sixth_group, where_first));
+        Tr("{}: グループ 7 以降の行 {} 行を描きませんでした (最大 6 グループまで描けます{})",
+           where_, counts_.beyond_sixth_group, where_first));
   }
   return out;
 }
@@ -334,29 +332,33 @@ std::vector<std::string> DataReader::Warnings() const {
 // it a table. Any text whose first line has tabs and heads such columns is
 // one; a .txt or piped text whose first line has tabs and heads none is no
 // .grd file either.
+FirstLine KindOfFirstLine(std::string_view line, const DataReading& reading) {
+  if (reading.format == DataFormat::kTable) return FirstLine::kTable;
+  std::string ascii;
+  if (StartsWithDigit(line) || IsFullWidthCode(CutComment(line), ascii)) return FirstLine::kGrd;
+  const bool tabs = line.find('\t') != std::string_view::npos;
+  if (reading.format == DataFormat::kGrd && !tabs) return FirstLine::kGrd;
+  if (HeadsTable(Headings(line, DialectOfHeader(line)), reading.columns)) return FirstLine::kTable;
+  return tabs && reading.format == DataFormat::kTableIfHeader ? FirstLine::kTabsWithoutColumns
+                                                              : FirstLine::kGrd;
+}
+
 void DataReader::SniffFirstLine(std::string_view line) {
   sniffed_ = true;
   if (reading_.format == DataFormat::kTable) return;
-  if (StartsWithDigit(line) || IsFullWidthCode(CutComment(line), ascii_)) {
-    reading_.format = DataFormat::kGrd;
-    return;
-  }
-  const bool tabs = line.find('\t') != std::string_view::npos;
-  if (reading_.format == DataFormat::kGrd && !tabs) return;
-  const std::vector<std::string> headings = Headings(line, DialectOfHeader(line));
-  if (HeadsTable(headings, reading_.columns)) {
-    reading_.format = DataFormat::kTable;
-  } else if (tabs && reading_.format == DataFormat::kTableIfHeader) {
+  const FirstLine kind = KindOfFirstLine(line, reading_);
+  if (kind == FirstLine::kTabsWithoutColumns) {
     std::string list;
-    for (const std::string& h : headings) list += (list.empty() ? "" : ", ") + h;
-    throw UserError(fmt::format(
-        "{}: タブ区切りの見出し行に、メッシュコードの列 (KEY_CODE, メッシュコード, mesh, "
-        "meshcode, code) も緯度・経度の列 (lat, lon, decimalLatitude, decimalLongitude) も"
-        "ありません (列: {})",
-        LinePlace(where_, static_cast<long long>(line_ + 1)), MessageExcerpt(list)));
-  } else {
-    reading_.format = DataFormat::kGrd;
+    for (const std::string& h : Headings(line, DialectOfHeader(line))) {
+      list += (list.empty() ? "" : ", ") + h;
+    }
+    throw UserError(
+        Tr("{}: タブ区切りの見出し行に、メッシュコードの列 (KEY_CODE, メッシュコード, mesh, "
+           "meshcode, code) も緯度・経度の列 (lat, lon, decimalLatitude, decimalLongitude) も"
+           "ありません (列: {})",
+           LinePlace(where_, static_cast<long long>(line_ + 1)), MessageExcerpt(list)));
   }
+  reading_.format = kind == FirstLine::kTable ? DataFormat::kTable : DataFormat::kGrd;
   table_ = reading_.format == DataFormat::kTable;
 }
 
@@ -471,15 +473,15 @@ bool DataReader::StartTable(std::string_view header) {
   std::string missing;
   columns_ = PlanColumns(headings_, reading_.columns, &missing);
   if (!missing.empty()) {
-    throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
-                                LinePlace(where_, static_cast<long long>(line_ + 1)),
-                                MessageExcerpt(missing), list()));
+    throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                       LinePlace(where_, static_cast<long long>(line_ + 1)),
+                       MessageExcerpt(missing), list()));
   }
   if (columns_.code < 0 && !columns_.HasPosition()) {
     throw UserError(
-        fmt::format("{}: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
-                    "も緯度・経度の列 (lat, lon) もありません (列: {})",
-                    LinePlace(where_, static_cast<long long>(line_ + 1)), list()));
+        Tr("{}: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
+           "も緯度・経度の列 (lat, lon) もありません (列: {})",
+           LinePlace(where_, static_cast<long long>(line_ + 1)), list()));
   }
   second_header_possible_ = true;
   return true;
@@ -496,8 +498,7 @@ void DataReader::GatherRow(std::string_view first) {
     std::string_view more;
     if (!NextLine(more)) FailLine(row_, "「\"」で始めた欄が閉じていません");
     if (row_.size() + 1 + more.size() > kMaxRowBytes) {
-      FailLine(row_,
-               fmt::format("「\"」で始めた欄が閉じないまま {} バイトを超えています", kMaxRowBytes));
+      FailLine(row_, Tr("「\"」で始めた欄が閉じないまま {} バイトを超えています", kMaxRowBytes));
     }
     row_ += '\n';
     row_ += more;
@@ -583,10 +584,10 @@ bool DataReader::HoldRow() {
 void DataReader::DecideFloatCodes(bool float_codes) {
   float_codes_ = float_codes;
   if (float_codes) {
-    warnings_.push_back(fmt::format(
-        "{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
-        "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
-        where_, MessageExcerpt(headings_[static_cast<std::size_t>(columns_.code)])));
+    warnings_.push_back(
+        Tr("{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
+           "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
+           where_, MessageExcerpt(headings_[static_cast<std::size_t>(columns_.code)])));
   }
   replay_.assign(std::make_move_iterator(held_.rbegin()), std::make_move_iterator(held_.rend()));
   held_.clear();

@@ -95,6 +95,13 @@ struct DataEvent {
   std::size_t count = 1;                   // the lines of a kLines
 };
 
+// What the first line of a text that is not blank makes the text, as a
+// reader of `reading` takes it: a .grd text, a table, or a text whose first
+// line has tabs but heads neither a code nor a latitude and longitude column,
+// which a .txt or piped text may not be.
+enum class FirstLine { kGrd, kTable, kTabsWithoutColumns };
+FirstLine KindOfFirstLine(std::string_view line, const DataReading& reading);
+
 // The mesh code text of a .grd data line (after its comment is cut): the
 // line itself when it starts with an ASCII digit, its ASCII form (in
 // `scratch`) when it is nothing but a code typed in full-width digits;

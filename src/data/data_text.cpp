@@ -5,6 +5,7 @@
 
 #include "data/data_lines.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/line_reader.h"
 #include "text/utf8_text.h"
 
@@ -153,7 +154,7 @@ bool LoadDataFile(DataEditor& editor, const std::string& path, ProgressMeter* me
     LineReader reader(path, EditorRules());
     if (!ReadText(reader, loaded, meter)) return false;
   } catch (const UserError& e) {
-    throw UserError(CannotReadMessage("分布データファイル") + ": " + e.what());
+    throw UserError(CannotReadMessage(Translated("分布データファイル")) + ": " + e.what());
   }
   TakeText(editor, std::move(loaded));
   editor.LoadedFrom = path;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -56,7 +57,7 @@ struct MetaParse {
   void SetHeading(std::string_view index_text, std::string heading, bool identifier) {
     const std::optional<int> index = ParseInt(index_text);
     if (!index || *index < 0 || *index > 100000) {
-      error = fmt::format("列の番号「{}」が読めません", MessageExcerpt(index_text));
+      error = Tr("列の番号「{}」が読めません", MessageExcerpt(index_text));
       return;
     }
     const auto i = static_cast<std::size_t>(*index);
@@ -122,7 +123,7 @@ std::string TrimSpace(std::string_view s) {
 }
 
 [[noreturn]] void FailMeta(const std::string& where, const std::string& reason) {
-  throw UserError(fmt::format("{} の meta.xml を読めません: {}", where, reason));
+  throw UserError(Tr("{} の meta.xml を読めません: {}", where, Translated(reason)));
 }
 
 struct ZipCloser {
@@ -203,30 +204,29 @@ ArchiveCore ReadArchiveMeta(std::string_view xml, const std::string& where) {
   XML_SetCharacterDataHandler(parser.get(), CharacterData);
   if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) ==
       XML_STATUS_ERROR) {
-    FailMeta(where, fmt::format("{} 行目: {}", XML_GetCurrentLineNumber(parser.get()),
-                                XML_ErrorString(XML_GetErrorCode(parser.get()))));
+    FailMeta(where, Tr("{} 行目: {}", XML_GetCurrentLineNumber(parser.get()),
+                       XML_ErrorString(XML_GetErrorCode(parser.get()))));
   }
   if (m.error) FailMeta(where, *m.error);
   if (!m.seen_core) FailMeta(where, "core の要素がありません");
   if (TermName(m.row_type) != "Occurrence") {
-    FailMeta(where, fmt::format("中心のファイルが出現記録 (Occurrence) ではありません ({})",
-                                MessageExcerpt(m.row_type)));
+    FailMeta(where, Tr("中心のファイルが出現記録 (Occurrence) ではありません ({})",
+                       MessageExcerpt(m.row_type)));
   }
   ArchiveCore core;
   core.location = TrimSpace(m.location);
   if (core.location.empty()) FailMeta(where, "中心のファイルの名前 (location) がありません");
   const std::optional<char> separator = OneCharacter(m.separator);
   if (!separator || *separator == '"' || *separator == '\n' || *separator == '\r') {
-    FailMeta(where, fmt::format("区切り「{}」は読めません", MessageExcerpt(m.separator)));
+    FailMeta(where, Tr("区切り「{}」は読めません", MessageExcerpt(m.separator)));
   }
   if (!m.enclosure.empty() && m.enclosure != "\"") {
-    FailMeta(where, fmt::format("欄の囲み「{}」は読めません", MessageExcerpt(m.enclosure)));
+    FailMeta(where, Tr("欄の囲み「{}」は読めません", MessageExcerpt(m.enclosure)));
   }
   core.dialect = {*separator, !m.enclosure.empty()};
   const std::optional<int> header_lines = ParseInt(TrimSpace(m.header_lines));
   if (!header_lines || *header_lines < 0) {
-    FailMeta(where,
-             fmt::format("ignoreHeaderLines「{}」が読めません", MessageExcerpt(m.header_lines)));
+    FailMeta(where, Tr("ignoreHeaderLines「{}」が読めません", MessageExcerpt(m.header_lines)));
   }
   core.header_lines = static_cast<std::size_t>(*header_lines);
   core.headings = std::move(m.headings);
@@ -241,12 +241,12 @@ std::unique_ptr<ByteSource> OpenArchiveCore(const std::string& path, ArchiveCore
     zip_error_init_with_code(&e, error);
     const std::string reason = zip_error_strerror(&e);
     zip_error_fini(&e);
-    throw UserError(fmt::format("{}: zip として開けません: {}", path, reason));
+    throw UserError(Tr("{}: zip として開けません: {}", path, reason));
   }
   const std::optional<zip_uint64_t> meta = Locate(zip.get(), "meta.xml");
   if (!meta) {
-    throw UserError(fmt::format(
-        "{}: meta.xml がありません (Darwin Core アーカイブの zip ではありません)", path));
+    throw UserError(
+        Tr("{}: meta.xml がありません (Darwin Core アーカイブの zip ではありません)", path));
   }
   zip_uint64_t meta_size = 0;
   {
@@ -262,9 +262,9 @@ std::unique_ptr<ByteSource> OpenArchiveCore(const std::string& path, ArchiveCore
   const std::optional<zip_uint64_t> index = Locate(zip.get(), core.location);
   if (!index) {
     throw UserError(
-        fmt::format("{}: meta.xml の名前の {} がありません", path, MessageExcerpt(core.location)));
+        Tr("{}: meta.xml の名前の {} がありません", path, MessageExcerpt(core.location)));
   }
-  const std::string where = fmt::format("{} の {}", path, core.location);
+  const std::string where = Tr("{} の {}", path, core.location);
   zip_uint64_t size = 0;
   ZipFileHandle file = OpenEntry(zip.get(), *index, where, size);
   return std::make_unique<ZipEntryBytes>(std::move(zip), std::move(file), size, where);

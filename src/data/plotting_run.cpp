@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -134,10 +135,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname, const std::string& f
   }
   if (overflow) {
     form.warnings.push_back(
-        fmt::format("{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
-                    "この行から後の点は描いていません",
-                    LinePlace(fname, static_cast<long long>(overflow->index + 1)),
-                    MessageExcerpt(overflow->text)));
+        Tr("{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
+           "この行から後の点は描いていません",
+           LinePlace(fname, static_cast<long long>(overflow->index + 1)),
+           MessageExcerpt(overflow->text)));
   }
 }
 
@@ -202,8 +203,8 @@ void PlotClipboardText(MainForm& form, std::string_view text) {
     const std::optional<std::string_view> code = GrdCodeText(CutComment(lines[i]), ascii);
     if (!code) continue;
     double lon = 0, lat = 0, elevation = 0;
-    if (!ReadPoint(*code, s.GridSize, double_form, lon, lat, elevation, "クリップボード", i,
-                   lines[i])) {
+    if (!ReadPoint(*code, s.GridSize, double_form, lon, lat, elevation,
+                   std::string(Translated("クリップボード")), i, lines[i])) {
       continue;
     }
     PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0);

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/path_parts.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -123,8 +124,9 @@ bool IsPointsFileName(const std::string& path) {
 
 void WritePointsFile(const PlottedPoints& points, const std::string& path) {
   if (!IsPointsFileName(path)) {
-    throw UserError("打点データの書き出し先 " + path +
-                    " は .geojson、.json または .csv で終わる名前にしてください");
+    throw UserError(
+        Tr("打点データの書き出し先 {} は .geojson、.json または .csv で終わる名前にしてください",
+           path));
   }
   const bool csv = EndsWithIgnoringCase(path, ".csv");
   WriteFileAtomically(path, csv ? PointsCsv(points) : PointsGeoJson(points));

@@ -8,6 +8,7 @@
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -147,19 +148,18 @@ CodeColumnUse DecideCodeColumn(const ColumnPlan& plan, const std::vector<std::st
   }
   const std::string& heading = headings[static_cast<std::size_t>(plan.code)];
   if (plan.HasPosition()) {
-    return {false,
-            fmt::format("{}: 列「{}」の最初の値「{}」は日本のまわりのメッシュコードではないため、"
-                        "緯度・経度の列「{}」「{}」で点を置きました",
-                        where, MessageExcerpt(heading), MessageExcerpt(written),
-                        MessageExcerpt(headings[static_cast<std::size_t>(plan.lat)]),
-                        MessageExcerpt(headings[static_cast<std::size_t>(plan.lon)]))};
+    return {false, Tr("{}: 列「{}」の最初の値「{}」は日本のまわりのメッシュコードではないため、"
+                      "緯度・経度の列「{}」「{}」で点を置きました",
+                      where, MessageExcerpt(heading), MessageExcerpt(written),
+                      MessageExcerpt(headings[static_cast<std::size_t>(plan.lat)]),
+                      MessageExcerpt(headings[static_cast<std::size_t>(plan.lon)]))};
   }
-  throw UserError(fmt::format(
-      "{}: 列「{}」の「{}」は日本のまわり (緯度 {}～{} 度、経度 {}～{} 度) のメッシュコードでは"
-      "ありません。市町村コードや地点番号の列なら、メッシュコードの列を --code-column で、"
-      "または緯度・経度の列を見出し lat, lon で示してください",
-      LinePlace(where, static_cast<long long>(line + 1)), MessageExcerpt(heading),
-      MessageExcerpt(written), kSouthmost, kNorthmost, kWestmost, kEastmost));
+  throw UserError(
+      Tr("{}: 列「{}」の「{}」は日本のまわり (緯度 {}～{} 度、経度 {}～{} 度) のメッシュコードでは"
+         "ありません。市町村コードや地点番号の列なら、メッシュコードの列を --code-column で、"
+         "または緯度・経度の列を見出し lat, lon で示してください",
+         LinePlace(where, static_cast<long long>(line + 1)), MessageExcerpt(heading),
+         MessageExcerpt(written), kSouthmost, kNorthmost, kWestmost, kEastmost));
 }
 
 RowSkip SkipBeforeGroup(const ColumnPlan& plan, const std::vector<std::string>& fields,

@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -55,13 +56,12 @@ class Bytes {
 };
 
 void CheckLayers(std::span<const EmfLayer> layers) {
-  if (layers.empty()) throw UserError("EMF に書く画像がありません");
+  if (layers.empty()) throw UserError(Tr("EMF に書く画像がありません"));
   const EmfLayer& first = layers.front();
   for (const EmfLayer& r : layers) {
     if (r.width <= 0 || r.height <= 0 || r.width != first.width || r.height != first.height) {
-      throw UserError("EMF の層は空でなく同じ大きさでなければなりません（" +
-                      std::to_string(first.width) + " × " + std::to_string(first.height) + " と " +
-                      std::to_string(r.width) + " × " + std::to_string(r.height) + "）");
+      throw UserError(Tr("EMF の層は空でなく同じ大きさでなければなりません（{} × {} と {} × {}）",
+                         first.width, first.height, r.width, r.height));
     }
   }
 }
@@ -225,8 +225,7 @@ std::vector<DibPlan> Plans(std::span<const EmfLayer> layers, Executor& executor)
   for (std::size_t i = 0; i < layers.size(); ++i) PlanLayer(layers[i], i, plans, executor);
   const std::uint64_t total = TotalSize(plans);
   if (total > std::numeric_limits<std::uint32_t>::max()) {
-    throw UserError("EMF の画像は " + std::to_string(total) +
-                    " バイトになり、この形式の上限 4 GiB を超えます");
+    throw UserError(Tr("EMF の画像は {} バイトになり、この形式の上限 4 GiB を超えます", total));
   }
   return plans;
 }

@@ -13,6 +13,7 @@
 #include "export/tiff_writer.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -99,7 +100,8 @@ namespace {
 
 void RequireShapes(const Layers& layers, const std::string& path) {
   if (!layers.KeepsShapes()) {
-    throw UserError(CannotWriteMessage(path) + ": この分布図は図形を記録せずに描かれました");
+    throw UserError(CannotWriteMessage(path) + ": " +
+                    Tr("この分布図は図形を記録せずに描かれました"));
   }
 }
 

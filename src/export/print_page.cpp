@@ -7,6 +7,7 @@
 
 #include "draw/vector_shapes.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -26,15 +27,15 @@ PrintPage OnPaper(const PrintPage& page, PaperSize paper) {
   if (!info) return page;
   const double w = page.sheet_width_mm, h = page.sheet_height_mm;
   if (w + 2 * kPaperMarginMm > info->width_mm || h + 2 * kPaperMarginMm > info->height_mm) {
-    throw UserError(fmt::format(
-        "{:.1f} × {:.1f} mm の分布図は {} の用紙（{} × {} mm）に余白 {} mm をとって載りません: "
-        "印刷幅を {:.1f} mm 以下にしてください",
-        w, h, info->name, FloatToStr(info->width_mm), FloatToStr(info->height_mm),
-        FloatToStr(kPaperMarginMm),
-        std::floor(10 * w *
-                   std::min((info->width_mm - 2 * kPaperMarginMm) / w,
-                            (info->height_mm - 2 * kPaperMarginMm) / h)) /
-            10));
+    throw UserError(
+        Tr("{:.1f} × {:.1f} mm の分布図は {} の用紙（{} × {} mm）に余白 {} mm をとって載りません: "
+           "印刷幅を {:.1f} mm 以下にしてください",
+           w, h, info->name, FloatToStr(info->width_mm), FloatToStr(info->height_mm),
+           FloatToStr(kPaperMarginMm),
+           std::floor(10 * w *
+                      std::min((info->width_mm - 2 * kPaperMarginMm) / w,
+                               (info->height_mm - 2 * kPaperMarginMm) / h)) /
+               10));
   }
   return {
       info->width_mm, info->height_mm, (info->width_mm - w) / 2, (info->height_mm - h) / 2, w, h};

@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -102,7 +103,7 @@ class MemoryTiff {
   }
 
   [[noreturn]] void Fail() const {
-    throw UserError(reason_.empty() ? std::string("libtiff が書けませんでした") : reason_);
+    throw UserError(reason_.empty() ? Tr("libtiff が書けませんでした") : reason_);
   }
 
  private:
@@ -215,8 +216,7 @@ Cmyk CmykOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 std::vector<std::uint8_t> EncodeTiff(int width, int height, const RgbRowSource& rows,
                                      const TiffOptions& options, Executor& executor) {
   if (width <= 0 || height <= 0) {
-    throw UserError("画像に画素がありません（" + std::to_string(width) + " × " +
-                    std::to_string(height) + "）");
+    throw UserError(Tr("画像に画素がありません（{} × {}）", width, height));
   }
   const bool cmyk = options.colours == TiffColours::kCmyk;
   Layout l{width, height, cmyk ? 4 : 3, 1, cmyk};

@@ -11,6 +11,7 @@
 #include "grid/loop_guard.h"
 #include "model/board.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -40,7 +41,8 @@ std::string Chars(const std::string& text, std::size_t first, std::size_t count)
 
 void RequirePositive(int interval, const char* field) {
   if (interval <= 0) {
-    throw UserError(fmt::format("{} が {} です: 目盛幅は 1 以上にしてください", field, interval));
+    throw UserError(
+        Tr("{} が {} です: 目盛幅は 1 以上にしてください", Translated(field), interval));
   }
 }
 
@@ -56,8 +58,8 @@ std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, 
                           int pixels) {
   RequirePositive(minutes, field);
   const double step = minutes / 60.0;
-  const std::string what = fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo),
-                                       FloatToStr(hi), field, minutes);
+  const std::string what = Tr("{}の目盛（{} ～ {}、{} = {}）", Translated(axis), FloatToStr(lo),
+                              FloatToStr(hi), Translated(field), minutes);
   double first = std::trunc(lo);
   // At least one step, then on until the bound; capped for values so large
   // that a step no longer changes them.
@@ -234,7 +236,7 @@ std::vector<ElevationStep> ElevationSteps(const MapState& s) {
   RequirePositive(s.WEle, kEleField);
   const long long rounds = CountSteps(
       0, s.WEle, s.GH2,
-      fmt::format("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), kEleField, s.WEle), 1,
+      Tr("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), Translated(kEleField), s.WEle), 1,
       AxisLineLimit(ElevationAxisPixels(s)));
   std::vector<ElevationStep> steps;
   steps.reserve(static_cast<std::size_t>(rounds));

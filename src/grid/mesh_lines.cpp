@@ -9,6 +9,7 @@
 #include "geometry/projection.h"
 #include "grid/loop_guard.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -29,7 +30,8 @@ static_assert(kRowHeight == 2.0 / 3.0 && kSecondLat == kRowHeight / 8 && kThirdL
               "the steps the lines have always been drawn with");
 
 std::string What(const char* order, const char* axis, double from, double to) {
-  return fmt::format("{}の{}（{} ～ {}）", order, axis, FloatToStr(from), FloatToStr(to));
+  return Tr("{}の{}（{} ～ {}）", Translated(order), Translated(axis), FloatToStr(from),
+            FloatToStr(to));
 }
 
 void Longitude(const MeshLineVisitor& visit, double lon, bool dotted) {

@@ -145,7 +145,7 @@ void LegendPanel::AddRow(int group) {
   row.mark->setObjectName("CBoxMark" + n);
   row.mark->setEditable(true);
   row.mark->setInsertPolicy(QComboBox::NoInsert);
-  for (const MarkShapeInfo& shape : kMarkShapes) row.mark->addItem(QString::fromUtf8(shape.glyph));
+  for (const MarkShapeInfo& shape : kMarkShapes) row.mark->addItem(CoreText(shape.glyph));
   row.mark->setFixedSize(kMarkW, kRowHeight);
   rows_grid_->addWidget(row.mark, group, 0);
   // The shape is the index of the item the text names; a typed text that

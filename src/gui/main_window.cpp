@@ -24,6 +24,7 @@
 #include <malloc.h>
 #endif
 
+#include "app/column_choice.h"
 #include "app/draw_map.h"
 #include "app/plot_commands.h"
 #include "app/settings_commands.h"
@@ -534,7 +535,7 @@ void MainWindow::ConnectBoard() {
   connect(board_, &SettingsBoard::getMapFileClicked, this,
           run([this] { Apply(BtnGetMapFileClick(form_, *ui_)); }));
   connect(board_, &SettingsBoard::getDataFileClicked, this,
-          run([this] { Apply(BtnGetDataFileClick(form_, *ui_)); }));
+          run([this] { Apply(ChooseDataFile(form_, *ui_)); }));
   connect(board_, &SettingsBoard::mapColorClicked, this,
           run([this] { Apply(MapColorBtnClick(form_, *ui_)); }));
   connect(board_, &SettingsBoard::subColorClicked, this,

@@ -27,6 +27,7 @@
 #include "export/picture_formats.h"
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
+#include "gui/list_form_dialog.h"
 #include "gui/qt_convert.h"
 
 namespace zelkov {
@@ -131,7 +132,7 @@ std::optional<std::string> QtUiServices::RunFileDialog(QFileDialog& dialog,
 }
 
 std::optional<std::string> QtUiServices::ChooseOpenFile(const FileDialogRequest& request) {
-  return RunFileDialog(*open_dialog_, QtNameFilters(kFileFilter), request);
+  return RunFileDialog(*open_dialog_, QtNameFilters(OpenDialogFilter()), request);
 }
 
 std::optional<std::string> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
@@ -160,9 +161,25 @@ std::optional<std::string> QtUiServices::ChooseFromList(const std::string& promp
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial) {
   BeforeDialog();
-  const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
+  // The program's own file list, so that folders show in its language too.
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeFileDialog(owner_, "FolderDialog1", QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  if (!initial.empty()) dialog->setDirectory(ToQString(initial));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return FromQString(dialog->selectedFiles().front());
+}
+
+std::optional<std::vector<std::size_t>> QtUiServices::ChooseFromLists(
+    const std::string& caption, const std::string& prompt, const TableGlance& table,
+    const std::vector<ListQuestion>& lists) {
+  BeforeDialog();
+  ListFormDialog dialog(CoreText(caption), CoreText(prompt), table, lists, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {

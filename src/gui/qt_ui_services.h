@@ -15,7 +15,7 @@ class QLabel;
 namespace zelkov {
 
 // "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)". The
-// open dialog's list is kFileFilter, the save dialog's SaveDialogFilter().
+// open dialog's list is OpenDialogFilter(), the save dialog's SaveDialogFilter().
 QStringList QtNameFilters(const std::string& filter_list);
 
 // The extension a save dialog's name filter gives a name typed without one:
@@ -42,6 +42,9 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseFromList(const std::string& prompt,
                                             const std::vector<std::string>& items) override;
   std::optional<std::string> ChooseFolder(const std::string& initial) override;
+  std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string& caption, const std::string& prompt, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
   Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   void SetBusy(bool busy) override;

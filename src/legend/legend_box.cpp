@@ -6,6 +6,7 @@
 #include "geometry/marker_shapes.h"
 #include "geometry/print_size.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -15,7 +16,7 @@ int ReadPosition(const std::string& text, const char* what) {
   try {
     return StrToInt(text);
   } catch (const UserError& e) {
-    throw UserError(std::string("凡例の左上位置 ") + what + ": " + e.what());
+    throw UserError(Tr("凡例の左上位置 {}: {}", what, e.what()));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "geometry/marker_shapes.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -25,7 +26,7 @@ void ApplyLegendRows(MapState& s, LegendEditor& legend) {
     try {
       s.MarkStyles[static_cast<std::size_t>(i)] = RowStyle(legend.Row(i));
     } catch (const UserError& e) {
-      throw UserError(fmt::format("凡例 {} 行目の大きさ: {}", i, e.what()));
+      throw UserError(Tr("凡例 {} 行目の大きさ: {}", i, e.what()));
     }
   }
   legend.Visible = false;

@@ -9,6 +9,7 @@
 
 #include "model/choices.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/utf8_text.h"
@@ -45,8 +46,9 @@ struct CodeText {
   begin = std::min(begin, s.size());
   std::size_t end = std::min(begin + count, s.size());
   while (end < s.size() && IsUtf8Continuation(s[end])) ++end;
-  throw UserError(NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)) +
-                  " (メッシュコード \"" + MessageExcerpt(text) + "\")");
+  throw UserError(Tr("{} (メッシュコード \"{}\")",
+                     NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)),
+                     MessageExcerpt(text)));
 }
 
 // Reads `count` (0 to 2) characters that must all be digits. `begin` is
@@ -79,8 +81,8 @@ bool AllDigits(const char (&c)[kReadPositions]) {
 
 // A digit that names no cell: digit `position` (from 1) of the code.
 [[noreturn]] void ThrowNoSuchCell(std::string_view text, std::size_t position, int digit) {
-  throw UserError(fmt::format("メッシュコード \"{}\" の {} 桁目「{}」に当たる区画はありません",
-                              MessageExcerpt(text), position, digit));
+  throw UserError(Tr("メッシュコード \"{}\" の {} 桁目「{}」に当たる区画はありません",
+                     MessageExcerpt(text), position, digit));
 }
 
 void RequireAtMost(int digit, int highest, std::string_view text, std::size_t position) {

@@ -6,6 +6,7 @@
 #include "model/paper.h"
 #include "model/radio_group.h"
 #include "platform/color.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -34,6 +35,14 @@ inline constexpr const char* kFieldLonInterval = "経度 目盛幅";
 inline constexpr const char* kFieldEleInterval = "標高 目盛幅";
 inline constexpr const char* kFieldWidthMm = "印刷幅";
 
+// The title of a sheet: the base title followed by the data file's name
+// without its extension; in English with a blank between them.
+inline std::string MapTitle(const std::string& title, const std::string& name) {
+  const bool blank = MessageLanguage() == Language::kEnglish && !title.empty() && !name.empty() &&
+                     title.back() != ' ';
+  return title + (blank ? " " : "") + name;
+}
+
 // The settings board: the stored form of the settings between drawings. Each
 // radio group holds the value its checked button stands for:
 //   map type: HorizonMap 1, ProfileMap 2, CombineMap 3;
@@ -42,8 +51,8 @@ inline constexpr const char* kFieldWidthMm = "印刷幅";
 //   sheet size: SheetSizeW6, W8, A6, A5, A4 as their SheetPreset codes 0..4
 // (the tables of model/choices.h).
 struct Board {
-  std::string EditTitle = "三面分布図";
-  std::string EditMapTitle = "三面分布図ZKSample";
+  std::string EditTitle = Tr("三面分布図");
+  std::string EditMapTitle = MapTitle(EditTitle, "ZKSample");
   bool ShowTitle = true;
   std::string EditIniFile = "Zelkov_M.ini";
   std::string EditMapFile = "三面図日本全国.mdt";

@@ -67,8 +67,10 @@ void RequireReplaceable(const std::string& path) {
 AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
   if (path.empty()) Fail(ENOENT);
   if (path == kStandardOutputName) {
-    shown_path_ = "標準出力";
-    if (::isatty(STDOUT_FILENO)) Fail("端末には書き出しません（パイプかファイルに向けてください）");
+    shown_path_ = PlatformText("標準出力", {});
+    if (::isatty(STDOUT_FILENO)) {
+      Fail(PlatformText("端末には書き出しません（パイプかファイルに向けてください）", {}));
+    }
     file_ = stdout;
     to_stdout_ = true;
     return;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/language.h"
+
 namespace zelkov {
 
 // The one error type that ends a user command. Its message is shown to the
@@ -15,10 +17,10 @@ class UserError : public std::runtime_error {
 // The start of every message that a file cannot be read or written,
 // "<path> を読めません", "<path> に書き込めません"; ": " and the reason follow.
 inline std::string CannotReadMessage(std::string_view path) {
-  return std::string(path) + " を読めません";
+  return PlatformText("{} を読めません", {path});
 }
 inline std::string CannotWriteMessage(std::string_view path) {
-  return std::string(path) + " に書き込めません";
+  return PlatformText("{} に書き込めません", {path});
 }
 
 }  // namespace zelkov

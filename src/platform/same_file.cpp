@@ -24,8 +24,9 @@ void RefuseOutputsOverInputs(const std::vector<CommandFile>& outputs,
     if (out.path.empty()) continue;
     for (const CommandFile& in : inputs) {
       if (in.path.empty() || !SameFile(out.path, in.path)) continue;
-      throw UserError(out.role + " " + out.path + " は" + in.role + " " + in.path +
-                      " と同じファイルです: 読むファイルを書き換えないよう、書き出しません");
+      throw UserError(PlatformText(
+          "{} {} は{} {} と同じファイルです: 読むファイルを書き換えないよう、書き出しません",
+          {out.role, out.path, in.role, in.path}));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -17,21 +18,20 @@ namespace {
 
 double ReadReal(const std::string& text, const char* field) {
   if (auto v = ParseFloat(HalfWidthNumber(text))) return *v;
-  throw UserError(NotAFloatMessage(text) + "（" + field + "）");
+  throw UserError(Tr("{}（{}）", NotAFloatMessage(text), Translated(field)));
 }
 
 int ReadInteger(const std::string& text, const char* field) {
   if (auto v = ParseInt(HalfWidthNumber(text))) return *v;
-  throw UserError(NotAnIntegerMessage(text) + "（" + field + "）");
+  throw UserError(Tr("{}（{}）", NotAnIntegerMessage(text), Translated(field)));
 }
 
 // A printed width: a number of millimetres in the range a page can take.
 double ReadWidthMm(const std::string& text) {
   const double mm = ReadReal(text, kFieldWidthMm);
   if (!(mm >= kLeastWidthMm && mm <= kMostWidthMm)) {
-    throw UserError(fmt::format("{} が {} mm です: {} ～ {} mm にしてください", kFieldWidthMm,
-                                FloatToStr(mm), FloatToStr(kLeastWidthMm),
-                                FloatToStr(kMostWidthMm)));
+    throw UserError(Tr("{} が {} mm です: {} ～ {} mm にしてください", Translated(kFieldWidthMm),
+                       FloatToStr(mm), FloatToStr(kLeastWidthMm), FloatToStr(kMostWidthMm)));
   }
   return mm;
 }

@@ -19,8 +19,6 @@ constexpr const char* kMap = "Map";
 constexpr const char* kLegend = "Legend";
 constexpr const char* kFont = "Font";
 
-constexpr const char* kDefaultMarkSize = "4";
-
 std::string MarkSection(int group) { return "PMark" + std::to_string(group); }
 
 bool OneOf(int v, std::initializer_list<int> values) {
@@ -42,7 +40,7 @@ int ItemIndex(int value, int items) { return value >= 0 && value < items ? value
 // Text keys of the DataFile and Map sections with the edits they fill.
 template <typename B, typename Fn>
 void ForEachTextKey(B& b, Fn fn) {
-  fn(kDataFile, "Title", "三面分布図", b.EditTitle);
+  fn(kDataFile, "Title", std::string(Translated("三面分布図")).c_str(), b.EditTitle);
   fn(kDataFile, "MapFile", "三面図日本全国.mdt", b.EditMapFile);
   fn(kDataFile, "GrdFile", "ZKSample.grd", b.EditGrdFile);
   fn(kMap, "GY1", "24.000", b.EditGY1);
@@ -61,7 +59,7 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     LegendRow& row = form.legend.Row(i);
     row.MarkIndex =
         ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkShapes.size()));
-    row.SizeText = ini.ReadString(section, "Size", kDefaultMarkSize);
+    row.SizeText = ini.ReadString(section, "Size", std::to_string(kDefaultMarkerSize));
     row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
     row.Rim = ini.ReadBool(section, "pcol", true);
     try {
@@ -69,9 +67,9 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     } catch (const UserError& e) {
       // One bad value costs only itself: the key takes its default and
       // reading goes on.
-      form.warnings.push_back(ini.Path() + " の [" + section + "] Size: " + e.what() + ": 既定の " +
-                              kDefaultMarkSize + " にしました");
-      row.SizeText = kDefaultMarkSize;
+      form.warnings.push_back(Tr("{} の [{}] Size: {}: 既定の {} にしました", ini.Path(), section,
+                                 e.what(), kDefaultMarkerSize));
+      row.SizeText = std::to_string(kDefaultMarkerSize);
       form.state.MarkStyles[i] = RowStyle(row);
     }
   }
@@ -92,9 +90,9 @@ void WriteNewBool(IniFile& ini, const char* section, const char* key, bool v) {
 double ReadMinTextPt(const IniFile& ini, MainForm& form) {
   const double points = ini.ReadFloat(kFont, "MinTextPt", 0);
   if (points >= 0 && points <= kMostMinTextPt) return points;
-  form.warnings.push_back(ini.Path() + " の [Font] MinTextPt: " + FloatToStr(points) +
-                          " pt は 0 ～ " + FloatToStr(kMostMinTextPt) +
-                          " pt の外です: 文字の大きさは変えません");
+  form.warnings.push_back(
+      Tr("{} の [Font] MinTextPt: {} pt は 0 ～ {} pt の外です: 文字の大きさは変えません",
+         ini.Path(), FloatToStr(points), FloatToStr(kMostMinTextPt)));
   return 0;
 }
 

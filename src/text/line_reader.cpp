@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/utf8_text.h"
 
@@ -219,8 +220,8 @@ bool LineReader::Next(std::string_view& line) {
       return true;
     }
   }
-  throw UserError(LinePlace(name_, line_number_ + 1) + ": 行が " +
-                  std::to_string(rules_.max_line_bytes) + " バイトを超えています");
+  throw UserError(Tr("{}: 行が {} バイトを超えています", LinePlace(name_, line_number_ + 1),
+                     rules_.max_line_bytes));
 }
 
 std::string_view LineReader::Ahead() const {

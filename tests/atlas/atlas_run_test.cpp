@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/draw_map.h"
 #include "app/startup.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
@@ -81,6 +82,36 @@ TEST(RunAtlas, TheIndexesCountRowsBeyondTheSixthGroupAndShowKeysSafely) {
   EXPECT_NE(html.find("グループ 7 以降の行 2 行を描きませんでした"), std::string::npos) << html;
   EXPECT_NE(html.find("bell\\x07"), std::string::npos);
   EXPECT_EQ(html.find('\x07'), std::string::npos);
+}
+
+// The window draws an atlas beside the user's sheet: the sheet, the data in
+// the editor and the status bar are as they were, whatever the atlas's
+// sheet size.
+TEST(RunAtlas, LeavesTheFormsSheetEditorAndStatusAsTheyWere) {
+  TempDir dir;
+  const std::string table = dir.Write("t.csv", "species,code\na,53394611\nb,64414277\n");
+  const std::string data = dir.Write("d.grd", "東京\n53394611\n");
+  MainForm form;
+  StartForm(form, ZELKOV_DATA, "");
+  form.board.SheetSize.Check(0);
+  form.board.EditGrdFile = data;
+  ScriptedUi ui;
+  ASSERT_TRUE(DrawMap(form, ui, true));
+  const Raster base = form.layers.CanvasM.Pixels(), plot = form.layers.CanvasP.Pixels();
+  const std::vector<std::string> lines = form.editor.Lines.ToVector();
+  const StatusBar status = form.status;
+  const MapState state = form.state;
+  form.board.SheetSize.Check(1);  // the atlas's sheets are another size
+  const auto sheets = RunAtlas(form, ui, {table, "species", dir.Path("out/{key}.png"), false, 1});
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_TRUE(sheets[0].ok && sheets[1].ok);
+  EXPECT_EQ(form.layers.CanvasM.Pixels().Pixels(), base.Pixels());
+  EXPECT_EQ(form.layers.CanvasP.Pixels().Pixels(), plot.Pixels());
+  EXPECT_EQ(form.editor.Lines.ToVector(), lines);
+  EXPECT_EQ(form.status.Panels, status.Panels);
+  EXPECT_EQ(form.state.SheetWidth, state.SheetWidth);
+  EXPECT_EQ(form.state.PlotCount, state.PlotCount);
+  EXPECT_TRUE(form.board.SheetSize.IsChecked(1)) << "the board as the user left it";
 }
 
 TEST(RunAtlas, NoSheetOrIndexReplacesTheTable) {

@@ -22,7 +22,7 @@ Raster Base(int width, int height) {
 // The small picture as the merged sheet scaled down pixel by pixel: each
 // the average of the sheet pixels of its block.
 Raster Reference(const Raster& base, const Raster& plot) {
-  const int w = std::min(kThumbnailWidth, base.Width());
+  const int w = ThumbnailWidth(base.Width());
   const int h = std::max(1, static_cast<int>(1LL * base.Height() * w / base.Width()));
   Raster small(w, h);
   for (int y = 0; y < h; ++y) {
@@ -61,10 +61,10 @@ TEST(Thumbnail, IsTheMergedSheetAveragedOverItsBlocks) {
     int width, height;
     const char* why;
   } cases[] = {
-      {1750, 1732, "an A5 sheet: blocks of 7 or 8 columns and rows"},
-      {241, 30, "one column more than the small picture: one block of two"},
-      {100, 40, "narrower than the small picture: kept as it is"},
-      {1000, 3, "so flat that the small picture is one row"},
+      {1750, 1732, "an A5 sheet: blocks of 2 or 3 columns and rows"},
+      {9, 30, "9 columns into 4: blocks of 2 and of 3"},
+      {2, 40, "two columns into one"},
+      {1000, 2, "so flat that the small picture is one row"},
   };
   for (const auto& c : cases) {
     const Raster base = Base(c.width, c.height);
@@ -79,6 +79,29 @@ TEST(Thumbnail, IsTheMergedSheetAveragedOverItsBlocks) {
     const Raster base_thumbnail = Thumbnail(base, Raster());
     EXPECT_TRUE(Same(Thumbnail(base, plot, base_thumbnail, rows), expected)) << c.why;
   }
+}
+
+// A marker of the default size shows in the small picture of every sheet
+// size, wherever it lies: at least kLeastMarkerPixels pixels of its row are
+// darkened.
+TEST(Thumbnail, AMarkerOfTheDefaultSizeIsAtLeastThreePixelsAcross) {
+  for (const int width : {600, 800, 1240, 1750, 2480}) {
+    EXPECT_GE(ThumbnailWidth(width) * 2 * kDefaultMarkerSize, kLeastMarkerPixels * width) << width;
+    for (int offset = 0; offset < 8; ++offset) {
+      Raster sheet(width, 64);
+      for (int y = 24; y < 24 + 2 * kDefaultMarkerSize; ++y) {
+        for (int x = 0; x < 2 * kDefaultMarkerSize; ++x) sheet.Row(y)[width / 2 + offset + x] = 0;
+      }
+      const Raster small = Thumbnail(sheet, Raster());
+      int darkened = 0;
+      const int row = small.Height() * 28 / 64;
+      for (int x = 0; x < small.Width(); ++x) darkened += small.Row(row)[x] != kWhite;
+      EXPECT_GE(darkened, kLeastMarkerPixels) << width << " px, offset " << offset;
+    }
+  }
+  EXPECT_EQ(ThumbnailWidth(1750), 657);
+  EXPECT_EQ(ThumbnailWidth(5), 2) << "never wider than the sheet, never empty";
+  EXPECT_EQ(ThumbnailWidth(1), 1);
 }
 
 TEST(Thumbnail, ItsPngHoldsItsPixels) {
