@@ -156,7 +156,8 @@ void BM_EncodePngFilter(benchmark::State& state) {
     EncodePng(
         merged.Width(), merged.Height(),
         [&](int y, std::uint8_t* rgb) { ToRgb(merged.Row(y), merged.Width(), rgb); },
-        kPictureCompressionLevel, filter, [&](const std::uint8_t*, std::size_t n) { bytes += n; });
+        kPictureCompressionLevel, filter, [&](const std::uint8_t*, std::size_t n) { bytes += n; },
+        ProcessExecutor());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }

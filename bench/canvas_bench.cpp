@@ -147,8 +147,8 @@ void BM_DrawFiguresInBands(benchmark::State& state) {
     batch.Add(circle, x, 20 + 11 * pick(0, 38));
     batch.Add(circle, 20 + 11 * pick(0, 38), y);
   }
-  const int threads = static_cast<int>(state.range(0));
-  for (auto _ : state) canvas.DrawFigures(batch, threads);
+  Executor executor(static_cast<int>(state.range(0)));
+  for (auto _ : state) canvas.DrawFigures(batch, executor);
   state.counters["figures/s"] = benchmark::Counter(
       static_cast<double>(batch.Size()) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);

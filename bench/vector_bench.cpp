@@ -60,7 +60,7 @@ const MainForm& Sheet() {
 void WritePicture(benchmark::State& state, PictureFormat format, const char* ext) {
   const MainForm& form = Sheet();
   const std::string path = Scratch(ext).string();
-  for (auto _ : state) SavePicture(form.layers, format, path);
+  for (auto _ : state) SavePicture(SheetOf(form), format, path);
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
   state.counters["points"] = form.state.PlotCount;
   fs::remove(path);

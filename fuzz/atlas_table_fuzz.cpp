@@ -55,7 +55,10 @@ std::vector<std::vector<std::string>> ReadIndexCsv(const std::string& path) {
   zelkov::DataFileLines lines(path);
   std::vector<std::vector<std::string>> rows;
   std::string_view line;
-  if (!lines.Next(line) || line != "key,records,skipped,groups,file,message") {
+  // The reader of data files drops the byte order mark that spreadsheets want.
+  if (!lines.Next(line) || (line != "key,records,skipped,groups,file,message,rows_beyond_group_6" &&
+                            line != "\xEF\xBB\xBFkey,records,skipped,groups,file,message,"
+                                    "rows_beyond_group_6")) {
     Fail("index.csv starts with another header");
   }
   std::vector<std::string> fields;
@@ -68,6 +71,14 @@ std::vector<std::vector<std::string>> ReadIndexCsv(const std::string& path) {
     rows.push_back(fields);
   }
   return rows;
+}
+
+// A text as a spreadsheet shows it once index.csv is read: one that a
+// spreadsheet would take for a formula has an apostrophe before it.
+std::string AsSpreadsheetText(const std::string& text) {
+  return !text.empty() && std::string_view("=+-@").find(text[0]) != std::string_view::npos
+             ? "'" + text
+             : text;
 }
 
 bool IsMarkupText(std::string_view text) {
@@ -85,21 +96,21 @@ bool IsMarkupText(std::string_view text) {
 }
 
 void CheckIndexes(const std::string& folder, const std::vector<zelkov::AtlasSheet>& sheets) {
-  zelkov::WriteAtlasIndexes(folder, sheets);
+  zelkov::WriteAtlasIndexes(folder, sheets, 240);
   const auto rows = ReadIndexCsv(folder + "/index.csv");
   if (rows.size() != sheets.size()) Fail("index.csv reads back with another number of sheets");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const zelkov::AtlasSheet& s = sheets[i];
     const auto& r = rows[i];
     const std::string file = s.ok ? fs::path(s.path).filename().string() : "";
-    if (r.size() != 6 || r[0] != s.key || r[1] != std::to_string(s.records) || r[4] != file ||
-        r[5] != s.message) {
+    if (r.size() != 7 || r[0] != AsSpreadsheetText(zelkov::ShownKey(s.key)) ||
+        r[1] != std::to_string(s.records) || r[4] != file || r[5] != AsSpreadsheetText(s.message)) {
       Fail("a row of index.csv reads back otherwise than it was written");
     }
   }
   const std::string html = zelkov::fuzz::ReadScratch(folder + "/index.html");
   for (const zelkov::AtlasSheet& s : sheets) {
-    const std::string quoted = zelkov::HtmlText(s.key);
+    const std::string quoted = zelkov::HtmlText(zelkov::ShownKey(s.key));
     if (!IsMarkupText(quoted)) Fail("a key is not quoted as markup text");
     if (html.find(quoted) == std::string::npos) Fail("index.html does not name a sheet");
     const std::string url = zelkov::UrlPath(zelkov::KeyFileName(s.key));

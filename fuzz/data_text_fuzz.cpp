@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   form.editor = zelkov::DataEditor{};
   zelkov::LoadDataText(form.editor, zelkov::fuzz::AsText(data, size));
-  for (const std::string& line : form.editor.Lines) {
+  for (const std::string_view line : form.editor.Lines) {
     if (line.find_first_of("\r\n") != std::string::npos)
       zelkov::fuzz::Fail("a line holds a line end");
   }

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[2] != 255) rules.max_line_bytes = 8 + std::size_t{data[2]};
 
   std::ostringstream out, err;
-  zelkov::PlottedPoints cells;
+  zelkov::MeshCells cells;
   std::string refused;
   bool all_read = true;
   try {
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     numbers.push_back(line.number);
   }
   std::ostringstream one_by_one, one_by_one_err;
-  zelkov::PlottedPoints one_by_one_cells;
+  zelkov::MeshCells one_by_one_cells;
   const bool all_read_one_by_one =
       zelkov::ConvertCodes(codes, how, one_by_one_cells, one_by_one, one_by_one_err);
 
@@ -130,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (next < numbers.size() && numbers[next] < line) ++next;
     if (next == numbers.size() || numbers[next] != line) Fail("a message names a wrong line");
   }
-  if (zelkov::PointsGeoJson(cells, false) != zelkov::PointsGeoJson(one_by_one_cells, false)) {
+  if (zelkov::PointsGeoJson(cells.cells, false) !=
+          zelkov::PointsGeoJson(one_by_one_cells.cells, false) ||
+      cells.dropped != one_by_one_cells.dropped) {
     Fail("the cells differ from those of the codes one by one");
   }
   return 0;

@@ -6,9 +6,11 @@
 #include "app/unsaved_work.h"
 #include "basemap/base_map.h"
 #include "data/data_text.h"
+#include "data/dwc_archive.h"
 #include "data/plotting_run.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
+#include "geometry/print_size.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
 #include "settings/board_commands.h"
@@ -65,8 +67,44 @@ bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file) {
 void WritePrecisionText(MainForm& form) {
   const MapState& s = form.state;
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
-          s.MapRight - 2, s.MapBottom - 8);
+  PutPrecisionNote(form.layers.CanvasM, s, form.status.Panel(StatusPanel::kPrecision));
+}
+
+void SetPlotShapes(MainForm& form) {
+  Layers& layers = form.layers;
+  layers.CanvasP.KeepShapes(layers.CanvasM.KeepsShapes() &&
+                            (form.all_plot_shapes || form.editor.Lines.size() <= kMostShapeLines));
+}
+
+bool DrawKeepingShapes(MainForm& form, UiServices& ui) {
+  if (form.layers.KeepsShapes() || !form.layers.CanvasM.KeepsShapes()) return true;
+  form.all_plot_shapes = true;
+  bool drawn = false;
+  try {
+    drawn = DrawMap(form, ui, false) && form.layers.KeepsShapes();
+  } catch (...) {
+    form.all_plot_shapes = false;
+    throw;
+  }
+  form.all_plot_shapes = false;
+  return drawn;
+}
+
+bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
+                 const std::string& fname, bool skip_empty) {
+  if (IsZipArchive(path)) {
+    // An archive's records are read from its core file, not as the editor's text.
+    ClearAllPlot(form);
+    StreamAndPlot(form, path, fname, &meter);
+    return true;
+  }
+  meter.SetSpan(0.0, kLoadShare);
+  if (!LoadDataFile(form.editor, path, &meter)) return false;
+  meter.SetSpan(kLoadShare, 1.0);
+  SetPlotShapes(form);
+  ClearAllPlot(form);
+  if (!skip_empty || !form.editor.Lines.empty()) ReadAndPlot(form, fname, &meter);
+  return true;
 }
 
 bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
@@ -76,11 +114,10 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new) {
   if (is_new && !LayOutNewSheet(form, ui, true)) return false;
   const std::string data_path = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
   ProgressMeter meter(ui);
-  if (form.editor.HoldsText) {
+  // An archive's records are read from its core file, not as the editor's text.
+  if (form.editor.HoldsText && !IsZipArchive(data_path)) {
     // The file's text replaces what the editor holds; edits were asked about.
-    LoadDataFile(form.editor, data_path);
-    ClearAllPlot(form);
-    ReadAndPlot(form, s.GrdFileName, &meter);
+    LoadAndPlot(form, meter, data_path, s.GrdFileName);
   } else {
     ClearAllPlot(form);
     StreamAndPlot(form, data_path, s.GrdFileName, &meter);

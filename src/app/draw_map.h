@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "model/main_form.h"
+#include "platform/progress.h"
 #include "platform/ui_services.h"
 
 namespace zelkov {
@@ -19,6 +22,34 @@ bool DrawMap(MainForm& form, UiServices& ui, bool is_new);
 // panel 5 then names the detailed terrain file when the base map was drawn
 // from it. False when a dialog was cancelled.
 bool LayOutNewSheet(MainForm& form, UiServices& ui, bool need_data_file);
+
+// Most data lines whose markers a plotting run keeps as shapes when the
+// base layer keeps its shapes (the window, for PDF and SVG). Each marker
+// costs 8 bytes in each view: a run of millions of lines would hold more
+// in shapes than in its text, so beyond this the plot layer keeps none and
+// a vector save draws it again first (DrawKeepingShapes).
+inline constexpr std::size_t kMostShapeLines = 1'000'000;
+
+// The plot layer's shape switch for a run over the editor's text, set
+// before the layer is cleared for it.
+void SetPlotShapes(MainForm& form);
+
+// When the plot layer was drawn without its shapes, draws it again from the
+// data file keeping them (as DrawMap(false) does). False when that was
+// cancelled or stopped.
+bool DrawKeepingShapes(MainForm& form, UiServices& ui);
+
+// How the data file's steps share the progress display: the load takes the
+// first part, the plotting run the rest.
+inline constexpr double kLoadShare = 0.3;
+
+// The data file at `path` loaded into the editor and, unless `skip_empty`
+// and it holds no line, plotted under `fname` on a cleared plot layer, both
+// on one meter; a Darwin Core archive is plotted from its core file and not
+// loaded. False when the user stopped the load: the editor and the
+// plot layer are then as they were.
+bool LoadAndPlot(MainForm& form, ProgressMeter& meter, const std::string& path,
+                 const std::string& fname, bool skip_empty = false);
 
 // The precision text of status panel 7, 4 px inside the plan map's east
 // edge and 8 px above its south edge.

@@ -3,16 +3,19 @@
 #include <optional>
 #include <string>
 
+#include "app/column_choice.h"
 #include "app/draw_map.h"
 #include "app/unsaved_work.h"
 #include "data/data_text.h"
 #include "data/plotting_run.h"
 #include "data/points_out.h"
 #include "legend/legend_commands.h"
+#include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
 #include "settings/set_parameter.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -39,6 +42,7 @@ void ReplotEditorText(MainForm& form, UiServices& ui) {
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
   ProgressMeter meter(ui);
+  SetPlotShapes(form);
   ReplotEditorTextAsMemo(form, &meter);
 }
 
@@ -47,9 +51,8 @@ bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
   if (!chosen) return false;
   if (SaveDataFile(form.editor, *chosen)) {
     form.editor.Encoding = TextEncoding::kUtf8;
-    form.warnings.push_back(*chosen +
-                            " は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 "
-                            "で保存しました");
+    form.warnings.push_back(Tr(
+        "{} は元の文字コード (Shift_JIS) で書けない文字を含むため、UTF-8 で保存しました", *chosen));
   }
   form.editor.Modified = false;
   return true;
@@ -57,13 +60,11 @@ bool BtnEdSaveClick(MainForm& form, UiServices& ui) {
 
 void NewPlotItemClick(MainForm& form, UiServices& ui) {
   if (!ConfirmEditorTextMayGo(form, ui)) return;
-  BtnGetDataFileClick(form, ui);
+  ChooseDataFile(form, ui);
   if (!PrepareSheet(form, ui)) return;
   BusyCursor busy(ui);
-  LoadDataFile(form.editor, DataFilePath(form));
-  ClearAllPlot(form);
   ProgressMeter meter(ui);
-  ReadAndPlot(form, form.state.GrdFileName, &meter);
+  LoadAndPlot(form, meter, DataFilePath(form), form.state.GrdFileName);
 }
 
 bool IsDataFileName(const std::string& path) {
@@ -76,16 +77,21 @@ bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& p
   if (paths.empty() || !IsDataFileName(paths.front())) return false;
   if (!ConfirmEditorTextMayGo(form, ui)) return false;
   const std::string& path = paths.front();
-  form.state.GrdFileName = path;
-  form.board.EditGrdFile = path;
-  EditGrdFileChange(form.board);
+  // A table the column keys do not fit asks for its columns. A file that
+  // cannot be read is left to the load, which says so with the editor
+  // emptied.
+  bool fit = true;
+  try {
+    fit = TableColumnsFit(form, path);
+  } catch (const UserError&) {
+  }
+  if (!fit && !AskTableColumns(form, ui, path)) return false;
+  SetDataFile(form, path);
   if (!PrepareSheet(form, ui)) return true;
   BusyCursor busy(ui);
   form.editor.Lines.clear();
-  LoadDataFile(form.editor, path);
-  ClearAllPlot(form);
   ProgressMeter meter(ui);
-  if (!form.editor.Lines.empty()) ReadAndPlot(form, path, &meter);
+  LoadAndPlot(form, meter, path, path, true);
   return true;
 }
 

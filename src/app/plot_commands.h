@@ -8,11 +8,6 @@
 
 namespace zelkov {
 
-// Entries of the save dialog's list for data files and for points files,
-// counted from 1.
-inline constexpr int kSaveEntryGrd = 5;
-inline constexpr int kSaveEntryPoints = 6;
-
 // Whether a sheet has been laid out; until then the layers are blank and the
 // scales zero.
 bool SheetLaidOut(const MapState& s);
@@ -39,9 +34,10 @@ inline void BtnReDrawMapClick(MainForm& form, UiServices& ui) { ReplotEditorText
 // False on cancel, having written nothing.
 bool BtnEdSaveClick(MainForm& form, UiServices& ui);
 
-// "分布データを読込む": the board's data file choice, then that file (the
-// current one when the dialog is cancelled) loaded into the editor and
-// plotted. Edited text is asked about first.
+// "分布データを読込む": the board's data file choice (ChooseDataFile, with the
+// columns of a table), then that file (the current one when a dialog is
+// cancelled) loaded into the editor and plotted. Edited text is asked about
+// first.
 void NewPlotItemClick(MainForm& form, UiServices& ui);
 
 // Whether a dropped file is taken: its name's extension, from the last "." on,
@@ -51,8 +47,9 @@ bool IsDataFileName(const std::string& path);
 
 // Files dropped on the main window: only the first counts, and only when
 // IsDataFileName. It becomes the data file, is loaded into the emptied editor
-// and plotted, unless it holds no line; edited text is asked about first.
-// Returns whether the drop was taken (not when the question is cancelled). A
+// and plotted, unless it holds no line; edited text is asked about first, and
+// the columns of a table the column keys do not fit (AskTableColumns).
+// Returns whether the drop was taken (not when a question is cancelled). A
 // file that cannot be read throws UserError with the editor left empty and
 // the earlier points still drawn.
 bool DropFiles(MainForm& form, UiServices& ui, const std::vector<std::string>& paths);

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/language.h"
 #include "settings/board_commands.h"
 #include "settings/settings_file.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -49,6 +51,20 @@ std::optional<std::string> GuidePage(std::string address, const std::string& doc
   return fs::weakly_canonical(page, ec).string();
 }
 
+// The page of the guide in the program's language: in English the page of
+// the same name in the folder "en" beside it, where there is one.
+std::optional<std::string> GuidePageInLanguage(const std::string& address,
+                                               const std::string& doc_dir) {
+  if (MessageLanguage() == Language::kEnglish) {
+    const std::string path = address.rfind("file://", 0) == 0 ? address.substr(7) : address;
+    const std::filesystem::path page(path);
+    if (auto english = GuidePage((page.parent_path() / "en" / page.filename()).string(), doc_dir)) {
+      return english;
+    }
+  }
+  return GuidePage(address, doc_dir);
+}
+
 }  // namespace
 
 void OpenIniFileItemClick(MainForm& form, UiServices& ui, const std::string& program_folder) {
@@ -64,7 +80,7 @@ void OpenIniFileItemClick(MainForm& form, UiServices& ui, const std::string& pro
 
 void SaveIniFileItemClick(MainForm& form, UiServices& ui) {
   RestoreOnExit keep(form.state.IniFileName);
-  const auto chosen = ui.ChooseSaveFile({kFilterIni, "", "Zelkov_MS.ini"});
+  const auto chosen = ui.ChooseSaveFile({kSaveEntryIni, "", "Zelkov_MS.ini"});
   if (!chosen) return;
   form.state.IniFileName = *chosen;
   WriteIniFile(form);
@@ -82,15 +98,15 @@ void QuitBtnClick(MainForm& form, const std::string& program_ini) {
 void WebHelpItemClick(const MainForm& form, UiServices& ui) {
   std::string url = form.manual_url;
   if (!IsWebAddress(url)) {
-    const auto page = GuidePage(url, form.doc_dir);
+    const auto page = GuidePageInLanguage(url, form.doc_dir);
     if (!page) {
-      ui.ShowMessage("説明書が見つかりません: " + url, "エラー", MessageKind::kError);
+      ui.ShowMessage(Tr("説明書が見つかりません: {}", url), "エラー", MessageKind::kError);
       return;
     }
     url = "file://" + *page;
   }
   if (!ui.OpenUrl(url))
-    ui.ShowMessage("ブラウザの起動に失敗しました", "エラー", MessageKind::kError);
+    ui.ShowMessage(Tr("ブラウザの起動に失敗しました"), "エラー", MessageKind::kError);
 }
 
 }  // namespace zelkov

@@ -19,7 +19,8 @@ void SaveIniFileItemClick(MainForm& form, UiServices& ui);
 void QuitBtnClick(MainForm& form, const std::string& program_ini);
 
 // "WEB 説明書": opens the manual's address: a web address (http, https) as it
-// is, otherwise an HTML page of the installed guide as a file:// address.
+// is, otherwise an HTML page of the installed guide as a file:// address, in
+// English its page in the guide's folder "en" where there is one.
 void WebHelpItemClick(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

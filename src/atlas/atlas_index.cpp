@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "atlas/sheet_files.h"
 #include "atlas/sheet_names.h"
+#include "atlas/thumbnail.h"
 #include "data/table_text.h"
-#include "export/image_io.h"
-#include "platform/atomic_file.h"
+#include "text/catalogue.h"
 #include "text/markup_escape.h"
 
 namespace zelkov {
@@ -27,38 +28,6 @@ std::size_t Skipped(const AtlasSheet& s) {
 
 }  // namespace
 
-void WriteThumbnail(const Raster& sheet, const std::string& path) {
-  if (sheet.Empty()) return;
-  const int w = std::min(kThumbnailWidth, sheet.Width());
-  const int h =
-      std::max(1, static_cast<int>(static_cast<long long>(sheet.Height()) * w / sheet.Width()));
-  Raster small(w, h);
-  for (int y = 0; y < h; ++y) {
-    const int y0 = static_cast<int>(static_cast<long long>(y) * sheet.Height() / h);
-    const int y1 =
-        std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * sheet.Height() / h));
-    for (int x = 0; x < w; ++x) {
-      const int x0 = static_cast<int>(static_cast<long long>(x) * sheet.Width() / w);
-      const int x1 =
-          std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * sheet.Width() / w));
-      unsigned long long sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy) {
-        const Color* row = sheet.Row(sy);
-        for (int sx = x0; sx < x1; ++sx) {
-          sum[0] += row[sx] & 0xFF;
-          sum[1] += (row[sx] >> 8) & 0xFF;
-          sum[2] += (row[sx] >> 16) & 0xFF;
-        }
-      }
-      const auto n =
-          static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
-      small.Row(y)[x] =
-          static_cast<Color>((sum[0] / n) | ((sum[1] / n) << 8) | ((sum[2] / n) << 16));
-    }
-  }
-  WritePng(small, path, 6);
-}
-
 std::string HtmlText(const std::string& text) {
   std::string out;
   AppendMarkupEscaped(out, text);
@@ -76,44 +45,80 @@ std::string UrlPath(const std::string& path) {
   return out;
 }
 
-void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets) {
-  std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message\r\n";
+std::vector<CommandFile> IndexFiles(const std::string& folder) {
+  return {{"index.csv", (fs::path(folder) / "index.csv").string()},
+          {"index.html", (fs::path(folder) / "index.html").string()}};
+}
+
+std::string ShownKey(const std::string& key) {
+  std::string out;
+  out.reserve(key.size());
+  for (const char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      out += fmt::format("\\x{:02X}", u);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void WriteAtlasIndexes(const std::string& folder, const std::vector<AtlasSheet>& sheets,
+                       int thumbnail_width, bool keys_as_is) {
+  std::string csv = "\xEF\xBB\xBFkey,records,skipped,groups,file,message,rows_beyond_group_6\r\n";
   std::size_t failed = 0;
   for (const AtlasSheet& s : sheets) {
     failed += s.ok ? 0 : 1;
-    csv += fmt::format("{},{},{},{},{},{}\r\n", CsvField(s.key), s.records,
+    csv += fmt::format("{},{},{},{},{},{},{}\r\n", SpreadsheetTextField(ShownKey(s.key)), s.records,
                        s.ok ? std::to_string(Skipped(s)) : "", s.groups,
-                       CsvField(s.ok ? RelativeTo(folder, s.path) : ""), CsvField(s.message));
+                       SpreadsheetTextField(s.ok ? RelativeTo(folder, s.path) : ""),
+                       SpreadsheetTextField(s.message), s.beyond_sixth_group);
   }
-  WriteFileAtomically((fs::path(folder) / "index.csv").string(), csv);
 
+  // The contact sheet in the program's language.
+  const std::string title = HtmlText(Tr("分布図一覧"));
+  const std::string counts = HtmlText(Tr("{} 枚 (描けなかったもの {} 枚)", sheets.size(), failed));
   std::string html = fmt::format(
-      "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>分布図一覧</title>\n<style>\n"
+      "<!DOCTYPE html>\n<html lang=\"{1}\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>{2}</title>\n<style>\n"
       "body {{ font-family: sans-serif; margin: 1em; }}\n"
       ".sheets {{ display: flex; flex-wrap: wrap; gap: 12px; }}\n"
       "figure {{ margin: 0; width: {0}px; }}\n"
       "figure img {{ width: {0}px; border: 1px solid #ccc; }}\n"
       "figcaption {{ font-size: 13px; overflow-wrap: anywhere; }}\n"
       ".failed figcaption {{ color: #b00020; }}\n"
-      "</style>\n</head>\n<body>\n<h1>分布図一覧</h1>\n"
-      "<p>{1} 枚 (描けなかったもの {2} 枚)</p>\n<div class=\"sheets\">\n",
-      kThumbnailWidth, sheets.size(), failed);
+      "</style>\n</head>\n<body>\n<h1>{2}</h1>\n"
+      "<p>{3}</p>\n<div class=\"sheets\">\n",
+      thumbnail_width, MessageLanguage() == Language::kEnglish ? "en" : "ja", title, counts);
   for (const AtlasSheet& s : sheets) {
     if (s.ok) {
       const std::string href = UrlPath(RelativeTo(folder, s.path));
-      const std::string thumb = UrlPath("thumbs/" + KeyFileName(s.key) + ".png");
+      const std::string thumb = UrlPath("thumbs/" + KeyFileName(s.key, keys_as_is) + ".png");
+      const std::string key = HtmlText(ShownKey(s.key));
+      const std::string beyond =
+          s.beyond_sixth_group == 0
+              ? ""
+              : Tr("、グループ 7 以降の行 {} 行を描きませんでした", s.beyond_sixth_group);
       html += fmt::format(
           "<figure><a href=\"{}\"><img src=\"{}\" alt=\"{}\" loading=\"lazy\"></a>"
-          "<figcaption>{} ({} 件)</figcaption></figure>\n",
-          href, thumb, HtmlText(s.key), HtmlText(s.key), s.points);
+          "<figcaption>{}</figcaption></figure>\n",
+          href, thumb, key, Tr("{} ({} 件{})", key, s.points, beyond));
     } else {
       html += fmt::format("<figure class=\"failed\"><figcaption>{}: {}</figcaption></figure>\n",
-                          HtmlText(s.key), HtmlText(s.message));
+                          HtmlText(ShownKey(s.key)), HtmlText(s.message));
     }
   }
   html += "</div>\n</body>\n</html>\n";
-  WriteFileAtomically((fs::path(folder) / "index.html").string(), html);
+  WriteFilesTogether({{(fs::path(folder) / "index.html").string(), html},
+                      {(fs::path(folder) / "index.csv").string(), csv}});
+}
+
+void RemoveAtlasIndexes(const std::string& folder) {
+  for (const char* name : {"index.csv", "index.html"}) {
+    std::error_code ec;
+    fs::remove(fs::path(folder) / name, ec);
+  }
 }
 
 }  // namespace zelkov

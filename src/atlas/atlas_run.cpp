@@ -1,88 +1,181 @@
 #include "atlas/atlas_run.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
-#include <map>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <set>
+#include <system_error>
 #include <thread>
 
 #include "app/draw_map.h"
 #include "atlas/atlas_index.h"
 #include "atlas/atlas_table.h"
+#include "atlas/plot_rows.h"
+#include "atlas/scratch_names.h"
+#include "atlas/sheet_files.h"
 #include "atlas/sheet_names.h"
+#include "atlas/sheet_styles.h"
+#include "atlas/thumbnail.h"
 #include "data/data_lines.h"
 #include "data/data_records.h"
 #include "data/plotting_run.h"
 #include "export/picture_export.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
+#include "platform/parallel.h"
+#include "platform/same_file.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for the spooled rows, removed with them at the end.
-class SpoolFolder {
+constexpr const char* kCancelled = "取り消しました";
+constexpr const char* kOutOfMemory = "メモリが足りないため描けませんでした";
+
+// Thrown by StoppableLines when a stop is asked for while the table is read.
+struct StopAsked {};
+
+// The table's lines, read until the caller asks the atlas to stop.
+class StoppableLines final : public LineSource {
  public:
-  SpoolFolder() {
-    std::string templ = (fs::temp_directory_path() / "zelkov_atlas_XXXXXX").string();
-    if (!::mkdtemp(templ.data())) {
-      throw UserError(fmt::format("一時フォルダを作れません: {}", std::strerror(errno)));
-    }
-    path_ = templ;
+  StoppableLines(LineSource& lines, const std::atomic<bool>* stop) : lines_(lines), stop_(stop) {}
+  bool Next(std::string_view& line) override {
+    if (stop_ && stop_->load(std::memory_order_relaxed)) throw StopAsked{};
+    return lines_.Next(line);
   }
-  ~SpoolFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  SpoolFolder(const SpoolFolder&) = delete;
-  SpoolFolder& operator=(const SpoolFolder&) = delete;
-  const fs::path& path() const { return path_; }
+  std::size_t SourceIndex(std::size_t read) const override { return lines_.SourceIndex(read); }
+  double Fraction() const override { return lines_.Fraction(); }
 
  private:
-  fs::path path_;
+  LineSource& lines_;
+  const std::atomic<bool>* stop_;
 };
 
-// The outcome of one sheet as the drawing process hands it to the parent:
-// "ok points groups" on the first line, the message after it.
-std::string Encode(const AtlasSheet& s) {
-  return fmt::format("{} {} {}\n{}", s.ok ? 1 : 0, s.points, s.groups, s.message);
-}
-
-void Decode(const std::string& text, AtlasSheet& s) {
-  const auto end = text.find('\n');
-  int ok = 0;
-  unsigned long long points = 0;
-  int groups = 0;
-  if (end == std::string::npos ||
-      std::sscanf(text.c_str(), "%d %llu %d", &ok, &points, &groups) != 3) {
-    s.ok = false;
-    s.message = "描画の結果を受け取れませんでした";
-    return;
+// What the sheets leave alone and may be large, the base layer and the
+// editor's text, set aside while the sheets are drawn: each sheet's worker
+// copies the rest of the form. Put back however the run ends.
+class FormSetAside {
+ public:
+  explicit FormSetAside(MainForm& form)
+      : form_(form), base_(std::move(form.layers.CanvasM)), editor_(std::move(form.editor)) {}
+  ~FormSetAside() {
+    form_.layers.CanvasM = std::move(base_);
+    form_.editor = std::move(editor_);
   }
-  s.ok = ok == 1;
-  s.points = static_cast<std::size_t>(points);
-  s.groups = groups;
-  s.message = text.substr(end + 1);
-}
+  FormSetAside(const FormSetAside&) = delete;
+  FormSetAside& operator=(const FormSetAside&) = delete;
+  const RecordingCanvas& base() const { return base_; }
 
-// Draws sheet `k` on the form, whose base layer already holds the sheet's
-// base map, and writes its picture and small picture.
-void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std::string& where,
-               const DataReading& reading, const std::string& thumb, AtlasSheet& sheet) {
+ private:
+  MainForm& form_;
+  RecordingCanvas base_;
+  DataEditor editor_;
+};
+
+// Hands the sheets out to the workers. The calling thread lets one more
+// sheet start for each it has seen finish (after telling the progress), as
+// long as no stop is asked for, so that a stop asked for from the progress
+// starts no further sheet.
+class SheetQueue {
+ public:
+  SheetQueue(std::size_t total, std::size_t at_once) : total_(total), allowed_(at_once) {}
+
+  // For a worker: the next sheet to draw, or none once the run ends.
+  std::optional<std::size_t> Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    to_workers_.wait(lock, [&] { return ended_ || (next_ < allowed_ && next_ < total_); });
+    if (ended_) return std::nullopt;
+    return next_++;
+  }
+  void Finished(std::size_t sheet) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    finished_.push_back(sheet);
+    to_caller_.notify_one();
+  }
+
+  // For the caller: the sheets finished since the last call, waiting up to
+  // `wait` for one.
+  std::vector<std::size_t> WaitForFinished(std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    to_caller_.wait_for(lock, wait, [&] { return !finished_.empty(); });
+    std::vector<std::size_t> out;
+    out.swap(finished_);
+    seen_ += out.size();
+    return out;
+  }
+  void AllowOne() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++allowed_;
+    to_workers_.notify_one();
+  }
+  // No sheet starts from now on.
+  void End() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    to_workers_.notify_all();
+  }
+  // Whether every sheet started has been seen finished, and no other will
+  // start.
+  bool Drained() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return seen_ == next_ && (ended_ || next_ == total_);
+  }
+  // The sheets started: 0 .. Started() - 1.
+  std::size_t Started() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return next_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable to_workers_, to_caller_;
+  const std::size_t total_;
+  std::size_t allowed_;
+  std::size_t next_ = 0;
+  std::size_t seen_ = 0;
+  bool ended_ = false;
+  std::vector<std::size_t> finished_;
+};
+
+// What every sheet reads and none writes while the sheets are drawn.
+struct SheetRun {
+  const MainForm& form;  // settings and layout, its base layer set aside
+  const RecordingCanvas& base;
+  const AtlasTable& table;
+  const DataReading& reading;
+  const std::string& where;  // the table, as messages name it
+  PictureFormat format;
+  // What every sheet has of the base alone: its PNG bands (PNG sheets only)
+  // and its small picture.
+  const PngBands* base_bands;
+  const Raster& base_thumbnail;
+  fs::path thumbs;
+  bool keys_as_is;  // the keys' file names as KeyFileName(key, keys_as_is) makes them
+  const std::atomic<bool>* cancel;
+  std::atomic<bool> out_of_memory{false};
+
+  bool Stopping() const { return (cancel && cancel->load()) || out_of_memory.load(); }
+};
+
+// Draws sheet `k` on `form`, a worker's copy whose plot layer it clears, and
+// puts its picture and small picture in place. `rows` is the worker's
+// scratch for the rows the plot layer drew on.
+void DrawSheet(MainForm& form, SheetRun& run, std::size_t k, AtlasSheet& sheet, PlacedSheet& placed,
+               std::vector<std::uint8_t>& rows) {
   ClearAllPlot(form);
   form.board.EditMapTitle = sheet.key;
-  AtlasSheetLines lines(table.HeaderLines(), table.RowsOf(k));
+  form.warnings.clear();
+  AtlasSheetLines lines(run.table.HeaderLines(), run.table.RowsOf(k));
+  AssignSheetStyles(form, run.table.SheetGroups(k));
   try {
-    PlotFromSource(form, lines, where, sheet.key, reading);
+    PlotFromSource(form, lines, run.where, sheet.key, run.table.SheetReading(k, run.reading));
   } catch (const UserError& e) {
     sheet.points = static_cast<std::size_t>(form.state.PlotCount);
     sheet.groups = form.state.GroupNo;
@@ -91,45 +184,120 @@ void DrawSheet(MainForm& form, const AtlasTable& table, std::size_t k, const std
   }
   sheet.points = static_cast<std::size_t>(form.state.PlotCount);
   sheet.groups = form.state.GroupNo;
-  SavePicture(form.layers, PictureFormatOfName(sheet.path).value_or(PictureFormat::kPng),
-              sheet.path);
-  WriteThumbnail(MergeLayers(form.layers), thumb);
+  sheet.beyond_sixth_group = static_cast<std::size_t>(form.plot_summary.rows_beyond_sixth_group);
+  if (run.Stopping()) {
+    sheet.message = Translated(kCancelled);
+    return;
+  }
+  const Raster& plot = form.layers.CanvasP.Pixels();
+  MarkRowsNotWhite(plot, rows);
+  const std::string thumbnail =
+      ThumbnailPng(Thumbnail(run.base.Pixels(), plot, run.base_thumbnail, rows));
+  const auto write = [&](const std::string& to) {
+    if (run.base_bands) {
+      WriteSheetPng(SheetOf(form), to, {run.base_bands, &rows});
+    } else {
+      SavePicture(SheetOf(form), run.format, to);
+    }
+  };
+  const std::string thumb_path =
+      (run.thumbs / (KeyFileName(sheet.key, run.keys_as_is) + ".png")).string();
+  if (!PlaceSheet(
+          sheet.path, write, thumb_path, thumbnail, [&] { return run.Stopping(); }, placed)) {
+    sheet.message = Translated(kCancelled);
+    return;
+  }
   sheet.ok = true;
 }
 
-// The child process of one sheet: draws it and writes its outcome to `fd`.
-[[noreturn]] void RunSheetProcess(MainForm& form, const AtlasTable& table, std::size_t k,
-                                  const std::string& where, const DataReading& reading,
-                                  const std::string& thumb, AtlasSheet sheet, int fd) {
+// One worker: draws whole sheets, one after another, on a copy of the form
+// of its own over the shared base layer, with `threads` threads of its own.
+// Running out of memory fails the sheet and stops the run.
+void RunWorker(SheetRun& run, SheetQueue& queue, int threads, std::vector<AtlasSheet>& sheets,
+               std::vector<PlacedSheet>& placed) {
+  std::optional<Executor> own;
+  std::optional<MainForm> form;
   try {
-    DrawSheet(form, table, k, where, reading, thumb, sheet);
-  } catch (const std::exception& e) {
-    sheet.ok = false;
-    sheet.message = e.what();
+    Executor& executor = threads > 1 ? own.emplace(threads) : OneThread();
+    form.emplace(run.form);
+    form->layers.shared_base = &run.base;
+    form->layers.SetExecutor(executor);
+  } catch (const std::bad_alloc&) {
+    run.out_of_memory = true;
+    return;
   }
-  const std::string out = Encode(sheet);
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  std::vector<std::uint8_t> rows;
+  while (const std::optional<std::size_t> k = queue.Take()) {
+    AtlasSheet& sheet = sheets[*k];
+    try {
+      DrawSheet(*form, run, *k, sheet, placed[*k], rows);
+    } catch (const std::bad_alloc&) {
+      run.out_of_memory = true;
+      sheet.message = Translated(kOutOfMemory);
+    } catch (const std::exception& e) {
+      sheet.message = e.what();
+    }
+    if (!sheet.message.empty()) sheet.ok = false;
+    queue.Finished(*k);
   }
-  ::close(fd);
-  ::_exit(0);  // no destructors: the parent's state is not this process's to tear down
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-  return text;
-}
+// Starts the workers and joins them however the caller's loop ends.
+class Workers {
+ public:
+  Workers(SheetRun& run, SheetQueue& queue, std::size_t count, int threads,
+          std::vector<AtlasSheet>& sheets, std::vector<PlacedSheet>& placed)
+      : queue_(queue) {
+    // Fewer workers where no more threads can be had (a memory limit).
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back(RunWorker, std::ref(run), std::ref(queue), threads, std::ref(sheets),
+                              std::ref(placed));
+      } catch (const std::system_error& e) {
+        if (threads_.empty()) throw UserError(Tr("描画のスレッドを始められません: {}", e.what()));
+        break;
+      }
+    }
+  }
+  ~Workers() { Join(); }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
 
-struct Running {
-  std::size_t sheet;
-  int fd;
+ private:
+  void Join() {
+    queue_.End();
+    for (std::thread& t : threads_) {
+      if (t.joinable()) t.join();
+    }
+  }
+  SheetQueue& queue_;
+  std::vector<std::thread> threads_;
 };
+
+// A sheet reported drawn whose files are no longer the ones this run put in
+// place is listed as failed.
+void CheckOnDisk(std::vector<AtlasSheet>& sheets, const std::vector<PlacedSheet>& placed,
+                 const fs::path& thumbs, bool keys_as_is) {
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    AtlasSheet& s = sheets[i];
+    if (!s.ok) continue;
+    const std::string thumb = (thumbs / (KeyFileName(s.key, keys_as_is) + ".png")).string();
+    if (StampOf(s.path) == placed[i].sheet && StampOf(thumb) == placed[i].thumbnail) continue;
+    s.ok = false;
+    s.message = Tr("書き出したファイルが見当たりません: {}", s.path);
+  }
+}
+
+// The folders the sheets, their small pictures and the indexes go to.
+std::set<fs::path> OutputFolders(const std::vector<std::string>& paths, const fs::path& index,
+                                 const fs::path& thumbs) {
+  std::set<fs::path> folders = {index, thumbs};
+  for (const std::string& p : paths) {
+    const fs::path parent = fs::path(p).parent_path();
+    folders.insert(parent.empty() ? fs::path(".") : parent);
+  }
+  return folders;
+}
 
 }  // namespace
 
@@ -139,23 +307,59 @@ std::string AtlasIndexFolder(const std::string& pattern) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
-std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
-                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+// A form of the caller's settings alone, for an atlas to lay its sheets out
+// on: the caller's sheet, the text of its editor and what its status bar
+// says stay as they were. Neither of the large parts is copied.
+MainForm SettingsOf(MainForm& form) {
+  struct PutBack {
+    MainForm& form;
+    Layers layers;
+    DataEditor editor;
+    ~PutBack() {
+      form.layers = std::move(layers);
+      form.editor = std::move(editor);
+    }
+  } aside{form, std::move(form.layers), std::move(form.editor)};
+  MainForm settings = form;
+  settings.layers = Layers{};
+  settings.editor = DataEditor{};
+  settings.warnings.clear();
+  return settings;
+}
+
+std::vector<AtlasSheet> DrawAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                  const AtlasProgress& progress, const std::atomic<bool>* cancel) {
   BusyCursor busy(ui);
-  SpoolFolder spool;
+  const auto stop_asked = [&] { return cancel && cancel->load(); };
+  ScratchFolder spool;
   AtlasTable table(spool.path());
   DataReading reading = ReadingFor(form, job.table);
   reading.format = DataFormat::kTable;
-  {
-    DataFileLines lines(job.table);
+  const std::string index_folder = AtlasIndexFolder(job.pattern);
+  const std::vector<CommandFile> inputs = {
+      {std::string(Translated("データファイル")), job.table},
+      {std::string(Translated("設定ファイル")), form.state.IniFileName}};
+  RefuseOutputsOverInputs(IndexFiles(index_folder), inputs);
+  try {
+    DataFileLines file(job.table);
+    StoppableLines lines(file, cancel);
     table.Read(lines, job.table, job.by, reading);
+  } catch (const StopAsked&) {
+    return {};
+  } catch (const std::bad_alloc&) {
+    throw UserError(Tr("{} を読むメモリが足りません", job.table));
   }
   if (job.sort) table.SortKeys();
+  for (const std::string& warning : table.Warnings()) form.warnings.push_back(warning);
 
   std::vector<std::string> keys;
   for (const AtlasKey& k : table.Keys()) keys.push_back(k.key);
-  const std::vector<std::string> paths = SheetPaths(job.pattern, keys);
-  const std::string index_folder = AtlasIndexFolder(job.pattern);
+  const std::vector<std::string> paths = SheetPaths(job.pattern, keys, job.keys_as_is);
+  std::vector<CommandFile> sheet_files;
+  for (const std::string& p : paths) sheet_files.push_back({std::string(Translated("シート")), p});
+  RefuseOutputsOverInputs(sheet_files, inputs);
   const fs::path thumbs = fs::path(index_folder) / "thumbs";
   std::error_code ec;
   for (const std::string& p : paths) {
@@ -163,15 +367,14 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     if (!parent.empty()) fs::create_directories(parent, ec);
   }
   fs::create_directories(thumbs, ec);
-  if (ec)
-    throw UserError(fmt::format("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
+  if (ec) throw UserError(Tr("フォルダ {} を作れません: {}", thumbs.string(), ec.message()));
 
-  // The base map is the same for every sheet: drawn once, inherited by each
-  // sheet's process. A vector picture needs the drawing kept as shapes.
+  // The base map is the same for every sheet: drawn once, shared read-only
+  // by every sheet, keeping its shapes when the format is drawn from them.
   const PictureFormat format = PictureFormatOfName(job.pattern).value_or(PictureFormat::kPng);
-  form.layers.KeepShapes(format == PictureFormat::kPdf || format == PictureFormat::kSvg);
+  form.layers.KeepShapes(FormatInfo(format).needs_shapes);
   if (!LayOutNewSheet(form, ui, false)) {
-    throw UserError("地形図ファイルが見つかりません: " + form.state.MapFileName);
+    throw UserError(Tr("地形図ファイルが見つかりません: {}", form.state.MapFileName));
   }
   WritePrecisionText(form);
 
@@ -181,54 +384,81 @@ std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob&
     sheets[i].path = paths[i];
     sheets[i].records = table.Keys()[i].records;
   }
-  const std::size_t jobs = job.jobs > 0
-                               ? static_cast<std::size_t>(job.jobs)
-                               : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-  std::map<pid_t, Running> running;
-  std::size_t next = 0, done = 0;
-  const auto reap_one = [&] {
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    const auto found = running.find(pid);
-    if (found == running.end()) return;
-    AtlasSheet& sheet = sheets[found->second.sheet];
-    Decode(ReadAll(found->second.fd), sheet);
-    ::close(found->second.fd);
-    if (WIFSIGNALED(status)) {
-      sheet.ok = false;
-      sheet.message = fmt::format("描画中に異常終了しました (シグナル {})", WTERMSIG(status));
-    }
-    running.erase(found);
-    ++done;
-    if (progress) progress(done, sheets.size());
-  };
-  while (next < sheets.size()) {
-    while (running.size() >= jobs) reap_one();
-    if (cancel && cancel->load()) break;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-      throw UserError(fmt::format("描画の準備ができません: {}", std::strerror(errno)));
-    }
-    const std::size_t k = next++;
-    const std::string thumb = (thumbs / (KeyFileName(keys[k]) + ".png")).string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      RunSheetProcess(form, table, k, job.table, reading, thumb, sheets[k], fds[1]);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-      ::close(fds[0]);
-      sheets[k].message = fmt::format("描画の準備ができません: {}", std::strerror(errno));
-      ++done;
-      continue;
-    }
-    running[pid] = {k, fds[0]};
+  // From here on the folder holds no index until this run's own, which
+  // names only the sheets this run wrote.
+  RemoveAtlasIndexes(index_folder);
+  for (const fs::path& folder : OutputFolders(paths, index_folder, thumbs)) {
+    RemoveEndedStaging(folder);
   }
-  while (!running.empty()) reap_one();
-  for (std::size_t k = next; k < sheets.size(); ++k) sheets[k].message = "取り消しました";
-  WriteAtlasIndexes(index_folder, sheets);
+
+  const int threads = ProcessExecutor().Threads();
+  const std::size_t jobs =
+      job.jobs > 0 ? static_cast<std::size_t>(job.jobs) : static_cast<std::size_t>(threads);
+  const std::size_t workers = std::min(jobs, sheets.size());
+  std::vector<PlacedSheet> placed(sheets.size());
+  bool out_of_memory = false;
+  if (workers > 0 && !stop_asked()) {
+    const FormSetAside aside(form);
+    const Raster& base = aside.base().Pixels();
+    std::optional<PngBands> base_bands;
+    if (format == PictureFormat::kPng) base_bands.emplace(BasePngBands(base, ProcessExecutor()));
+    const Raster base_thumbnail = Thumbnail(base, Raster());
+    SheetRun run{form,
+                 aside.base(),
+                 table,
+                 reading,
+                 job.table,
+                 format,
+                 base_bands ? &*base_bands : nullptr,
+                 base_thumbnail,
+                 thumbs,
+                 job.keys_as_is,
+                 cancel};
+    SheetQueue queue(sheets.size(), jobs);
+    {
+      // Sheets drawn side by side share the threads; one at a time takes
+      // them all.
+      Workers running(run, queue, workers, std::max(1, threads / static_cast<int>(workers)), sheets,
+                      placed);
+      std::size_t done = 0;
+      while (!queue.Drained()) {
+        for (std::size_t k : queue.WaitForFinished(std::chrono::milliseconds(20))) {
+          (void)k;
+          ++done;
+          if (progress) progress(done, sheets.size());
+          if (!run.Stopping()) queue.AllowOne();
+        }
+        if (run.Stopping()) queue.End();
+      }
+    }
+    out_of_memory = run.out_of_memory;
+    for (std::size_t k = queue.Started(); k < sheets.size(); ++k) {
+      sheets[k].message = Translated(out_of_memory ? kOutOfMemory : kCancelled);
+    }
+  } else {
+    for (AtlasSheet& s : sheets) s.message = Translated(kCancelled);
+  }
+  CheckOnDisk(sheets, placed, thumbs, job.keys_as_is);
+  WriteAtlasIndexes(index_folder, sheets, ThumbnailWidth(form.state.SheetWidth), job.keys_as_is);
   return sheets;
+}
+
+}  // namespace
+
+std::vector<AtlasSheet> RunAtlas(MainForm& form, UiServices& ui, const AtlasJob& job,
+                                 const AtlasProgress& progress, const std::atomic<bool>* cancel) {
+  MainForm settings = SettingsOf(form);
+  const auto hand_back_warnings = [&] {
+    for (std::string& w : settings.warnings) form.warnings.push_back(std::move(w));
+  };
+  try {
+    std::vector<AtlasSheet> sheets = DrawAtlas(settings, ui, job, progress, cancel);
+    hand_back_warnings();
+    return sheets;
+  } catch (const UserError&) {
+    hand_back_warnings();
+    throw;
+  }
 }
 
 }  // namespace zelkov

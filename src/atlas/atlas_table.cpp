@@ -8,54 +8,38 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "data/table_headings.h"
+#include "data/table_rows.h"
 #include "data/table_text.h"
 #include "platform/error.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool AllBlank(const std::vector<std::string>& fields) {
   return std::all_of(fields.begin(), fields.end(),
-                     [](const std::string& f) { return Trim(f).empty(); });
+                     [](const std::string& f) { return TrimBlanks(f).empty(); });
 }
 
-// Whether the data reader skips `row` right under `header`, as it skips the
-// words a statistics table writes under its keys.
-bool SkippedUnderHeader(const TableLine& header, const TableLine& row, DataReading reading) {
-  std::vector<std::string> lines = {header.text, row.text};
-  EditorLines source(lines);
-  reading.format = DataFormat::kTable;
-  DataReader reader(source, "", reading);
-  DataEvent event;
-  try {
-    return !reader.Next(event);
-  } catch (const UserError&) {
-    return false;  // a bad row: its sheet reports it
-  }
+std::string HeadingList(const std::vector<std::string>& headings) {
+  std::string list;
+  for (const std::string& h : headings) list += (list.empty() ? "" : ", ") + h;
+  return MessageExcerpt(list);
+}
+
+std::string_view FieldOf(const std::vector<std::string>& fields, int column) {
+  const auto c = static_cast<std::size_t>(column);
+  return column >= 0 && c < fields.size() ? std::string_view(fields[c]) : std::string_view();
 }
 
 }  // namespace
 
 std::vector<std::string> ReadTableHeadings(const std::string& path) {
-  DataFileLines lines(path);
-  std::string_view line;
-  std::vector<std::string> fields;
-  while (lines.Next(line)) {
-    if (Trim(line).empty()) continue;
-    SplitRow(line, DetectDelimiter(line), fields);
-    for (std::string& f : fields) f = std::string(Trim(f));
-    return fields;
-  }
-  return {};
+  return TableHeadingsOf(path);
 }
 
 AtlasTable::AtlasTable(const std::filesystem::path& spool_dir, std::size_t memory_bytes)
@@ -68,70 +52,130 @@ std::filesystem::path AtlasTable::SpoolFile(std::size_t order) const {
 void AtlasTable::Read(LineSource& lines, const std::string& where, const std::string& by,
                       const DataReading& reading) {
   std::unordered_map<std::string, std::size_t> index_of;
-  char delimiter = ',';
+  std::unordered_map<std::string, std::size_t> group_of;
+  TableDialect dialect;
   int key_column = -1;
+  ColumnPlan plan;
+  std::vector<std::string> headings;
   std::vector<std::string> fields;
   std::string row;
   std::string_view line;
   std::size_t index = 0;
-  bool second_row = false;
+  bool second_row = false, first_row = true;
+  bool every_code_point_zero = true;
   while (lines.Next(line)) {
     const std::size_t first = index++;
     if (key_column < 0) {
-      if (Trim(line).empty()) continue;
-      delimiter = DetectDelimiter(line);
-      SplitRow(line, delimiter, fields);
-      std::string list;
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string_view heading = Trim(fields[i]);
-        if (key_column < 0 && EqualsIgnoringCase(heading, by)) key_column = static_cast<int>(i);
-        list += (list.empty() ? "" : ", ") + std::string(heading);
+      if (TrimBlanks(line).empty()) continue;
+      dialect = lines.Dialect() ? *lines.Dialect() : DialectOfHeader(line);
+      headings = Headings(line, dialect);
+      for (std::size_t i = 0; i < headings.size() && key_column < 0; ++i) {
+        if (EqualsIgnoringCase(headings[i], by)) key_column = static_cast<int>(i);
       }
       if (key_column < 0) {
-        throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
-                                    LinePlace(where, static_cast<long long>(first + 1)),
-                                    MessageExcerpt(by), MessageExcerpt(list)));
+        throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                           LinePlace(where, static_cast<long long>(first + 1)), MessageExcerpt(by),
+                           HeadingList(headings)));
+      }
+      std::string missing;
+      plan = PlanColumns(headings, reading.columns, &missing);
+      if (!missing.empty()) {
+        throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                           LinePlace(where, static_cast<long long>(first + 1)),
+                           MessageExcerpt(missing), HeadingList(headings)));
       }
       header_.push_back({first, std::string(line)});
       second_row = true;
       continue;
     }
     row.assign(line);
-    bool complete = SplitRow(row, delimiter, fields);
+    bool complete = SplitRow(row, dialect, fields);
     while (!complete) {
       if (!lines.Next(line)) {
-        throw UserError(fmt::format("{}「{}」を読めません: 「\"」で始めた欄が閉じていません",
-                                    LinePlace(where, static_cast<long long>(first + 1)),
-                                    MessageExcerpt(row)));
+        throw UserError(CannotReadTextMessage(LinePlace(where, static_cast<long long>(first + 1)),
+                                              row, Tr("「\"」で始めた欄が閉じていません")));
       }
       ++index;
+      if (row.size() + 1 + line.size() > kMaxRowBytes) {
+        throw UserError(
+            Tr("{}「{}」を読めません: 「\"」で始めた欄が閉じないまま {} バイトを超えています",
+               LinePlace(where, static_cast<long long>(first + 1)), MessageExcerpt(row),
+               kMaxRowBytes));
+      }
       row += '\n';
       row += line;
-      complete = ContinueRow(line, delimiter, fields);
+      complete = ContinueRow(line, dialect.delimiter, fields);
     }
     if (AllBlank(fields)) continue;
-    if (second_row) {
-      second_row = false;
-      if (SkippedUnderHeader(header_.front(), {first, row}, reading)) {
-        header_.push_back({first, row});
-        continue;
-      }
+    if (std::exchange(second_row, false) && IsCaptionRow(fields, plan, dialect.delimiter)) {
+      header_.push_back({first, row});
+      continue;
     }
-    const auto c = static_cast<std::size_t>(key_column);
-    const std::string key(c < fields.size() ? Trim(fields[c]) : std::string_view());
+    if (std::exchange(first_row, false) && !reading.facts.use_codes) {
+      CodeColumnUse use = DecideCodeColumn(plan, headings, fields, where, first);
+      facts_.use_codes = use.codes;
+      if (!use.warning.empty()) warnings_.push_back(std::move(use.warning));
+    }
+    const bool use_codes = reading.facts.use_codes.value_or(facts_.use_codes.value_or(false));
+    if (use_codes && every_code_point_zero) {
+      const std::string code = TableCode(FieldOf(fields, plan.code));
+      every_code_point_zero = code.empty() || EndsInPointZero(code);
+    }
+    const std::string key(TrimBlanks(FieldOf(fields, key_column)));
     auto [found, added] = index_of.try_emplace(key, keys_.size());
     if (added) {
-      keys_.push_back({key, 0});
+      keys_.push_back({key, 0, 0});
       buckets_.push_back({{}, keys_.size() - 1});
     }
-    ++keys_[found->second].records;
+    AtlasKey& k = keys_[found->second];
+    ++k.records;
+    // The groups in the order the rows that a sheet reads first name them.
+    if (plan.group >= 0 && SkipBeforeGroup(plan, fields, use_codes, dialect.delimiter,
+                                           reading.max_uncertainty) == RowSkip::kNone) {
+      const std::string group(GroupName(FieldOf(fields, plan.group)));
+      auto [g, new_group] = group_of.try_emplace(group, groups_.size());
+      if (new_group) groups_.push_back(group);
+      if (g->second < 6) k.groups |= 1u << g->second;
+    }
     Add(found->second, first, row);
   }
-  if (key_column < 0) throw UserError(fmt::format("{} に見出しの行がありません", where));
+  if (key_column < 0) throw UserError(Tr("{} に見出しの行がありません", where));
   // A blank line under the header tells each sheet's reader that its first
   // row is data, not a second header row.
   if (header_.size() == 1) header_.push_back({header_.front().index, ""});
+  facts_.dialect = dialect;
+  const bool use_codes = reading.facts.use_codes.value_or(facts_.use_codes.value_or(false));
+  if (!reading.facts.float_codes) {
+    facts_.float_codes = use_codes && every_code_point_zero && !first_row;
+    if (*facts_.float_codes) {
+      warnings_.push_back(
+          Tr("{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
+             "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
+             where, MessageExcerpt(headings[static_cast<std::size_t>(plan.code)])));
+    }
+  }
   Spill();
+}
+
+DataReading AtlasTable::SheetReading(std::size_t k, const DataReading& base) const {
+  DataReading reading = base;
+  if (!reading.facts.dialect) reading.facts.dialect = facts_.dialect;
+  if (!reading.facts.use_codes) reading.facts.use_codes = facts_.use_codes;
+  if (!reading.facts.float_codes) reading.facts.float_codes = facts_.float_codes;
+  if (!groups_.empty()) {
+    std::vector<std::string> groups;
+    for (const int g : SheetGroups(k)) groups.push_back(groups_[static_cast<std::size_t>(g - 1)]);
+    reading.facts.groups = std::move(groups);
+  }
+  return reading;
+}
+
+std::vector<int> AtlasTable::SheetGroups(std::size_t k) const {
+  std::vector<int> groups;
+  for (int g = 0; g < 6; ++g) {
+    if (keys_.at(k).groups & (1u << g)) groups.push_back(g + 1);
+  }
+  return groups;
 }
 
 void AtlasTable::Add(std::size_t key, std::size_t index, std::string_view row) {
@@ -153,7 +197,7 @@ void AtlasTable::Spill() {
     const bool ok = f && std::fwrite(b.pending.data(), 1, b.pending.size(), f) == b.pending.size();
     const bool closed = f && std::fclose(f) == 0;
     if (!ok || !closed) {
-      throw UserError(fmt::format("{} に書き込めません: {}", path, std::strerror(errno)));
+      throw UserError(CannotWriteMessage(path) + ": " + std::strerror(errno));
     }
     b.pending.clear();
     b.pending.shrink_to_fit();
@@ -179,7 +223,7 @@ void AtlasTable::SortKeys() {
 std::vector<TableLine> AtlasTable::RowsOf(std::size_t k) const {
   const std::string path = SpoolFile(buckets_.at(k).order).string();
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError(fmt::format("{} を読めません", path));
+  if (!in) throw UserError(CannotReadMessage(path));
   std::vector<TableLine> rows;
   std::uint64_t at = 0;
   std::uint32_t size = 0;
@@ -188,7 +232,7 @@ std::vector<TableLine> AtlasTable::RowsOf(std::size_t k) const {
     TableLine& r = rows.emplace_back();
     r.index = static_cast<std::size_t>(at);
     r.text.resize(size);
-    if (!in.read(r.text.data(), size)) throw UserError(fmt::format("{} が壊れています", path));
+    if (!in.read(r.text.data(), size)) throw UserError(Tr("{} が壊れています", path));
   }
   return rows;
 }

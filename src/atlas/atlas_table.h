@@ -22,6 +22,9 @@ struct TableLine {
 struct AtlasKey {
   std::string key;
   std::size_t records = 0;  // data rows (a quoted field may span lines)
+  // Which of the table's first six groups (bit g - 1 for group g) its rows
+  // have.
+  unsigned groups = 0;
 };
 
 // A table read once and sorted out by the values of one column. The header
@@ -29,6 +32,12 @@ struct AtlasKey {
 // sheet; each data row goes to its key only. Rows are spooled to one file per
 // key in `spool_dir` whenever the rows held in memory pass `memory_bytes`, so
 // memory stays bounded whatever the table's size; disk space is the limit.
+//
+// What the whole table says about how its rows are read (its dialect,
+// whether its code column holds codes and every code ends in ".0", its
+// groups in order of first appearance) goes to every sheet's reading, so
+// that every sheet reads its rows alike and a group has the same number,
+// and style, on every sheet.
 class AtlasTable {
  public:
   AtlasTable(const std::filesystem::path& spool_dir, std::size_t memory_bytes = 32u << 20);
@@ -46,6 +55,17 @@ class AtlasTable {
 
   const std::vector<TableLine>& HeaderLines() const { return header_; }
 
+  // The groups of the whole table in order of first appearance.
+  const std::vector<std::string>& Groups() const { return groups_; }
+  // The reading of key `k`'s sheet: `base` with what the whole table says,
+  // and the groups of the table that the key's rows have, in the table's
+  // order (at most six; rows of the others are counted as beyond them).
+  DataReading SheetReading(std::size_t k, const DataReading& base) const;
+  // The numbers, in the whole table, of the groups of SheetReading(k).
+  std::vector<int> SheetGroups(std::size_t k) const;
+  // What reading the table would have the user know, one message each.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
   // The data rows of key `k` (an index of Keys()), read back from the spool.
   std::vector<TableLine> RowsOf(std::size_t k) const;
 
@@ -62,12 +82,15 @@ class AtlasTable {
   std::size_t memory_bytes_;
   std::size_t held_ = 0;
   std::vector<TableLine> header_;
+  TableFacts facts_;
+  std::vector<std::string> groups_;
+  std::vector<std::string> warnings_;
   std::vector<AtlasKey> keys_;
   std::vector<Bucket> buckets_;  // parallel to keys_
 };
 
 // The headings of the table at `path` (its first line that is not blank),
-// for a user to choose the column of the sheets from.
+// for a user to choose the column of the sheets from (TableHeadingsOf).
 std::vector<std::string> ReadTableHeadings(const std::string& path);
 
 // A sheet's lines: the header lines, then the rows of one key, each with its

@@ -6,9 +6,11 @@
 #include "basemap/base_map.h"
 #include "export/image_io.h"
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -17,7 +19,7 @@ void PutBackground(Surface& layer, const Raster& picture) { layer.PutPicture(pic
 void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   const MapState& s = form.state;
   if (s.MapRight <= s.MapLeft) {
-    throw UserError("背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください");
+    throw UserError(Tr("背景画像は地図の下に敷きます: 先に「分布図作成」で分布図を描いてください"));
   }
   const std::string data_file = UserFilePath(s.GrdFileName, s.IniFileName, form.data_dir);
   const std::optional<std::string> chosen =
@@ -31,8 +33,7 @@ void LoadBaseMapItemClick(MainForm& form, UiServices& ui) {
   }
   DrawBaseMap(form);
   SurfaceGroup group(form.layers.CanvasM, "precision-note");
-  PutText(form.layers.CanvasM, TextAnchor::kLeft, form.status.Panel(StatusPanel::kPrecision),
-          s.MapRight - 2, s.MapBottom - 8);
+  PutPrecisionNote(form.layers.CanvasM, s, form.status.Panel(StatusPanel::kPrecision));
 }
 
 }  // namespace zelkov

@@ -17,6 +17,7 @@
 #include "geometry/segment_clip.h"
 #include "grid/axis_scales.h"
 #include "grid/mesh_lines.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -213,14 +214,14 @@ class SideProfile : public SectionDrawing {
 };
 
 void DrawDivisionLines(const MapState& s, Surface& c) {
-  switch (s.MScale) {
-    case 1:
+  switch (FromCode<DivisionLines>(s.MScale)) {
+    case DivisionLines::kFirst:
       DrawMesh1(s, c, s.MshLineColor, s.WmeshL);
       break;
-    case 2:
+    case DivisionLines::kSecond:
       DrawMesh2(s, c, s.MshLineColor, s.WmeshL);
       break;
-    case 3:
+    case DivisionLines::kThird:
       DrawMesh3(s, c, s.MshLineColor, s.WmeshL);
       break;
     default:
@@ -229,7 +230,7 @@ void DrawDivisionLines(const MapState& s, Surface& c) {
 }
 
 bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lines,
-                  const std::optional<TerrainIndex>& index) {
+                  const std::optional<TerrainIndex>& index, const Executor& executor) {
   PlanSection coast(s, c, "coastline", s.MapLineColor, s.WcoastL, PenMode::kCopy);
   PlanSection admin(s, c, "boundaries", s.SubLineColor, s.WadminL, PenMode::kMask);
   UprightProfile west_east(s, c, "west-east-profile", s.WEBase, s.GX1, s.GX2,
@@ -257,7 +258,7 @@ bool ReadSections(const MapState& s, const Board& b, Surface& c, LineReader& lin
   }
   const std::vector<TerrainSkip> skips =
       index ? SkipsFor(*index, wanted) : std::vector<TerrainSkip>();
-  return ReadTerrainFile(lines, wanted, skips);
+  return ReadTerrainFile(lines, wanted, skips, executor);
 }
 
 void Outline(Surface& c, std::initializer_list<std::pair<double, double>> corners) {
@@ -321,8 +322,8 @@ TerrainChoice DrawBaseMap(MainForm& form) {
     SurfaceGroup group(c, "division-lines");
     DrawDivisionLines(s, c);
   }
-  if (!ReadSections(s, b, c, lines, index)) {
-    form.warnings.push_back(path + " に *H-MAP などの区分がありません");
+  if (!ReadSections(s, b, c, lines, index, form.layers.executor())) {
+    form.warnings.push_back(Tr("{} に *H-MAP などの区分がありません", path));
   }
   {
     SurfaceGroup group(c, "frames");

@@ -7,6 +7,7 @@
 
 #include "geometry/projection.h"
 #include "platform/file_lookup.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -44,8 +45,8 @@ TerrainChoice ChooseTerrainFile(const MainForm& form) {
   if (!WantsDetailedCoast(form.state, form.board.Detail)) return choice;
   const fs::path detailed = folder / kDetailedTerrainName;
   if (!fs::is_regular_file(detailed, ec)) {
-    choice.warning = "詳細な地形図 " + detailed.string() +
-                     " が見つかりません: " + kBundledTerrainName + " の海岸線で描きました";
+    choice.warning = Tr("詳細な地形図 {} が見つかりません: {} の海岸線で描きました",
+                        detailed.string(), kBundledTerrainName);
     return choice;
   }
   return {detailed.string(), true, ""};

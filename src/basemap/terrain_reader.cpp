@@ -11,6 +11,7 @@
 #include "basemap/terrain_relay.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/text_codec.h"
@@ -83,9 +84,10 @@ class TerrainFileReader {
     }
     if (!lines_.Next(line)) return false;
     if (jumped && line != "0,0" && !line.starts_with('*')) {
-      throw UserError(LinePlace(lines_.Path(), lines_.LineNumber()) +
-                      ": 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 でも区分の"
-                      "終わりでもない）。地形図ファイルを作り直してください");
+      throw UserError(
+          Tr("{}: 末尾の索引がこのファイルに合いません（索引の指す行が 0,0 でも区分の"
+             "終わりでもない）。地形図ファイルを作り直してください",
+             LinePlace(lines_.Path(), lines_.LineNumber())));
     }
     return true;
   }
@@ -125,21 +127,22 @@ class TerrainFileReader {
 
 }  // namespace
 
-bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted) {
+bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted,
+                     const Executor& executor) {
   const std::optional<TerrainIndex> index = ReadTerrainIndex(path);
   if (!index) {
     TerrainLines lines(path);
-    return ReadTerrainFile(lines, wanted);
+    return ReadTerrainFile(lines, wanted, {}, executor);
   }
   TerrainLines lines(path, TerrainLines::kIndexedBlockBytes);
-  return ReadTerrainFile(lines, wanted, SkipsFor(*index, wanted));
+  return ReadTerrainFile(lines, wanted, SkipsFor(*index, wanted), executor);
 }
 
 // The file is read and its numbers converted on a thread of its own, while
 // the sinks draw on this one what it has read so far.
 bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted,
-                     std::span<const TerrainSkip> skips) {
-  if (WorkerCount() < 2) return TerrainFileReader(lines, wanted, skips).Run();
+                     std::span<const TerrainSkip> skips, const Executor& executor) {
+  if (executor.Threads() < 2) return TerrainFileReader(lines, wanted, skips).Run();
   TerrainRelay relay(wanted);
   bool met_marker = false;
   std::exception_ptr failure;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "basemap/geo_box.h"
+#include "platform/parallel.h"
 #include "text/line_reader.h"
 
 namespace zelkov {
@@ -59,14 +60,19 @@ struct TerrainSkip {
 // is closed however the reading ends.
 //
 // A file with an index (terrain_index.h) is read only where the wanted
-// sections' polylines come into their `within` boxes.
-bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted);
+// sections' polylines come into their `within` boxes. With an executor of
+// more than one thread, the file is read and its numbers converted on a
+// thread of its own while the sinks take what it read so far on the calling
+// thread.
+bool ReadTerrainFile(const std::string& path, std::span<const WantedSection> wanted,
+                     const Executor& executor = ProcessExecutor());
 // The same from a file already opened, read from where `lines` stands: a pipe
 // can be opened only once. The reading takes the jumps `skips` (in file
 // order) where the source can move; after each, the line it lands on must be
 // a pen lift or begin with "*", or the index they came from does not fit the
 // file: UserError "<path> の <n> 行目: ...".
 bool ReadTerrainFile(LineReader& lines, std::span<const WantedSection> wanted,
-                     std::span<const TerrainSkip> skips = {});
+                     std::span<const TerrainSkip> skips = {},
+                     const Executor& executor = ProcessExecutor());
 
 }  // namespace zelkov

@@ -10,11 +10,13 @@
 #include "atlas/atlas_run.h"
 #include "cli/cli_ui.h"
 #include "cli/render_options.h"
-#include "export/picture_export.h"
+#include "export/picture_formats.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/standard_output.h"
+#include "platform/stop_signals.h"
 #include "settings/set_parameter.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -29,17 +31,24 @@ void DefineAtlasOptions(CLI::App& app, AtlasOptions& o) {
                "zelkov render applies to each sheet.");
   AddSheetOptions(app, o.render);
   app.option_defaults()->group("atlas");
-  app.add_option("--by", o.job.by, "the column whose values make the sheets (its heading)")
+  app.add_option("--by", o.job.by,
+                 "the column whose values make the sheets (its heading,\n"
+                 "e.g. species or scientificName)")
       ->type_name("COLUMN")
       ->required();
   app.add_flag("--sort", o.job.sort,
                "sheets in the order of their values, not of first appearance");
+  app.add_flag("--keys-as-is", o.job.keys_as_is,
+               "file names from the values byte for byte: values that\n"
+               "differ only in letter case or Unicode normalisation\n"
+               "(Apis, apis) make files of their own, not a clash");
   app.add_option("--jobs", o.job.jobs, "sheets drawn at once (default: one per core)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
   app.add_option("-o,--output", o.pattern,
                  "the sheets to write, {key} standing for the value;\n"
-                 "the extension gives the format (.png, .emf, .pdf, .svg)")
+                 "the extension gives the format (" +
+                     ExtensionList(", ", ", ") + ")")
       ->type_name("PATTERN")
       ->required();
 }
@@ -52,8 +61,9 @@ class ProgressLine {
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (!tty_ && done != total) return;
-    std::cerr << (tty_ ? "\r" : "") << "zelkov atlas: " << done << "/" << total << " 枚 (残り "
-              << total - done << " 枚, " << static_cast<long long>(s * 10) / 10.0 << " 秒)"
+    std::cerr << (tty_ ? "\r" : "") << "zelkov atlas: "
+              << Tr("{}/{} 枚 (残り {} 枚, {} 秒)", done, total, total - done,
+                    static_cast<long long>(s * 10) / 10.0)
               << (tty_ && done != total ? "" : "\n") << std::flush;
   }
 
@@ -71,7 +81,7 @@ AtlasOptions ParseAtlasOptions(std::span<const std::string> args, bool& help) {
   help = ParseCommand(app, args);
   if (!help) {
     if (!PictureFormatOfName(o.pattern)) {
-      throw UsageError("the output '" + o.pattern + "' must end in .png, .emf, .pdf or .svg");
+      throw UsageError("the output '" + o.pattern + "' must end in " + ExtensionList());
     }
   }
   return o;
@@ -92,6 +102,9 @@ int RunAtlasCommand(std::span<const std::string> args) {
     DefineAtlasOptions(app, unused);
     return WriteCommandOutput(std::cout, std::cerr, "zelkov atlas", CommandHelp(app));
   }
+  // Ctrl-C, a hang-up or a kill ends the atlas cleanly: no sheet is left
+  // half in place, the scratch goes, and the index lists what was done.
+  const StopSignals stop;
   CliUi ui;
   try {
     MainForm form;
@@ -102,19 +115,43 @@ int RunAtlasCommand(std::span<const std::string> args) {
     job.pattern = o.pattern;
     job.table = UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
     ProgressLine progress;
-    const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job, std::ref(progress));
-    int failed = 0;
+    const std::vector<AtlasSheet> sheets =
+        stop.Requested() ? std::vector<AtlasSheet>()
+                         : RunAtlas(form, ui, job, std::ref(progress), &stop.Requested());
+    for (const std::string& warning : form.warnings) {
+      ui.ShowMessage(warning, "警告", MessageKind::kWarning);
+    }
+    int failed = 0, cancelled = 0;
     for (const AtlasSheet& s : sheets) {
       if (s.ok) continue;
       ++failed;
+      if (stop.Requested() && s.message == Translated("取り消しました")) {
+        ++cancelled;
+        continue;
+      }
       ui.ShowMessage(s.key + ": " + s.message, "エラー", MessageKind::kError);
     }
-    std::cerr << "zelkov atlas: " << sheets.size() - failed << " 枚を描きました"
-              << (failed ? ", " + std::to_string(failed) + " 枚は描けませんでした" : "") << " ("
+    if (stop.Requested()) {
+      std::cerr << "zelkov atlas: "
+                << Tr("シグナル {} で止めました ({} 枚を描き, {} 枚を取り消しました)",
+                      stop.Signal(), sheets.size() - failed, cancelled)
+                << "\n";
+      return stop.ExitStatus();
+    }
+    std::cerr << "zelkov atlas: " << Tr("{} 枚を描きました", sheets.size() - failed)
+              << (failed ? Tr(", {} 枚は描けませんでした", failed) : "") << " ("
               << AtlasIndexFolder(job.pattern) << "/index.html)\n";
     return failed ? 1 : 0;
   } catch (const UserError& e) {
     ui.ShowMessage(e.what(), "エラー", MessageKind::kError);
+    return stop.Requested() ? stop.ExitStatus() : 1;
+  } catch (const std::bad_alloc&) {
+    ui.ShowMessage(Tr("メモリが足りないため止めました"), "エラー", MessageKind::kError);
+    return 1;
+  } catch (const std::exception& e) {
+    // What the system refused (a thread, a file) ends the atlas with its
+    // reason, its scratch removed, rather than aborting.
+    ui.ShowMessage(Tr("止めました: {}", e.what()), "エラー", MessageKind::kError);
     return 1;
   }
 }

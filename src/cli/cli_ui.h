@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/ui_services.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -24,7 +25,7 @@ class CliUi : public UiServices {
   std::optional<Font> ChooseFont(const Font&) override { return {}; }
   void ShowMessage(const std::string& text, const std::string&, MessageKind kind) override {
     EndProgressLine();
-    err_ << "zelkov: " << (kind == MessageKind::kWarning ? "警告: " : "") << text << '\n';
+    err_ << "zelkov: " << (kind == MessageKind::kWarning ? Tr("警告: ") : "") << text << '\n';
   }
   Answer AskYesNoCancel(const std::string&, const std::string&) override { return Answer::kNo; }
   void SetBusy(bool) override {}

@@ -1,27 +1,27 @@
 #include "cli/mesh_command.h"
 
-#include <array>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "cli/mesh_conversion.h"
+#include "cli/threads_option.h"
 #include "data/points_out.h"
 #include "mesh/mesh_code.h"
+#include "model/choices.h"
 #include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/standard_output.h"
+#include "text/catalogue.h"
 #include "text/line_reader.h"
+#include "text/message_text.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
 
 namespace {
-
-constexpr const char* kStandardInputShown = "標準入力";
-
-constexpr std::array<int, 7> kPrecisions = {0, 1, 2, 5, 10, 12, 14};
 
 struct MeshOptions {
   int precision = 1;
@@ -33,10 +33,15 @@ struct MeshOptions {
 
 int ReadPrecision(const std::string& text) {
   const std::optional<int> value = ParseInt(text);
-  for (const int p : kPrecisions) {
-    if (value && *value == p) return p;
+  if (value && FindPrecision(*value)) return *value;
+  std::vector<int> codes;
+  for (const PrecisionInfo& p : kPrecisions) codes.push_back(CodeOf(p.code));
+  std::sort(codes.begin(), codes.end());
+  std::string list;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + std::to_string(codes[i]);
   }
-  throw UsageError("precision must be 0, 1, 2, 5, 10, 12 or 14, not '" + text + "'");
+  throw UsageError("precision must be " + list + ", not '" + text + "'");
 }
 
 void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
@@ -51,6 +56,7 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
       "  CODE  -                                the code does not reach the precision\n"
       "The elevation is the middle of the 100-m band of a \".NN\" suffix, 8888 without one.");
   app.add_option("CODE", o.codes, "mesh codes; after -- even one starting with -");
+  AddThreadsOption(app);
   app.add_option_function<std::string>(
          "-p,--precision", [&o](const std::string& v) { o.precision = ReadPrecision(v); },
          "0 south-west corner of the second-order cell,\n"
@@ -65,7 +71,7 @@ void DefineMeshOptions(CLI::App& app, MeshOptions& o) {
                "write the cells of the codes at the precision as one\n"
                "GeoJSON FeatureCollection (polygons in longitude and\n"
                "latitude) instead of lines; codes that do not reach\n"
-               "the precision are left out");
+               "the precision are left out, and named on standard error");
   app.footer(
       "\nExit status: 0; 1 when a code could not be read (the others are still\n"
       "converted), or a line of standard input was too long or the output could\n"
@@ -124,13 +130,27 @@ class StreamBytes : public ByteSource {
   std::size_t Read(char* out, std::size_t size) override {
     if (!in_) return 0;
     in_.read(out, static_cast<std::streamsize>(size));
-    if (in_.bad()) throw UserError(std::string(kStandardInputShown) + ": 読めません");
+    if (in_.bad()) throw UserError(Tr("{}: 読めません", StandardInputShown()));
     return static_cast<std::size_t>(in_.gcount());
   }
 
  private:
   std::istream& in_;
 };
+
+// The codes a GeoJSON leaves out and why, the first few of them by name.
+std::string DroppedCodesMessage(const std::vector<std::string>& dropped, int precision) {
+  constexpr std::size_t kNamed = 10;
+  std::string names;
+  for (std::size_t i = 0; i < dropped.size() && i < kNamed; ++i) {
+    names += (i ? ", " : "") + MessageExcerpt(dropped[i]);
+  }
+  if (dropped.size() > kNamed) names += Tr(" ほか {} 個", dropped.size() - kNamed);
+  return Tr(
+      "zelkov mesh: 精度 {} の区画に届かない (桁が足りない) コード {} 個を GeoJSON から除きました: "
+      "{}",
+      precision, dropped.size(), names);
+}
 
 }  // namespace
 
@@ -148,15 +168,18 @@ int RunMesh(std::span<const std::string> args, std::istream& in, std::ostream& o
                            options.jis_2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain,
                            options.geojson};
   bool all_read = true;
-  PlottedPoints cells;
+  MeshCells cells;
   try {
     if (!options.codes.empty()) {
       all_read = ConvertCodes(options.codes, how, cells, out, err);
     } else {
-      LineReader lines(std::make_unique<StreamBytes>(in), kStandardInputShown, MeshInputRules());
+      LineReader lines(std::make_unique<StreamBytes>(in), StandardInputShown(), MeshInputRules());
       all_read = ConvertCodeLines(lines, how, cells, out, err);
     }
-    if (options.geojson) out << PointsGeoJson(cells, false);
+    if (options.geojson) out << PointsGeoJson(cells.cells, false);
+    if (!cells.dropped.empty()) {
+      err << DroppedCodesMessage(cells.dropped, options.precision) << '\n';
+    }
     out.flush();
     CheckWritten(out);
   } catch (const UserError& e) {

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/parallel.h"
 #include "platform/standard_output.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -35,8 +36,8 @@ class Converted {
     if (std::any_of(code.begin(), code.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
       errors_.push_back({text_.size(), line,
-                         "「" + MessageExcerpt(code) +
-                             "」は制御文字を含むため、メッシュコードとして書き出せません"});
+                         Tr("「{}」は制御文字を含むため、メッシュコードとして書き出せません",
+                            MessageExcerpt(code))});
       return;
     }
     double lon = 0, lat = 0, elevation = 0;
@@ -51,6 +52,8 @@ class Converted {
       if (reached) {
         cells_.points.push_back({1, std::string(code), lon, lat, elevation,
                                  CellOfPlottedPoint(lon, lat, how.precision)});
+      } else {
+        dropped_.push_back(std::string(code));
       }
       return;
     }
@@ -95,16 +98,20 @@ class Converted {
     return errors_.empty();
   }
 
-  // Moves the cells collected so far to the end of `all`.
-  void TakeCells(PlottedPoints& all) {
+  // Moves the cells collected so far to the end of `all`, and the codes
+  // that reached no cell to the end of `dropped`.
+  void TakeCells(PlottedPoints& all, std::vector<std::string>& dropped) {
     std::move(cells_.points.begin(), cells_.points.end(), std::back_inserter(all.points));
     cells_.points.clear();
+    std::move(dropped_.begin(), dropped_.end(), std::back_inserter(dropped));
+    dropped_.clear();
   }
 
   void Clear() {
     text_.clear();
     errors_.clear();
     cells_.points.clear();
+    dropped_.clear();
   }
 
  private:
@@ -116,6 +123,7 @@ class Converted {
   std::string text_;
   std::vector<Error> errors_;
   PlottedPoints cells_;
+  std::vector<std::string> dropped_;  // codes that do not reach the precision
 };
 
 // Converts each line of `text`, which ends with an LF, as the line reader
@@ -145,11 +153,11 @@ constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // false when a code could not be read.
 std::size_t ConvertInParallel(std::string_view text, const MeshConversion& how,
                               const std::string& name, std::size_t lines_before,
-                              std::vector<Converted>& pieces, PlottedPoints& cells,
-                              std::ostream& out, std::ostream& err, bool& all_read) {
+                              std::vector<Converted>& pieces, MeshCells& cells, std::ostream& out,
+                              std::ostream& err, bool& all_read) {
   std::vector<std::string_view> parts;
-  const std::size_t want =
-      std::max(kPieceBytes, text.size() / static_cast<std::size_t>(WorkerCount()) + 1);
+  const std::size_t want = std::max(
+      kPieceBytes, text.size() / static_cast<std::size_t>(ProcessExecutor().Threads()) + 1);
   while (!text.empty()) {
     std::size_t cut = std::min(want, text.size());
     const std::size_t line_end = text.find('\n', cut - 1);
@@ -159,14 +167,14 @@ std::size_t ConvertInParallel(std::string_view text, const MeshConversion& how,
   }
   if (pieces.size() < parts.size()) pieces.resize(parts.size());
   std::vector<std::size_t> counts(parts.size());
-  RunParallel(static_cast<int>(parts.size()), [&](int i) {
+  ProcessExecutor().RunParallel(static_cast<int>(parts.size()), [&](int i) {
     pieces[i].Clear();
     counts[i] = ConvertLines(parts[i], how, pieces[i]);
   });
   std::size_t lines = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     all_read &= pieces[i].WriteTo(out, err, name, lines_before + lines);
-    pieces[i].TakeCells(cells);
+    pieces[i].TakeCells(cells.cells, cells.dropped);
     lines += counts[i];
   }
   return lines;
@@ -174,16 +182,16 @@ std::size_t ConvertInParallel(std::string_view text, const MeshConversion& how,
 
 }  // namespace
 
-bool ConvertCodes(std::span<const std::string> codes, const MeshConversion& how,
-                  PlottedPoints& cells, std::ostream& out, std::ostream& err) {
+bool ConvertCodes(std::span<const std::string> codes, const MeshConversion& how, MeshCells& cells,
+                  std::ostream& out, std::ostream& err) {
   Converted converted;
   for (const std::string& code : codes) converted.Add(code, how, 0);
   const bool all_read = converted.WriteTo(out, err, "", 0);
-  converted.TakeCells(cells);
+  converted.TakeCells(cells.cells, cells.dropped);
   return all_read;
 }
 
-bool ConvertCodeLines(LineReader& lines, const MeshConversion& how, PlottedPoints& cells,
+bool ConvertCodeLines(LineReader& lines, const MeshConversion& how, MeshCells& cells,
                       std::ostream& out, std::ostream& err) {
   const std::size_t longest = lines.Rules().max_line_bytes;
   std::vector<Converted> pieces(1);
@@ -198,7 +206,7 @@ bool ConvertCodeLines(LineReader& lines, const MeshConversion& how, PlottedPoint
       pieces[0].Add(line, how, 1);
       all_read &= pieces[0].WriteTo(out, err, lines.Path(),
                                     static_cast<std::size_t>(lines.LineNumber()) - 1);
-      pieces[0].TakeCells(cells);
+      pieces[0].TakeCells(cells.cells, cells.dropped);
     }
     for (;;) {
       std::string_view ahead = lines.Ahead();

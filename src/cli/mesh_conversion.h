@@ -2,6 +2,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/points_out.h"
 #include "mesh/double_code.h"
@@ -14,7 +15,14 @@ namespace zelkov {
 struct MeshConversion {
   int precision = 1;
   DoubleCodeForm form = DoubleCodeForm::kPlain;
-  bool cells = false;  // collect the codes' cells in `cells` instead of writing lines
+  bool cells = false;  // collect the codes' cells (MeshCells) instead of writing lines
+};
+
+// The cells of the codes when `MeshConversion::cells`, and the codes that do
+// not reach the precision, which have none.
+struct MeshCells {
+  PlottedPoints cells;
+  std::vector<std::string> dropped;
 };
 
 // Standard input is read in blocks of this size, each converted on all
@@ -26,15 +34,15 @@ LineRules MeshInputRules(std::size_t block_bytes = kMeshBlockBytes);
 // "CODE\t-" short of the precision), and the message of a code that cannot
 // be read on `err`, where its line would stand. False when there was such a
 // message. Throws UserError when a write to `out` fails.
-bool ConvertCodes(std::span<const std::string> codes, const MeshConversion& how,
-                  PlottedPoints& cells, std::ostream& out, std::ostream& err);
+bool ConvertCodes(std::span<const std::string> codes, const MeshConversion& how, MeshCells& cells,
+                  std::ostream& out, std::ostream& err);
 
 // The same for the codes of a text, one per line (empty lines skipped); the
 // messages name the lines. Lines are converted in pieces on all cores and
 // written in order. Throws UserError for a line the reader refuses (too
 // long, a read error) after writing every line before it, and when a write
 // to `out` fails.
-bool ConvertCodeLines(LineReader& lines, const MeshConversion& how, PlottedPoints& cells,
+bool ConvertCodeLines(LineReader& lines, const MeshConversion& how, MeshCells& cells,
                       std::ostream& out, std::ostream& err);
 
 }  // namespace zelkov

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/threads_option.h"
 #include "data/points_out.h"
 #include "export/picture_export.h"
+#include "geometry/print_size.h"
 #include "model/palettes.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
@@ -63,14 +65,48 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 }
 
 // One of the named values, any case; its code.
-int Choice(const std::string& option, const std::string& value,
-           std::initializer_list<std::pair<const char*, int>> choices) {
+using Choices = std::vector<std::pair<std::string, int>>;
+int Choice(const std::string& option, const std::string& value, const Choices& choices) {
   std::string names;
   for (const auto& [name, code] : choices) {
-    if (EqualsIgnoringCase(value, name)) return code;
-    names += names.empty() ? name : std::string(", ") + name;
+    if (EqualsIgnoringCase(value, name.c_str())) return code;
+    names += names.empty() ? name : ", " + name;
   }
   throw UsageError(option + " wants one of " + names + ", not '" + value + "'");
+}
+
+// The codes of a table of choices as their numbers, in increasing order.
+template <typename Table>
+Choices CodeChoices(const Table& table) {
+  Choices choices;
+  for (const auto& row : table)
+    choices.emplace_back(std::to_string(CodeOf(row.code)), CodeOf(row.code));
+  std::sort(choices.begin(), choices.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
+  return choices;
+}
+
+Choices SheetChoices() {
+  Choices choices;
+  for (const SheetPresetInfo& p : kSheetPresets) choices.emplace_back(p.name, CodeOf(p.code));
+  return choices;
+}
+
+Choices PaperChoices() {
+  Choices choices{{"none", CodeOf(PaperSize::kNone)}};
+  for (const PaperSizeInfo& p : kPaperSizes) choices.emplace_back(p.name, CodeOf(p.code));
+  return choices;
+}
+
+// "600 px, 800 px, A6 (1240 px), ...".
+std::string SheetHelp() {
+  std::string help;
+  for (const SheetPresetInfo& p : kSheetPresets) {
+    const std::string width = std::to_string(p.width) + " px";
+    if (!help.empty()) help += ", ";
+    help += p.name == std::to_string(p.width) ? width : std::string(p.name) + " (" + width + ")";
+  }
+  return help;
 }
 
 }  // namespace
@@ -93,24 +129,27 @@ using Edit = std::function<void(MainForm&)>;
 // of the form as soon as it is read, so the edits keep the command line's
 // order.
 void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
-  SetUpCommand(app, "zelkov render [options] -o FILE.png|FILE.emf|FILE.pdf|FILE.svg|-",
+  SetUpCommand(app, "zelkov render [options] -o " + FileNameList("|", "|") + "|-",
                "Draws a sheet from the terrain and data files of the settings and writes it\n"
-               "as a picture, PNG, EMF, PDF or SVG by --format or the output's extension.\n"
-               "--data - reads the data text from standard input and -o - writes the\n"
-               "picture to standard output. Relative file names given here are relative to\n"
-               "the current folder; those inside a settings file are looked up beside it,\n"
-               "in the current folder and in the bundled data folder. Without --ini the\n"
-               "built-in settings are used: the bundled Japan terrain file and sample data\n"
-               "on an A5 three-view sheet. After the drawing one line on standard error\n"
-               "tells what was drawn and left out.");
+               "as a picture, " +
+                   FormatNameList(true) +
+                   " by --format or the output's extension.\n"
+                   "--data - reads the data text from standard input and -o - writes the\n"
+                   "picture to standard output. Relative file names given here are relative to\n"
+                   "the current folder; those inside a settings file are looked up beside it,\n"
+                   "in the current folder and in the bundled data folder. Without --ini the\n"
+                   "built-in settings are used: the bundled Japan terrain file and sample data\n"
+                   "on an A5 three-view sheet. After the drawing one line on standard error\n"
+                   "tells what was drawn and left out.");
   AddSheetOptions(app, o);
   app.option_defaults()->group("options");
   app.add_option("-o,--output", o.output, "the picture to write (required); - for standard output")
       ->type_name("FILE")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--format", o.format,
-                 "png, emf, pdf or svg: the picture's format, by default\n"
-                 "the output's extension (PNG for -o -)")
+                 FormatNameList() +
+                     ": the picture's format, by default\n"
+                     "the output's extension (PNG for -o -)")
       ->type_name("FORMAT")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--points-out", o.points_out,
@@ -126,7 +165,7 @@ void DefineRenderOptions(CLI::App& app, RenderOptions& o) {
 void AddSheetOptions(CLI::App& app, RenderOptions& o) {
   auto& edits = o.edits;
   // NAME VALUE: `to_edit(NAME, VALUE)` makes the edit, or throws UsageError.
-  const auto setting = [&](const std::string& name, const char* value_name, const char* help,
+  const auto setting = [&](const std::string& name, const char* value_name, const std::string& help,
                            Edit (*to_edit)(const std::string&, const std::string&)) {
     app.add_option_function<std::string>(
            name,
@@ -153,6 +192,7 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
        "start from this settings file, as the desktop program\n"
        "does at start-up; the options below change it");
   file("--save-ini", o.save_ini, "write the resulting settings to FILE");
+  AddThreadsOption(app);
 
   app.option_defaults()->group("files");
   setting("--map", "FILE.mdt", "terrain map file", [](const std::string&, const std::string& v) {
@@ -176,11 +216,10 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
             const int t = Choice(n, v, {{"1", 1}, {"2", 2}, {"3", 3}});
             return Edit([t](MainForm& f) { f.board.MapType.Check(t); });
           });
-  setting("--sheet", "SIZE", "600, 800 (px), A6 (1240 px), A5 (1750 px), A4 (2480 px)",
-          [](const std::string& n, const std::string& v) {
-            const int z = Choice(n, v, {{"600", 0}, {"800", 1}, {"A6", 2}, {"A5", 3}, {"A4", 4}});
-            return Edit([z](MainForm& f) { f.board.SheetSize.Check(z); });
-          });
+  setting("--sheet", "SIZE", SheetHelp(), [](const std::string& n, const std::string& v) {
+    const int z = Choice(n, v, SheetChoices());
+    return Edit([z](MainForm& f) { f.board.SheetSize.Check(z); });
+  });
   setting("--lat", "S,N", "south and north latitude bounds, decimal degrees",
           [](const std::string& n, const std::string& v) {
             const auto p = Numbers(n, v, 2, false);
@@ -207,7 +246,7 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           "division lines: 0 none, 1, 2, 3 first- to third-order\n"
           "mesh, 4 latitude/longitude lines",
           [](const std::string& n, const std::string& v) {
-            const int m = Choice(n, v, {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}});
+            const int m = Choice(n, v, CodeChoices(kDivisionLines));
             return Edit([m](MainForm& f) { f.board.MScale.Check(m); });
           });
   on_off("--admin", "draw the administrative boundaries, or not",
@@ -242,14 +281,58 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
   on_off("--title", "draw the title at the foot of the sheet, or not",
          [](bool on) { return Edit([on](MainForm& f) { f.board.ShowTitle = on; }); });
 
+  app.option_defaults()->group("print");
+  setting("--black", "K|RGB",
+          "black lines, fills and texts of a PDF, and a TIFF's\n"
+          "colours: K pure black ink for print (a TIFF in CMYK,\n"
+          "greys in K alone), RGB black (the default)",
+          [](const std::string& n, const std::string& v) {
+            const bool k = Choice(n, v, {{"K", 1}, {"RGB", 0}}) == 1;
+            return Edit([k](MainForm& f) { f.board.BlackK = k; });
+          });
+  setting("--width", "MM",
+          "the sheet's printed width in millimetres: the PDF and\n"
+          "SVG page, the EMF frame, and the resolution a PNG or\n"
+          "TIFF says (without it, 300 dpi); 0 for 300 dpi",
+          [](const std::string& n, const std::string& v) {
+            const double mm = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (mm != 0 && !(mm >= kLeastWidthMm && mm <= kMostWidthMm)) {
+              throw UsageError(n + " wants " + FloatToStr(kLeastWidthMm) + " to " +
+                               FloatToStr(kMostWidthMm) + " mm, or 0, not '" + v + "'");
+            }
+            return Edit(
+                [text = mm == 0 ? std::string() : v](MainForm& f) { f.board.EditWidthMm = text; });
+          });
+  setting("--paper", "A4|A5|letter|none",
+          "a PDF or SVG page of this paper, the sheet centred on\n"
+          "it with margins of 10 mm or more; none: the page is the\n"
+          "sheet",
+          [](const std::string& n, const std::string& v) {
+            const auto paper = FromCode<PaperSize>(Choice(n, v, PaperChoices()));
+            return Edit([paper](MainForm& f) { f.board.Paper = paper; });
+          });
+  setting("--min-text", "PT",
+          "draw the legend, title and scale labels at least PT\n"
+          "points tall at the printed width, with room for them; 0\n"
+          "draws them at their sizes (the default)",
+          [](const std::string& n, const std::string& v) {
+            const double points = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (!(points >= 0 && points <= kMostMinTextPt)) {
+              throw UsageError(n + " wants 0 to " + FloatToStr(kMostMinTextPt) + " points, not '" +
+                               v + "'");
+            }
+            return Edit([points](MainForm& f) { f.state.MinTextPt = points; });
+          });
+  on_off("--svg-text-as-paths", "SVG texts as the outlines of their glyphs, or as text",
+         [](bool on) { return Edit([on](MainForm& f) { f.board.SvgTextAsPaths = on; }); });
+
   app.option_defaults()->group("points");
   setting("--precision", "P",
           "where a point sits in its cell: 10 second-order (10 km),\n"
           "5 five-fold, 2 double, 1 third-order (1 km), 12 half,\n"
           "14 quarter mesh, 0 the cell's south-west corner",
           [](const std::string& n, const std::string& v) {
-            const int g = Choice(
-                n, v, {{"0", 0}, {"1", 1}, {"2", 2}, {"5", 5}, {"10", 10}, {"12", 12}, {"14", 14}});
+            const int g = Choice(n, v, CodeChoices(kPrecisions));
             return Edit([g](MainForm& f) { f.board.GScale.Check(g); });
           });
   on_off("--legend", "draw the legend, or not",
@@ -300,9 +383,22 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.CodeColumn = v; });
           });
+  setting("--lat-column", "NAME",
+          "the column of the latitudes, by its heading; without it\n"
+          "lat, latitude, 緯度 or decimalLatitude",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.LatColumn = v; });
+          });
+  setting("--lon-column", "NAME",
+          "the column of the longitudes, by its heading; without it\n"
+          "lon, lng, longitude, 経度 or decimalLongitude",
+          [](const std::string&, const std::string& v) {
+            return Edit([v](MainForm& f) { f.board.LonColumn = v; });
+          });
   setting("--group-column", "NAME",
           "the column naming the legend groups (first appearance\n"
-          "order, at most six); without it group or グループ",
+          "order, at most six; species and scientificName serve\n"
+          "too); without it group or グループ",
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.GroupColumn = v; });
           });
@@ -312,25 +408,30 @@ void AddSheetOptions(CLI::App& app, RenderOptions& o) {
           [](const std::string&, const std::string& v) {
             return Edit([v](MainForm& f) { f.board.ElevationColumn = v; });
           });
+  setting("--max-uncertainty", "M",
+          "leave out records whose coordinateUncertaintyInMeters\n"
+          "is above M metres",
+          [](const std::string& n, const std::string& v) {
+            const double metres = *ParseFloat(Numbers(n, v, 1, false)[0]);
+            if (metres < 0) throw UsageError(n + " wants metres of 0 or more, not '" + v + "'");
+            return Edit([metres](MainForm& f) { f.board.MaxUncertainty = metres; });
+          });
 }
 
 PictureFormat OutputFormat(const std::string& output, const std::string& format) {
   std::optional<PictureFormat> given;
   if (!format.empty()) {
-    for (const auto& [name, kind] :
-         {std::pair{"png", PictureFormat::kPng}, std::pair{"emf", PictureFormat::kEmf},
-          std::pair{"pdf", PictureFormat::kPdf}, std::pair{"svg", PictureFormat::kSvg}}) {
-      if (EqualsIgnoringCase(format, name)) given = kind;
-    }
-    if (!given) throw UsageError("--format: '" + format + "' is not png, emf, pdf or svg");
+    given = PictureFormatNamed(format);
+    if (!given) throw UsageError("--format: '" + format + "' is not " + FormatNameList());
   }
   if (output == kStandardOutputName) return given.value_or(PictureFormat::kPng);
   const auto named = PictureFormatOfName(output);
   if (!named && !given) {
-    throw UsageError("the output '" + output + "' must end in .png, .emf, .pdf or .svg");
+    throw UsageError("the output '" + output + "' must end in " + ExtensionList());
   }
   if (named && given && *named != *given) {
-    throw UsageError("the output '" + output + "' does not end in ." + format);
+    throw UsageError("the output '" + output + "' does not end in " +
+                     EndingList(FormatInfo(*given)));
   }
   return given ? *given : *named;
 }
@@ -344,7 +445,7 @@ RenderOptions RenderOptionsParser::Parse(std::span<const std::string> args) {
   o.help = ParseCommand(app_, args);
   if (!o.help) {
     if (o.output.empty()) {
-      throw UsageError("no output file: give -o FILE.png, FILE.emf, FILE.pdf or FILE.svg");
+      throw UsageError("no output file: give -o " + FileNameList(", ", " or "));
     }
     o.output_format = OutputFormat(o.output, o.format);
     if (!o.points_out.empty() && !IsPointsFileName(o.points_out)) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "export/picture_export.h"
+#include "export/picture_formats.h"
 #include "model/main_form.h"
 #include "platform/command_line.h"
 
@@ -17,8 +17,8 @@ struct RenderOptions {
   std::vector<std::function<void(MainForm&)>> edits;
   std::string ini;       // --ini FILE: start from this settings file
   std::string save_ini;  // --save-ini FILE: write the resulting settings
-  std::string output;    // -o FILE.png or FILE.emf, "-" for standard output
-  std::string format;    // --format png|emf, "" when not given
+  std::string output;    // -o FILE, "-" for standard output
+  std::string format;    // --format NAME, "" when not given
   PictureFormat output_format = PictureFormat::kPng;
   std::string points_out;  // --points-out FILE: the plotted records, GeoJSON or CSV
   bool help = false;

@@ -28,6 +28,7 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
       placement.left_out =
           PlaceCell(s_, width_, height_, *point.cell, point.elevation, style, batch) > 0;
       placement.sets_pen = batch.Size() > before;
+      placement.in_no_view = placement.left_out && !placement.sets_pen;
       placement.pen = style.PenColor;
       return placement;
     }
@@ -40,12 +41,18 @@ Placement PointPlacer::Place(const DataEvent& point, FigureBatch& batch) const {
   }
   placement.left_out = places.left_out > 0;
   placement.sets_pen = places.count > 0;
+  placement.in_no_view = placement.left_out && places.count == 0;
   placement.pen = style.PenColor;
   return placement;
 }
 
-BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary)
-    : s_(s), plot_(plot), summary_(summary), placer_(s, plot) {}
+BatchedPlotter::BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary, Executor& executor)
+    : s_(s),
+      plot_(plot),
+      summary_(summary),
+      executor_(executor),
+      placer_(s, plot),
+      drawer_(executor) {}
 
 BatchedPlotter::~BatchedPlotter() {
   drawer_.Join();
@@ -57,6 +64,7 @@ void BatchedPlotter::AddPlaced(const PlacedRun& run, const FigureBatch& from, st
   EnterGroup(run.group);
   s_.PlotCount += run.points;
   summary_.points_left_out += run.left_out;
+  summary_.points_in_no_view += run.in_no_view;
   if (run.sets_pen) {
     placed_ = true;
     pen_color_ = run.pen;
@@ -99,7 +107,7 @@ void BatchedPlotter::StartDrawing(bool leaves_pen, int next_group) {
   if (leaves_pen) placed_ = false;
   const Color pen_color = pen_color_;
   auto draw = [this, sets_pen, pen_color, next_group] {
-    plot_.DrawFigures(drawing_);
+    plot_.DrawFigures(drawing_, executor_);
     if (sets_pen) {
       // A marker left out draws nothing but still sets the pen.
       Pen& pen = plot_.pen();

@@ -14,8 +14,9 @@ namespace zelkov {
 
 // How the markers of one point were placed.
 struct Placement {
-  bool left_out = false;  // a view's frame did not hold the point
-  bool sets_pen = false;  // drawing them leaves the pen in `pen`
+  bool left_out = false;    // a view's frame did not hold the point
+  bool in_no_view = false;  // no view's frame held it
+  bool sets_pen = false;    // drawing them leaves the pen in `pen`
   Color pen = kBlack;
 };
 
@@ -25,6 +26,7 @@ struct PlacedRun {
   int group = 1;
   int points = 0;
   int left_out = 0;       // points that a view's frame did not hold
+  int in_no_view = 0;     // points that no view's frame held
   bool sets_pen = false;  // drawing them leaves the pen in `pen`
   Color pen = kBlack;
 };
@@ -50,16 +52,18 @@ class PointPlacer {
 // on threads of its own (by Surface::DrawFigures, on several threads where
 // the surface can), the next is read. The picture, the named groups and the
 // pen come out as when each point is drawn as it is read. Until Flush, the
-// surface is the plotter's: the caller draws nothing else on it.
+// surface is the plotter's: the caller draws nothing else on it. The
+// batches are drawn, and the points placed, on the executor's threads.
 class BatchedPlotter {
  public:
-  BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary);
+  BatchedPlotter(MapState& s, Surface& plot, PlotSummary& summary, Executor& executor);
   // Ends the last group; what was not flushed is dropped.
   ~BatchedPlotter();
   BatchedPlotter(const BatchedPlotter&) = delete;
   BatchedPlotter& operator=(const BatchedPlotter&) = delete;
 
   const PointPlacer& Placer() const { return placer_; }
+  Executor& executor() const { return executor_; }
   // Counts the points of `run`, whose markers are the `count` places of
   // `from` from `first` on, placed beforehand as Placer() does. A batch is
   // drawn once it holds kBatchFigures or more, so it may pass that by a run,
@@ -80,6 +84,7 @@ class BatchedPlotter {
   MapState& s_;
   Surface& plot_;
   PlotSummary& summary_;
+  Executor& executor_;
   PointPlacer placer_;
   FigureBatch filling_;
   FigureBatch drawing_;       // the batch the drawing thread has, while it runs

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "data/table_text.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -22,78 +23,10 @@ namespace {
 constexpr std::size_t kMaxGroupCount = 6;
 constexpr double kNoElevation = 8888.0;
 
-// Where latitude/longitude points may lie: the seas around Japan.
-constexpr double kSouthmost = 20, kNorthmost = 46, kWestmost = 122, kEastmost = 154;
-
-constexpr std::array<std::string_view, 5> kCodeHeadings = {"key_code", "メッシュコード", "mesh",
-                                                           "meshcode", "code"};
-constexpr std::array<std::string_view, 3> kLatHeadings = {"lat", "latitude", "緯度"};
-constexpr std::array<std::string_view, 4> kLonHeadings = {"lon", "lng", "longitude", "経度"};
-constexpr std::array<std::string_view, 2> kGroupHeadings = {"group", "グループ"};
-constexpr std::array<std::string_view, 5> kElevationHeadings = {"elevation", "elev", "altitude",
-                                                                "alt", "標高"};
+static_assert(kMaxRowBytes == DataFileLines::kMaxLineBytes,
+              "a row spanning lines is held to the longest line");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The column of the user's heading, or else of the first known one; -1 when
-// neither is there.
-template <std::size_t N>
-int FindColumn(const std::vector<std::string>& headings, const std::string& chosen,
-               const std::array<std::string_view, N>& known) {
-  for (std::size_t i = 0; i < headings.size(); ++i) {
-    if (!chosen.empty() && EqualsIgnoringCase(headings[i], chosen)) return static_cast<int>(i);
-  }
-  if (!chosen.empty()) return -1;
-  for (const std::string_view name : known) {
-    for (std::size_t i = 0; i < headings.size(); ++i) {
-      if (EqualsIgnoringCase(headings[i], name)) return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-std::vector<std::string> Headings(std::string_view header, char delimiter) {
-  std::vector<std::string> fields;
-  SplitRow(header, delimiter, fields);
-  for (std::string& f : fields) f = std::string(Trim(f));
-  return fields;
-}
-
-bool HeadsTable(std::string_view header, const TableColumns& chosen) {
-  const std::vector<std::string> h = Headings(header, DetectDelimiter(header));
-  if (FindColumn(h, chosen.code, kCodeHeadings) >= 0) return true;
-  return FindColumn(h, "", kLatHeadings) >= 0 && FindColumn(h, "", kLonHeadings) >= 0;
-}
-
-// Blanks and hyphens that spreadsheets and people put inside codes
-// ("5339-46-11", "5339 4611"): ASCII ones and the full-width space, hyphen,
-// minus and full-width hyphen-minus.
-void CleanCode(std::string_view field, std::string& code) {
-  static constexpr std::array<std::string_view, 4> kWide = {"\u3000", "\u2010", "\u2212", "\uFF0D"};
-  code.clear();
-  for (std::size_t i = 0; i < field.size();) {
-    const char c = field[i];
-    if (IsBlank(c) || c == '-') {
-      ++i;
-      continue;
-    }
-    const auto wide = std::find_if(kWide.begin(), kWide.end(), [&](std::string_view w) {
-      return field.substr(i, w.size()) == w;
-    });
-    if (wide != kWide.end()) {
-      i += wide->size();
-      continue;
-    }
-    code += c;
-    ++i;
-  }
-}
 
 bool StartsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
@@ -178,11 +111,21 @@ std::optional<std::string_view> GrdCodeText(std::string_view line, std::string& 
   return std::nullopt;
 }
 
+namespace {
+
+// Names of what comes through a pipe: standard input and the descriptors a
+// shell hands over for <(...).
+bool IsPipeName(std::string_view name) {
+  return name == "/dev/stdin" || name.starts_with("/dev/fd/") || name.starts_with("/proc/self/fd/");
+}
+
+}  // namespace
+
 DataFormat FormatForName(std::string_view name, bool table) {
   if (EndsWithIgnoringCase(name, ".csv") || EndsWithIgnoringCase(name, ".tsv"))
     return DataFormat::kTable;
   if (table) return DataFormat::kTable;
-  if (EndsWithIgnoringCase(name, ".txt")) return DataFormat::kTableIfHeader;
+  if (EndsWithIgnoringCase(name, ".txt") || IsPipeName(name)) return DataFormat::kTableIfHeader;
   return DataFormat::kGrd;
 }
 
@@ -191,15 +134,20 @@ DataReading ReadingFor(const MainForm& form, std::string_view name) {
   DataReading r;
   r.format = FormatForName(name, b.DataIsTable);
   r.precision = form.state.GridSize;
-  r.columns = {b.CodeColumn, b.GroupColumn, b.ElevationColumn};
+  r.columns = {b.CodeColumn, b.GroupColumn, b.ElevationColumn, b.LatColumn, b.LonColumn};
   r.snap = b.SnapToCell;
+  r.max_uncertainty = b.MaxUncertainty;
   r.double_form = b.Jis2km ? DoubleCodeForm::kJis : DoubleCodeForm::kPlain;
   return r;
 }
 
 DataReader::DataReader(LineSource& lines, std::string where, DataReading reading)
     : lines_(lines), where_(std::move(where)), reading_(std::move(reading)) {
+  // A source that knows its table's dialect (an archive's) is a table.
+  if (!reading_.facts.dialect && lines_.Dialect()) reading_.facts.dialect = *lines_.Dialect();
+  if (reading_.facts.dialect) reading_.format = DataFormat::kTable;
   table_ = reading_.format == DataFormat::kTable;
+  float_codes_ = reading_.facts.float_codes;
 }
 
 namespace {
@@ -271,9 +219,8 @@ namespace {
 
 UserError LineError(const std::string& where, std::size_t line, std::string_view text,
                     const std::string& reason) {
-  return UserError(fmt::format("{}「{}」を読めません: {}",
-                               LinePlace(where, static_cast<long long>(line + 1)),
-                               MessageExcerpt(text), reason));
+  return UserError(CannotReadTextMessage(LinePlace(where, static_cast<long long>(line + 1)), text,
+                                         Translated(reason)));
 }
 
 }  // namespace
@@ -308,16 +255,21 @@ void ReadPosition(const DataReading& reading, double lat, double lon, double ele
   event.elevation = elevation;
   event.cell.reset();
   if (!reading.snap) return;
-  if (const auto cell = CellHolding(lon, lat, reading.precision)) {
+  // At precision 0 a code stands for the south-west corner of its
+  // second-order cell: a point snaps to that corner, no finer than the cell.
+  const int precision = reading.precision == 0 ? 10 : reading.precision;
+  if (const auto cell = CellHolding(lon, lat, precision)) {
     event.cell = cell;
-    event.lat = (cell->south + cell->north) / 2;
-    event.lon = (cell->west + cell->east) / 2;
+    event.lat = reading.precision == 0 ? cell->south : (cell->south + cell->north) / 2;
+    event.lon = reading.precision == 0 ? cell->west : (cell->west + cell->east) / 2;
   }
 }
 
+std::string ElevationBeyondTheMost() { return Tr("標高が ±{} m の外です", kMostElevation); }
+
 std::string OutsideTheSeas() {
-  return fmt::format("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost, kNorthmost,
-                     kWestmost, kEastmost);
+  return Tr("緯度 {}～{} 度、経度 {}～{} 度の外の点です", kSouthmost, kNorthmost, kWestmost,
+            kEastmost);
 }
 
 // The point of the .grd line `event.whole` whose code text, in ASCII, is
@@ -331,6 +283,9 @@ bool ReadGrdPoint(const DataReading& reading, const std::string& where, std::str
   if (ReadPositionLine(code, lat, lon, elevation)) {
     if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
       throw LineError(where, event.line, event.whole, OutsideTheSeas());
+    }
+    if (elevation != kNoElevation && std::fabs(elevation) > kMostElevation) {
+      throw LineError(where, event.line, event.whole, ElevationBeyondTheMost());
     }
     event.text = {};
     ReadPosition(reading, lat, lon, elevation, event);
@@ -351,9 +306,60 @@ void DataReader::FailField(int column, const std::string& reason) const {
   const auto c = static_cast<std::size_t>(column);
   const std::string heading = c < headings_.size() ? headings_[c] : "";
   const std::string text = c < fields_.size() ? fields_[c] : "";
-  throw UserError(fmt::format("{}、{} 列目「{}」の「{}」を読めません: {}",
-                              LinePlace(where_, static_cast<long long>(line_ + 1)), c + 1,
-                              MessageExcerpt(heading), MessageExcerpt(text), reason));
+  throw UserError(CannotReadTextMessage(
+      Tr("{}、{} 列目「{}」の", LinePlace(where_, static_cast<long long>(line_ + 1)), c + 1,
+         MessageExcerpt(heading)),
+      text, Translated(reason)));
+}
+
+std::vector<std::string> DataReader::Warnings() const {
+  std::vector<std::string> out = warnings_;
+  if (counts_.beyond_sixth_group > 0) {
+    std::string where_first;
+    if (!beyond_group_.empty()) {
+      where_first = Tr("。7 つ目のグループは {} 行目の「{}」です", beyond_line_ + 1,
+                       MessageExcerpt(beyond_group_));
+    }
+    out.push_back(
+        Tr("{}: グループ 7 以降の行 {} 行を描きませんでした (最大 6 グループまで描けます{})",
+           where_, counts_.beyond_sixth_group, where_first));
+  }
+  return out;
+}
+
+// A text of unknown kind takes its kind from its first line that is not
+// empty: a header row heading a code or a latitude and longitude column makes
+// it a table. Any text whose first line has tabs and heads such columns is
+// one; a .txt or piped text whose first line has tabs and heads none is no
+// .grd file either.
+FirstLine KindOfFirstLine(std::string_view line, const DataReading& reading) {
+  if (reading.format == DataFormat::kTable) return FirstLine::kTable;
+  std::string ascii;
+  if (StartsWithDigit(line) || IsFullWidthCode(CutComment(line), ascii)) return FirstLine::kGrd;
+  const bool tabs = line.find('\t') != std::string_view::npos;
+  if (reading.format == DataFormat::kGrd && !tabs) return FirstLine::kGrd;
+  if (HeadsTable(Headings(line, DialectOfHeader(line)), reading.columns)) return FirstLine::kTable;
+  return tabs && reading.format == DataFormat::kTableIfHeader ? FirstLine::kTabsWithoutColumns
+                                                              : FirstLine::kGrd;
+}
+
+void DataReader::SniffFirstLine(std::string_view line) {
+  sniffed_ = true;
+  if (reading_.format == DataFormat::kTable) return;
+  const FirstLine kind = KindOfFirstLine(line, reading_);
+  if (kind == FirstLine::kTabsWithoutColumns) {
+    std::string list;
+    for (const std::string& h : Headings(line, DialectOfHeader(line))) {
+      list += (list.empty() ? "" : ", ") + h;
+    }
+    throw UserError(
+        Tr("{}: タブ区切りの見出し行に、メッシュコードの列 (KEY_CODE, メッシュコード, mesh, "
+           "meshcode, code) も緯度・経度の列 (lat, lon, decimalLatitude, decimalLongitude) も"
+           "ありません (列: {})",
+           LinePlace(where_, static_cast<long long>(line_ + 1)), MessageExcerpt(list)));
+  }
+  reading_.format = kind == FirstLine::kTable ? DataFormat::kTable : DataFormat::kGrd;
+  table_ = reading_.format == DataFormat::kTable;
 }
 
 bool DataReader::Next(DataEvent& event) {
@@ -363,29 +369,57 @@ bool DataReader::Next(DataEvent& event) {
     event = pending_;
     return true;
   }
+  // The groups a reader of the whole table numbered, named before any row.
+  if (header_seen_ && reading_.facts.groups &&
+      fixed_groups_named_ < std::min(reading_.facts.groups->size(), kMaxGroupCount)) {
+    event = {};
+    event.kind = DataEvent::Kind::kGroup;
+    event.group = static_cast<int>(++fixed_groups_named_);
+    event.text = (*reading_.facts.groups)[fixed_groups_named_ - 1];
+    event.line = line_;
+    return true;
+  }
   // A .grd text's lines in runs, where the source can.
-  if (run_lines_ > 1 && reading_.format == DataFormat::kGrd && NextRun(event)) return true;
-  std::string_view line;
-  while (NextLine(line)) {
-    line_ = lines_.SourceIndex(index_ - 1);
-    if (reading_.format == DataFormat::kTableIfHeader && !line.empty()) {
-      reading_.format = HeadsTable(line, reading_.columns) ? DataFormat::kTable : DataFormat::kGrd;
-      table_ = reading_.format == DataFormat::kTable;
+  if (run_lines_ > 1 && reading_.format == DataFormat::kGrd && NextRun(event)) {
+    sniffed_ = true;
+    return true;
+  }
+  for (;;) {
+    if (!replay_.empty()) {
+      HeldRow held = std::move(replay_.back());
+      replay_.pop_back();
+      line_ = held.line;
+      row_ = std::move(held.text);
+      SplitRow(row_, dialect_, fields_);
+      if (ReadRow(event)) return true;
+      continue;
     }
+    std::string_view line;
+    if (!NextLine(line)) {
+      // Every code held back ended in ".0".
+      if (!held_.empty()) {
+        DecideFloatCodes(true);
+        continue;
+      }
+      return false;
+    }
+    line_ = lines_.SourceIndex(index_ - 1);
+    if (!sniffed_ && !line.empty() && reading_.format != DataFormat::kTable) SniffFirstLine(line);
     bool got = false;
     if (!table_) {
       got = NextGrd(line, event);
     } else if (!header_seen_) {
-      header_seen_ = !Trim(line).empty() && StartTable(line);
+      header_seen_ = !TrimBlanks(line).empty() && StartTable(line);
+      if (header_seen_ && reading_.facts.groups) return Next(event);
     } else {
-      got = NextRow(line, event);
+      GatherRow(line);
+      got = ReadRow(event);
     }
     if (got) {
       overflowed_ = event.kind == DataEvent::Kind::kOverflow;
       return true;
     }
   }
-  return false;
 }
 
 bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
@@ -401,7 +435,7 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
       case GrdLine::kNothing:
         return false;
       case GrdLine::kUnfit:
-        ++lines_unfit_;
+        ++counts_.unfit;
         return false;
       case GrdLine::kPoint:
         return true;
@@ -411,7 +445,7 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
   if (IsShortFiller(cut)) return false;
   if (IsFullWidthCode(cut, ascii_)) {
     if (ReadGrdPoint(reading_, where_, ascii_, event)) return true;
-    ++lines_unfit_;
+    ++counts_.unfit;
     return false;
   }
   if (first_header_) {
@@ -429,67 +463,95 @@ bool DataReader::NextGrd(std::string_view whole, DataEvent& event) {
 }
 
 bool DataReader::StartTable(std::string_view header) {
-  delimiter_ = DetectDelimiter(header);
-  headings_ = Headings(header, delimiter_);
-  const TableColumns& chosen = reading_.columns;
-  const auto missing = [&](const std::string& name) {
-    std::string list;
-    for (const std::string& h : headings_) list += (list.empty() ? "" : ", ") + h;
-    throw UserError(fmt::format("{}: 列「{}」がありません (列: {})",
-                                LinePlace(where_, static_cast<long long>(line_ + 1)),
-                                MessageExcerpt(name), MessageExcerpt(list)));
+  dialect_ = reading_.facts.dialect ? *reading_.facts.dialect : DialectOfHeader(header);
+  headings_ = Headings(header, dialect_);
+  const auto list = [&] {
+    std::string text;
+    for (const std::string& h : headings_) text += (text.empty() ? "" : ", ") + h;
+    return MessageExcerpt(text);
   };
-  columns_.code = FindColumn(headings_, chosen.code, kCodeHeadings);
-  if (columns_.code < 0 && !chosen.code.empty()) missing(chosen.code);
-  if (columns_.code < 0) {
-    columns_.lat = FindColumn(headings_, "", kLatHeadings);
-    columns_.lon = FindColumn(headings_, "", kLonHeadings);
-    if (columns_.lat < 0 || columns_.lon < 0) {
-      throw UserError(
-          fmt::format("{}: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
-                      "も緯度・経度の列 (lat, lon) もありません",
-                      LinePlace(where_, static_cast<long long>(line_ + 1))));
-    }
+  std::string missing;
+  columns_ = PlanColumns(headings_, reading_.columns, &missing);
+  if (!missing.empty()) {
+    throw UserError(Tr("{}: 列「{}」がありません (列: {})",
+                       LinePlace(where_, static_cast<long long>(line_ + 1)),
+                       MessageExcerpt(missing), list()));
   }
-  columns_.group = FindColumn(headings_, chosen.group, kGroupHeadings);
-  if (columns_.group < 0 && !chosen.group.empty()) missing(chosen.group);
-  columns_.elevation = FindColumn(headings_, chosen.elevation, kElevationHeadings);
-  if (columns_.elevation < 0 && !chosen.elevation.empty()) missing(chosen.elevation);
+  if (columns_.code < 0 && !columns_.HasPosition()) {
+    throw UserError(
+        Tr("{}: メッシュコードの列 (KEY_CODE, メッシュコード, mesh, meshcode, code) "
+           "も緯度・経度の列 (lat, lon) もありません (列: {})",
+           LinePlace(where_, static_cast<long long>(line_ + 1)), list()));
+  }
   second_header_possible_ = true;
   return true;
 }
 
-bool DataReader::NextRow(std::string_view first, DataEvent& event) {
+// The row that starts with `first` into row_ and fields_, with the lines a
+// quoted field runs on over; line_ names the row's first line.
+void DataReader::GatherRow(std::string_view first) {
   // The next line may take the place `first` points into: a message quotes
   // the row's own copy.
   row_.assign(first);
-  bool complete = SplitRow(row_, delimiter_, fields_);
+  bool complete = SplitRow(row_, dialect_, fields_);
   while (!complete) {
     std::string_view more;
     if (!NextLine(more)) FailLine(row_, "「\"」で始めた欄が閉じていません");
-    complete = ContinueRow(more, delimiter_, fields_);
+    if (row_.size() + 1 + more.size() > kMaxRowBytes) {
+      FailLine(row_, Tr("「\"」で始めた欄が閉じないまま {} バイトを超えています", kMaxRowBytes));
+    }
+    row_ += '\n';
+    row_ += more;
+    complete = ContinueRow(more, dialect_.delimiter, fields_);
   }
-  const bool second_header = second_header_possible_;
-  second_header_possible_ = false;
+}
+
+// What the row in fields_ gives: a group's name first when its group is new,
+// then its point. False for a row that gives nothing (blank, a second header
+// row, left out, held back).
+bool DataReader::ReadRow(DataEvent& event) {
+  // Only the row right under the header may be captions; a blank row there
+  // (as an atlas sheet has) says the rows after it are data.
+  const bool second_header = std::exchange(second_header_possible_, false);
   if (std::all_of(fields_.begin(), fields_.end(),
-                  [](const std::string& f) { return Trim(f).empty(); })) {
+                  [](const std::string& f) { return TrimBlanks(f).empty(); })) {
     return false;
   }
-  // A statistics table names its columns once more in words under the keys.
-  if (second_header) {
-    const int key = columns_.code >= 0 ? columns_.code : columns_.lat;
-    const std::string_view field = Field(key);
-    CleanCode(field, code_);
-    const bool words =
-        columns_.code >= 0 ? !StartsWithDigit(code_) : !ParseFloat(Trim(field)).has_value();
-    if (words) return false;
+  if (second_header && IsCaptionRow(fields_, columns_, dialect_.delimiter)) return false;
+  if (std::exchange(first_row_, false)) {
+    if (reading_.facts.use_codes) {
+      use_codes_ = *reading_.facts.use_codes && columns_.code >= 0;
+    } else {
+      CodeColumnUse use = DecideCodeColumn(columns_, headings_, fields_, where_, line_);
+      use_codes_ = use.codes;
+      if (!use.warning.empty()) warnings_.push_back(std::move(use.warning));
+    }
+    if (!float_codes_ && !(use_codes_ && EndsInPointZero(TableCode(Field(columns_.code))))) {
+      float_codes_ = false;
+    }
   }
+  if (!float_codes_ && HoldRow()) return false;
+  switch (SkipBeforeGroup(columns_, fields_, use_codes_, dialect_.delimiter,
+                          reading_.max_uncertainty)) {
+    case RowSkip::kNone:
+      break;
+    case RowSkip::kAbsent:
+      ++counts_.absent;
+      return false;
+    case RowSkip::kNoPosition:
+      ++counts_.no_position;
+      return false;
+    case RowSkip::kBeyondUncertainty:
+      ++counts_.beyond_uncertainty;
+      return false;
+  }
+  event = {};
   event.line = line_;
   int group = 1;
   bool is_new = false;
   if (columns_.group >= 0) {
-    group = GroupOf(std::string(Trim(Field(columns_.group))), event, is_new);
-    if (group < 0) return true;  // the overflow event
+    group = GroupOf(GroupName(Field(columns_.group)), is_new);
+    if (group < 0) return false;
   }
   const bool has_point = RowPoint(event);
   event.group = group;
@@ -503,66 +565,167 @@ bool DataReader::NextRow(std::string_view first, DataEvent& event) {
   return true;
 }
 
-int DataReader::GroupOf(const std::string& name, DataEvent& event, bool& is_new) {
+// While it is not known whether every code of the column ends in ".0", rows
+// whose codes do are held back, up to kMaxRowBytes of them; the first code
+// that does not, the end of the text or a full hold tells. True when the
+// row in hand was held.
+bool DataReader::HoldRow() {
+  const std::string code = TableCode(Field(columns_.code));
+  held_.push_back({line_, row_});
+  held_bytes_ += row_.size();
+  if (!code.empty() && !EndsInPointZero(code)) {
+    DecideFloatCodes(false);
+  } else if (held_bytes_ > kMaxRowBytes) {
+    DecideFloatCodes(true);
+  }
+  return true;
+}
+
+void DataReader::DecideFloatCodes(bool float_codes) {
+  float_codes_ = float_codes;
+  if (float_codes) {
+    warnings_.push_back(
+        Tr("{}: 列「{}」のコードはどれも「.0」で終わるため、表計算ソフトが数として書いた列とみて"
+           "「.0」を除いて読みました (標高 0～100 m の帯とはみていません)",
+           where_, MessageExcerpt(headings_[static_cast<std::size_t>(columns_.code)])));
+  }
+  replay_.assign(std::make_move_iterator(held_.rbegin()), std::make_move_iterator(held_.rend()));
+  held_.clear();
+  held_bytes_ = 0;
+}
+
+// The group number of a row's group; -1 for a row left out as a group
+// beyond the sixth (or beyond those a reader of the whole table named).
+int DataReader::GroupOf(std::string_view name, bool& is_new) {
+  const auto beyond = [&] {
+    if (counts_.beyond_sixth_group++ == 0 && !reading_.facts.groups) {
+      beyond_line_ = line_;
+      beyond_group_ = std::string(name);
+    }
+    return -1;
+  };
+  if (reading_.facts.groups) {
+    const std::vector<std::string>& fixed = *reading_.facts.groups;
+    const auto found = std::find(fixed.begin(), fixed.end(), name);
+    const auto index = static_cast<std::size_t>(found - fixed.begin());
+    return index < std::min(fixed.size(), kMaxGroupCount) ? static_cast<int>(index) + 1 : beyond();
+  }
   const auto found = std::find(group_names_.begin(), group_names_.end(), name);
   if (found != group_names_.end()) return static_cast<int>(found - group_names_.begin()) + 1;
-  if (group_names_.size() >= kMaxGroupCount) {
-    row_ = name;
-    event.kind = DataEvent::Kind::kOverflow;
-    event.text = row_;
-    return -1;
-  }
-  group_names_.push_back(name);
+  if (group_names_.size() >= kMaxGroupCount) return beyond();
+  group_names_.emplace_back(name);
   is_new = true;
   return static_cast<int>(group_names_.size());
 }
 
 std::string_view DataReader::Field(int column) const {
   const auto c = static_cast<std::size_t>(column);
-  return c < fields_.size() ? std::string_view(fields_[c]) : std::string_view();
+  return column >= 0 && c < fields_.size() ? std::string_view(fields_[c]) : std::string_view();
+}
+
+double DataReader::Number(int column, const char* what) const {
+  const std::optional<double> v = TableNumber(Field(column), dialect_.delimiter);
+  if (!v) FailField(column, what);
+  return *v;
 }
 
 // The point of the row in fields_; false when its code does not reach the
 // precision.
 bool DataReader::RowPoint(DataEvent& event) {
   event.kind = DataEvent::Kind::kPoint;
-  if (columns_.code >= 0) {
-    CleanCode(Field(columns_.code), code_);
-    if (code_.empty()) FailField(columns_.code, "コードがありません");
-    try {
-      if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation,
-                        reading_.double_form)) {
-        ++lines_unfit_;
-        return false;
-      }
-    } catch (const UserError& e) {
-      FailField(columns_.code, e.what());
-    }
-    event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
-    event.text = Trim(Field(columns_.code));
+  const bool code =
+      use_codes_ && !(TrimBlanks(Field(columns_.code)).empty() && columns_.HasPosition());
+  if (code) {
+    if (!ReadRowCode(event)) return false;
   } else {
-    const auto number = [&](int column) {
-      const std::optional<double> v = ParseFloat(Trim(Field(column)));
-      if (!v) FailField(column, "数ではありません");
-      return *v;
-    };
-    const double lat = number(columns_.lat), lon = number(columns_.lon);
-    if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
-      FailField(columns_.lat, OutsideTheSeas());
-    }
-    code_.clear();
-    event.text = {};
-    ReadPosition(reading_, lat, lon, kNoElevation, event);
+    ReadRowPosition(event);
   }
-  if (columns_.elevation >= 0) {
-    const std::string_view text = Trim(Field(columns_.elevation));
-    if (!text.empty()) {
-      const std::optional<double> metres = ParseFloat(text);
-      if (!metres) FailField(columns_.elevation, "標高 (m) の数ではありません");
-      event.elevation = *metres;
-    }
-  }
+  ReadRowElevation(event);
+  CountUncertainty(event);
   return true;
+}
+
+bool DataReader::ReadRowCode(DataEvent& event) {
+  TableCode(Field(columns_.code), code_);
+  if (code_.empty()) FailField(columns_.code, "コードがありません");
+  if (*float_codes_ && EndsInPointZero(code_)) code_.resize(code_.size() - 2);
+  // A number a spreadsheet wrote in scientific notation ("5.3394611E+07")
+  // reads as a code too short or not a code at all: looked for only then.
+  const auto scientific = [&] {
+    if (!IsScientificNotation(code_)) return;
+    FailField(columns_.code,
+              "指数表記の数です。表計算ソフトでこの列の書式を「文字列」にして、コードを"
+              "元の桁のまま保存し直してください");
+  };
+  try {
+    if (!MeshToLatLon(code_, reading_.precision, event.lon, event.lat, event.elevation,
+                      reading_.double_form)) {
+      scientific();
+      ++counts_.unfit;
+      return false;
+    }
+  } catch (const UserError& e) {
+    scientific();
+    FailField(columns_.code, e.what());
+  }
+  event.cell = CellOfPlottedPoint(event.lon, event.lat, reading_.precision);
+  event.text = TrimBlanks(Field(columns_.code));
+  return true;
+}
+
+void DataReader::ReadRowPosition(DataEvent& event) {
+  const double lat = Number(columns_.lat, "数ではありません");
+  const double lon = Number(columns_.lon, "数ではありません");
+  if (lat < kSouthmost || lat > kNorthmost || lon < kWestmost || lon > kEastmost) {
+    FailField(columns_.lat, OutsideTheSeas());
+  }
+  code_.clear();
+  event.text = {};
+  ReadPosition(reading_, lat, lon, kNoElevation, event);
+}
+
+// The elevation column's value, where a row gives one; else the middle of
+// the Darwin Core least and greatest elevations (or the one given); else
+// the verbatim elevation when it is a number, counted when it is not.
+void DataReader::ReadRowElevation(DataEvent& event) {
+  const auto given = [&](int column) { return !TrimBlanks(Field(column)).empty(); };
+  const auto metres = [&](int column) {
+    const double v = Number(column, "標高 (m) の数ではありません");
+    if (std::fabs(v) > kMostElevation) FailField(column, ElevationBeyondTheMost());
+    return v;
+  };
+  if (given(columns_.elevation)) {
+    event.elevation = metres(columns_.elevation);
+  } else if (given(columns_.min_elevation) && given(columns_.max_elevation)) {
+    event.elevation = (metres(columns_.min_elevation) + metres(columns_.max_elevation)) / 2;
+  } else if (given(columns_.min_elevation) || given(columns_.max_elevation)) {
+    event.elevation =
+        metres(given(columns_.min_elevation) ? columns_.min_elevation : columns_.max_elevation);
+  } else if (given(columns_.verbatim_elevation)) {
+    const std::optional<double> v =
+        TableNumber(Field(columns_.verbatim_elevation), dialect_.delimiter);
+    if (v && std::fabs(*v) <= kMostElevation) {
+      event.elevation = *v;
+    } else {
+      ++counts_.elevation_unread;
+    }
+  }
+}
+
+// A record less certain than its cell's shorter side is plotted, as the
+// real record it is, and counted as coarser than the sheet.
+void DataReader::CountUncertainty(const DataEvent& event) {
+  if (TrimBlanks(Field(columns_.uncertainty)).empty()) return;
+  const double metres = Number(columns_.uncertainty, "位置の不確かさ (m) の数ではありません");
+  const std::optional<CellExtent> cell =
+      CellSizeOf(reading_.precision == 0 ? 10 : reading_.precision);
+  if (!cell) return;
+  // Metres of a degree on the sphere of the Earth's mean radius.
+  constexpr double kRadians = 3.14159265358979323846 / 180;
+  constexpr double kMetresPerDegree = 6371008.8 * kRadians;
+  const double south_north = cell->lat * kMetresPerDegree;
+  const double west_east = cell->lon * kMetresPerDegree * std::cos(event.lat * kRadians);
+  if (metres > std::min(south_north, west_east)) ++counts_.coarser;
 }
 
 }  // namespace zelkov

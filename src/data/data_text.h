@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/data_editor.h"
+#include "platform/progress.h"
 
 namespace zelkov {
 
@@ -13,9 +14,12 @@ namespace zelkov {
 // kept for the save. An empty file gives no lines.
 void LoadDataText(DataEditor& editor, std::string_view bytes);
 
-// As above from a file. When it cannot be read, UserError names the file and
-// the editor is left as it was.
-void LoadDataFile(DataEditor& editor, const std::string& path);
+// As above from a file, read in blocks: memory holds the lines, not the file
+// besides them. When it cannot be read, UserError names the file and the
+// editor is left as it was. With a meter the load reports how far it has
+// got; when the user asks it to stop, the editor is left as it was and the
+// result is false.
+bool LoadDataFile(DataEditor& editor, const std::string& path, ProgressMeter* meter = nullptr);
 
 // The bytes a save writes: the lines in the encoding the last load found,
 // with that encoding's byte-order mark, or UTF-8 without a mark when nothing

@@ -121,7 +121,7 @@ int PlotCell(const MapState& s, Surface& image, const MeshCell& cell, double ele
              const TMarkStyle& style) {
   FigureBatch batch;
   const int left_out = PlaceCell(s, image.Width(), image.Height(), cell, elevation, style, batch);
-  image.DrawFigures(batch);
+  image.DrawFigures(batch, OneThread());  // three figures at most
   return left_out;
 }
 

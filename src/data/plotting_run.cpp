@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -32,9 +33,8 @@ bool ReadPoint(std::string_view code, int precision, DoubleCodeForm form, double
   try {
     return MeshToLatLon(code, precision, lon, lat, elevation, form);
   } catch (const UserError& e) {
-    throw UserError(fmt::format("{}「{}」を読めません: {}",
-                                LinePlace(where, static_cast<long long>(index + 1)),
-                                MessageExcerpt(line), e.what()));
+    throw UserError(
+        CannotReadTextMessage(LinePlace(where, static_cast<long long>(index + 1)), line, e.what()));
   }
 }
 
@@ -64,17 +64,29 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
   s.GroupNo = 1;
   form.legend.Row(1).LegString = first_group;
   form.plot_summary = {};
-  BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary);
+  BatchedPlotter plotter(s, form.layers.CanvasP, form.plot_summary, form.layers.executor());
   PointRounds rounds(reading, fname, plotter, [&form](const DataEvent& group) {
     form.state.GroupNo = group.group;
     form.legend.Row(group.group).LegString = std::string(group.text);
   });
   DataReader reader(lines, fname, reading);
   reader.DeferLines(PointRounds::kRunLines);
+  const auto count = [&] {
+    PlotSummary& sum = form.plot_summary;
+    const RowCounts& rows = reader.Counts();
+    sum.lines_unfit = rows.unfit + rounds.LinesUnfit();
+    sum.rows_absent = rows.absent;
+    sum.rows_without_position = rows.no_position;
+    sum.rows_beyond_uncertainty = rows.beyond_uncertainty;
+    sum.rows_beyond_sixth_group = rows.beyond_sixth_group;
+    sum.rows_coarser = rows.coarser;
+    sum.elevations_unread = rows.elevation_unread;
+  };
   const auto finish = [&] {
     rounds.Flush();
     plotter.Flush();
-    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
+    count();
+    for (std::string& warning : reader.Warnings()) form.warnings.push_back(std::move(warning));
   };
   DataEvent event;
   try {
@@ -102,7 +114,7 @@ std::optional<Overflow> PlotLines(MainForm& form, const std::string& fname,
       throw;
     }
     plotter.Flush();
-    form.plot_summary.lines_unfit = reader.LinesUnfit() + rounds.LinesUnfit();
+    count();
     throw;
   }
   return std::nullopt;
@@ -123,10 +135,10 @@ void PlotAndLabel(MainForm& form, const std::string& fname, const std::string& f
   }
   if (overflow) {
     form.warnings.push_back(
-        fmt::format("{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
-                    "この行から後の点は描いていません",
-                    LinePlace(fname, static_cast<long long>(overflow->index + 1)),
-                    MessageExcerpt(overflow->text)));
+        Tr("{}「{}」で7つ目のグループになります。最大6グループまで描けます: "
+           "この行から後の点は描いていません",
+           LinePlace(fname, static_cast<long long>(overflow->index + 1)),
+           MessageExcerpt(overflow->text)));
   }
 }
 
@@ -191,8 +203,8 @@ void PlotClipboardText(MainForm& form, std::string_view text) {
     const std::optional<std::string_view> code = GrdCodeText(CutComment(lines[i]), ascii);
     if (!code) continue;
     double lon = 0, lat = 0, elevation = 0;
-    if (!ReadPoint(*code, s.GridSize, double_form, lon, lat, elevation, "クリップボード", i,
-                   lines[i])) {
+    if (!ReadPoint(*code, s.GridSize, double_form, lon, lat, elevation,
+                   std::string(Translated("クリップボード")), i, lines[i])) {
       continue;
     }
     PlotPoint(s, form.layers.CanvasP, lon, lat, elevation, 0);

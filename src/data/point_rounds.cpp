@@ -86,10 +86,11 @@ DataEvent PointRounds::EventOf(const Round& round, const Item& item) const {
 void PointRounds::Convert(Round& round) {
   const std::size_t slices = round.slice_starts.size();
   if (round.slices.size() < slices) round.slices.resize(slices);
-  RunParallel(
+  Executor& executor = plotter_.executor();
+  executor.RunParallel(
       static_cast<int>(slices),
       [&](int slice) { ConvertSlice(round, static_cast<std::size_t>(slice)); },
-      (WorkerCount() + 4) / 5);
+      (executor.Threads() + 4) / 5);
 }
 
 void PointRounds::ConvertSlice(Round& round, std::size_t slice) {
@@ -159,6 +160,7 @@ bool PointRounds::Place(DataEvent& event, Run& run, Slice& out) {
   const Placement placement = plotter_.Placer().Place(event, out.batch);
   ++run.placed.points;
   if (placement.left_out) ++run.placed.left_out;
+  if (placement.in_no_view) ++run.placed.in_no_view;
   if (placement.sets_pen) {
     run.placed.sets_pen = true;
     run.placed.pen = placement.pen;

@@ -122,8 +122,8 @@ class PointRounds {
   bool converting_pending_ = false;
   std::size_t round_events_ = kFirstRoundEvents;  // the events of the round being read
   int lines_unfit_ = 0;
-  bool failed_ = false;       // a line could not be read: nothing more is handed on
-  BackgroundTask converter_;  // last: its work uses the members above
+  bool failed_ = false;  // a line could not be read: nothing more is handed on
+  BackgroundTask converter_{plotter_.executor()};  // last: its work uses the members above
 };
 
 }  // namespace zelkov

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "data/table_rows.h"
 #include "data/table_text.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
 #include "text/ascii_text.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -20,8 +22,21 @@ using Json = nlohmann::ordered_json;
 
 // Degrees to ten decimals (about 10 micrometres): cell corners made as the
 // centre plus or minus half a cell come out as 139.8, not
-// 139.79999999999998.
-double Degrees(double v) { return std::round(v * 1e10) / 1e10; }
+// 139.79999999999998. A value of 1e5 or more has no ten decimals to round
+// to, and would overflow on the way.
+double Degrees(double v) { return std::fabs(v) < 1e5 ? std::round(v * 1e10) / 1e10 : v; }
+
+// The mesh code of a record without what a spreadsheet could change: no
+// "N", no elevation suffix, no blanks or hyphens. The elevation has its own
+// column.
+std::string BareCode(std::string_view written) {
+  std::string code = TableCode(written);
+  if (const std::size_t n = code.find('N'); n != std::string::npos) code.erase(n, 1);
+  if (const std::size_t dot = code.find('.'); dot != std::string::npos && dot >= 1) {
+    code.resize(dot);
+  }
+  return code;
+}
 
 Json Geometry(const PlottedPoint& p) {
   if (!p.cell) {
@@ -83,11 +98,14 @@ std::string PointsGeoJson(const PlottedPoints& points, bool groups) {
 }
 
 std::string PointsCsv(const PlottedPoints& points) {
-  std::string out = "group,legend,code,longitude,latitude,elevation,south,west,north,east\r\n";
+  // The byte-order mark makes spreadsheets read the legends as UTF-8.
+  std::string out =
+      "\xEF\xBB\xBFgroup,legend,code,longitude,latitude,elevation,south,west,north,east\r\n";
   for (const PlottedPoint& p : points.points) {
-    out += fmt::format("{},{},{},{},{},{}", p.group, CsvField(LegendOf(points, p.group)),
-                       CsvField(p.code), Number(p.lon), Number(p.lat),
-                       p.elevation == kNoElevation ? "" : Number(p.elevation));
+    out +=
+        fmt::format("{},{},{},{},{},{}", p.group, SpreadsheetTextField(LegendOf(points, p.group)),
+                    SpreadsheetTextField(BareCode(p.code)), Number(p.lon), Number(p.lat),
+                    p.elevation == kNoElevation ? "" : Number(p.elevation));
     if (p.cell) {
       out += fmt::format(",{},{},{},{}", Number(p.cell->south), Number(p.cell->west),
                          Number(p.cell->north), Number(p.cell->east));
@@ -106,8 +124,9 @@ bool IsPointsFileName(const std::string& path) {
 
 void WritePointsFile(const PlottedPoints& points, const std::string& path) {
   if (!IsPointsFileName(path)) {
-    throw UserError("打点データの書き出し先 " + path +
-                    " は .geojson、.json または .csv で終わる名前にしてください");
+    throw UserError(
+        Tr("打点データの書き出し先 {} は .geojson、.json または .csv で終わる名前にしてください",
+           path));
   }
   const bool csv = EndsWithIgnoringCase(path, ".csv");
   WriteFileAtomically(path, csv ? PointsCsv(points) : PointsGeoJson(points));

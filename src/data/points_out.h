@@ -35,9 +35,11 @@ PlottedPoints CollectPoints(LineSource& lines, const std::string& fname,
 // decimals.
 std::string PointsGeoJson(const PlottedPoints& points, bool groups = true);
 
-// A CSV table, UTF-8, one row per point: group, legend, code, longitude,
-// latitude, elevation and the cell's south, west, north and east bounds,
-// empty where the record has none.
+// A CSV table, UTF-8 with a byte-order mark, one row per point: group,
+// legend, code, longitude, latitude, elevation and the cell's south, west,
+// north and east bounds, empty where the record has none. The code is the
+// bare mesh code (the elevation has its column), and a legend a spreadsheet
+// would take for a formula is written as text.
 std::string PointsCsv(const PlottedPoints& points);
 
 // Writes GeoJSON to a name ending in ".geojson" or ".json", CSV to one

@@ -22,11 +22,17 @@ char DetectDelimiter(std::string_view header) {
 
 namespace {
 
+bool OnlyBlanks(const std::string& field) {
+  return field.find_first_not_of(" \t") == std::string::npos;
+}
+
 // Splits `row` onto the end of `fields`, the first of its characters going
-// into the last field, which is inside quotes when `quoted`. Returns whether
-// a quote is still open at the end.
-bool SplitOnto(std::string_view row, char delimiter, std::vector<std::string>& fields,
-               bool quoted) {
+// into the last field, which is inside quotes when `quoted`. A field's
+// opening quote can only come before anything but blanks; `opened` says
+// the last field has had its quoted part already. Returns whether a quote
+// is still open at the end.
+bool SplitOnto(std::string_view row, char delimiter, std::vector<std::string>& fields, bool quoted,
+               bool opened) {
   for (std::size_t i = 0; i < row.size(); ++i) {
     const char c = row[i];
     std::string& field = fields.back();
@@ -41,10 +47,9 @@ bool SplitOnto(std::string_view row, char delimiter, std::vector<std::string>& f
       }
     } else if (c == delimiter) {
       fields.emplace_back();
-    } else if (c == '"') {
-      // A quote opens a quoted part anywhere; text beside it is kept, as
-      // spreadsheets read such fields.
-      quoted = true;
+      opened = false;
+    } else if (c == '"' && !opened && OnlyBlanks(field)) {
+      quoted = opened = true;
     } else {
       field += c;
     }
@@ -57,14 +62,26 @@ bool SplitOnto(std::string_view row, char delimiter, std::vector<std::string>& f
 bool SplitRow(std::string_view row, char delimiter, std::vector<std::string>& fields) {
   fields.clear();
   fields.emplace_back();
-  return !SplitOnto(row, delimiter, fields, false);
+  return !SplitOnto(row, delimiter, fields, false, false);
+}
+
+bool SplitRow(std::string_view row, const TableDialect& dialect, std::vector<std::string>& fields) {
+  if (dialect.quoted) return SplitRow(row, dialect.delimiter, fields);
+  fields.clear();
+  std::size_t start = 0;
+  for (std::size_t at; (at = row.find(dialect.delimiter, start)) != std::string_view::npos;
+       start = at + 1) {
+    fields.emplace_back(row.substr(start, at - start));
+  }
+  fields.emplace_back(row.substr(start));
+  return true;
 }
 
 bool ContinueRow(std::string_view more, char delimiter, std::vector<std::string>& fields) {
   // The line end between the lines is part of the quoted field; it can hold
   // no quote, so the lines split apart as they would together.
   fields.back() += '\n';
-  return !SplitOnto(more, delimiter, fields, true);
+  return !SplitOnto(more, delimiter, fields, true, true);
 }
 
 std::string CsvField(std::string_view text) {
@@ -78,6 +95,14 @@ std::string CsvField(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+std::string SpreadsheetTextField(std::string_view text) {
+  const bool formula =
+      !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+  if (!formula) return CsvField(text);
+  const std::string quoted = CsvField("'" + std::string(text));
+  return quoted.front() == '"' ? quoted : "\"" + quoted + "\"";
 }
 
 }  // namespace zelkov

@@ -209,7 +209,7 @@ Span EllipseRow(i64 x1, i64 w, i64 y1, i64 h, i64 y) {
 Canvas::Canvas(int width, int height) { Reset(width, height); }
 
 void Canvas::Reset(int width, int height) {
-  Target().Reset(width, height, kWhite);
+  Target().Reset(width, height, kWhite, *executor_);
   ResetState();
   dot_phase_ = 0;
   fill_seen_.clear();
@@ -293,7 +293,7 @@ void Canvas::FillRect(int x1, int y1, int x2, int y2) {
   if (left == 0 && right == Target().Width()) {
     // Whole rows are contiguous: one fill.
     FillPixels(Target().Row(static_cast<int>(top)),
-               static_cast<std::size_t>((bottom - top) * right), color);
+               static_cast<std::size_t>((bottom - top) * right), color, *executor_);
     return;
   }
   for (i64 y = top; y < bottom; ++y) {
@@ -481,7 +481,7 @@ void Canvas::DrawFigureDirect(const Figure& figure, int x, int y, bool fill) {
 }
 
 void Canvas::PutPicture(const Raster& picture) {
-  Target().Fill(kWhite);
+  Target().Fill(kWhite, *executor_);
   const int w = std::min(Target().Width(), picture.Width());
   const int h = std::min(Target().Height(), picture.Height());
   for (int y = 0; y < h; ++y) std::copy_n(picture.Row(y), w, Target().Row(y));

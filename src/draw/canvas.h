@@ -10,6 +10,7 @@
 #include "draw/surface.h"
 #include "platform/color.h"
 #include "platform/font.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -49,6 +50,11 @@ class Canvas : public Surface {
   // A fresh picture: white pixels, default pen, brush and font.
   void Reset(int width, int height) override;
 
+  // The threads that fill large parts of the raster: the process's
+  // executor unless its owner says otherwise. Kept by a copy.
+  void SetExecutor(Executor& executor) { executor_ = &executor; }
+  Executor& executor() const { return *executor_; }
+
   int Width() const override { return Target().Width(); }
   int Height() const override { return Target().Height(); }
   const Raster& Pixels() const { return Target(); }
@@ -80,10 +86,9 @@ class Canvas : public Surface {
   // figures in their order, a figure that spans bands once its bands have
   // drawn every figure before it; pixels, pen and brush come out as from
   // DrawFigure one figure after another.
-  void DrawFigures(const FigureBatch& batch) override;
-  // The same on up to `threads` threads; DrawFigures takes as many as are
-  // idle.
-  void DrawFigures(const FigureBatch& batch, int threads);
+  // The bands are as many as the executor has threads, or fewer when the
+  // batch is small.
+  void DrawFigures(const FigureBatch& batch, Executor& executor) override;
   // The figure with the canvas's own operations: pen solid, 1 px, the rim
   // colour, brush the fill colour; an ellipse or box by Ellipse or
   // Rectangle, a polygon by MoveTo and LineTo back to its first point, then,
@@ -101,7 +106,7 @@ class Canvas : public Surface {
  private:
   void DrawSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
   void DrawBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, bool ellipse);
-  bool DrawFiguresInBands(const FigureBatch& batch, int threads);
+  bool DrawFiguresInBands(const FigureBatch& batch, int threads, Executor& executor);
   // FloodFill over columns left_end .. right_end and rows top_end ..
   // bottom_end only, which hold the seed.
   void FloodFillWithin(int x, int y, Color border, int left_end, int top_end, int right_end,
@@ -125,17 +130,24 @@ class Canvas : public Surface {
       FigureBatch::Place place;
     };
     std::vector<std::vector<Listed>> listed;
+    // The bands the next batch may take, from how busy the last ones kept
+    // their threads (see DrawFigures); 0 for as many as the executor has.
+    int bands = 0;
+    int batches_on_fewer = 0;  // drawn on fewer bands since the last try of more
     Helpers() = default;
     Helpers(const Helpers&) {}
     Helpers& operator=(const Helpers&) {
       list.clear();
       listed.clear();
+      bands = 0;
+      batches_on_fewer = 0;
       return *this;
     }
   };
 
   Raster raster_;
   Raster* borrowed_ = nullptr;
+  Executor* executor_ = &ProcessExecutor();
   int dot_phase_ = 0;  // position in the dot pattern, kept across LineTo calls
   // One bit per pixel of the area a fill may reach, kept between calls and
   // cleared after use over the rows the fill touched; the seeds waiting.

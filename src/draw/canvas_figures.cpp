@@ -1,6 +1,8 @@
 // Canvas::DrawFigures: a batch of figures drawn on several threads in row
 // bands, with the pixels and the drawing state of drawing them one by one.
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,6 +29,44 @@ constexpr std::size_t kBandsFrom = 8192;
 constexpr std::size_t kFiguresPerThread = 4096;
 constexpr std::size_t kBoxPixelsPerThread = kFiguresPerThread * 7 * 7;
 
+// The bands of a batch wait for one another, so a band whose thread has lost
+// its processor to other work holds up the bands beside it. On a machine
+// busy with other programs, bands on every thread of the executor together
+// got less than one processor's time, and drawing on one thread was faster.
+// So each banded batch measures how many processors its bands kept busy
+// (the processor time of their threads over the batch's wall time): under
+// half of the bands, the next batches take that many; from three quarters
+// on, twice as many, up to the executor's threads. After kRetryFewer
+// batches on fewer bands, a batch tries twice as many again.
+constexpr int kRetryFewer = 16;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The wavefront between neighbouring bands.
+//
+// Invariant: a band's `at` only grows, and every figure of the band with an
+// index below `at` is drawn (kAllDone once the band has ended, drawn or
+// failed). A band waits only for a band beside it, and only until that band
+// is past an index lower than the figure it is about to draw, so the band
+// holding the earliest figure not yet drawn never waits: some band can
+// always go on, and every wait ends. A band publishes `at` before each
+// figure of a band beside that may wait for one of its own, and kAllDone at
+// its end, so whatever index a band beside waits for is published in time.
+//
+// No wake is lost: each Progress has one wanted slot per side, and each side
+// has at most one waiter. A waiter stores the index it wants, then reads
+// `at`, and sleeps only while `at` still holds the value it read (a futex
+// wait on that value returns at once if it changed). The publisher stores
+// `at`, then reads the slot. All four are sequentially consistent, so either
+// the waiter reads the new `at` and does not sleep, or the publisher reads
+// the wanted index and wakes it. The publisher clears the slot only while it
+// still holds the index it read (see Publish), so a waiter that went on by
+// itself and now waits for a later index keeps its slot.
+//
 // How far a band has got: every figure of the band with a lower index is
 // drawn. The band stores it only where a band beside waits for it: a store
 // at every figure kept the line moving between the cores of the bands. The
@@ -61,17 +101,6 @@ constexpr std::uint32_t kAllDone = std::numeric_limits<std::uint32_t>::max();
 // it waits for, or the band above it.
 enum class Side : std::uint8_t { kBelow = 0, kAbove = 1 };
 
-// How long a waiting band spins before it sleeps (see SpinUntil). Bands of
-// large figures wait for each other at most of their figures, each wait
-// about as long as a figure takes to draw: sleeping, a batch of them slept
-// thousands of times, so they spin that long. Bands of small figures wait
-// seldom, and their spinning took the processors the conversion of the next
-// lines needs.
-using SpinTime = std::chrono::microseconds;
-constexpr SpinTime kSmallFiguresSpin{60};
-constexpr SpinTime kLargeFiguresSpin{500};
-constexpr int kLargeFigureReach = 16;  // a box of 33 x 33 pixels
-
 // Waits until the band is at figure `index` or later, and returns where it is.
 // Neighbouring bands move through the batch alike, so most waits are short:
 // a spin first; a band that waits longer has most likely lost its processor
@@ -79,13 +108,14 @@ constexpr int kLargeFigureReach = 16;  // a box of 33 x 33 pixels
 // wanted index is stored before `at` is read again, and Publish stores `at`
 // before it reads the wanted index: either this thread sees the new place or
 // the band sees this thread waiting.
-std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side, SpinTime spin) {
+std::uint32_t WaitFor(Progress& p, std::uint32_t index, Side side) {
   std::uint32_t seen = 0;
-  if (SpinUntil(spin, [&] { return (seen = p.at.load(std::memory_order_acquire)) >= index; })) {
+  if (SpinUntil([&] { return (seen = p.at.load(std::memory_order_acquire)) >= index; })) {
     return seen;
   }
   std::atomic<std::uint32_t>& want = p.wanted[static_cast<std::size_t>(side)];
   std::uint32_t now = 0;
+  const Asleep asleep;
   for (;;) {
     want.store(index, std::memory_order_seq_cst);
     now = p.at.load(std::memory_order_seq_cst);
@@ -111,11 +141,10 @@ class Shares {
   void Done() {
     if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) left_.notify_all();
   }
-  void WaitForAll(SpinTime spin) {
+  void WaitForAll() {
     int left = 0;
-    if (SpinUntil(spin, [&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) {
-      return;
-    }
+    if (SpinUntil([&] { return (left = left_.load(std::memory_order_acquire)) == 0; })) return;
+    const Asleep asleep;
     while (left != 0) {
       left_.wait(left, std::memory_order_acquire);
       left = left_.load(std::memory_order_acquire);
@@ -233,9 +262,15 @@ std::vector<int> CutBands(const FigureBatch& batch, int height, int wanted, int 
 
 }  // namespace
 
-void Canvas::DrawFigures(const FigureBatch& batch) { DrawFigures(batch, IdleWorkerCount()); }
-
-void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
+void Canvas::DrawFigures(const FigureBatch& batch, Executor& executor) {
+  int wanted = executor.Threads();
+  if (helpers_.bands > 0 && helpers_.bands < wanted) {
+    if (++helpers_.batches_on_fewer >= kRetryFewer) {
+      helpers_.bands = std::min(wanted, 2 * helpers_.bands);
+      helpers_.batches_on_fewer = 0;
+    }
+    wanted = helpers_.bands;
+  }
   const std::size_t count = batch.Size();
   std::size_t box = 1;  // the pixels of the largest figure's box
   for (const Figure& figure : batch.Figures()) {
@@ -249,7 +284,7 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
       std::min<std::size_t>(static_cast<std::size_t>(std::max(wanted, 1)), count / per_thread));
   // A mask pen lets a fill run past a rim, so no band could bound a figure.
   if (count < kBandsFrom || threads < 2 || pen_.mode != PenMode::kCopy || count > kIndexMask ||
-      !DrawFiguresInBands(batch, threads)) {
+      !DrawFiguresInBands(batch, threads, executor)) {
     const std::vector<FigureBatch::Place>& places = batch.Places();
     std::vector<const FigureStamps::Stamp*> stamps;
     stamps.reserve(batch.Figures().size());
@@ -283,7 +318,7 @@ void Canvas::DrawFigures(const FigureBatch& batch, int wanted) {
 // one it tells of, so the band beside waits at most until then. Returns
 // false, drawing nothing, when some figure's reach is not known (its fill
 // may run out past its rim).
-bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
+bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted, Executor& executor) {
   const std::vector<FigureBatch::Place>& places = batch.Places();
   const int height = Height();
   const int width = Width();
@@ -299,7 +334,6 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     reach = std::max(reach, its);
   }
   if (height < 2 * (2 * reach + 1)) return false;
-  const SpinTime spin = reach >= kLargeFigureReach ? kLargeFiguresSpin : kSmallFiguresSpin;
 
   std::vector<int> starts;
   std::vector<std::uint16_t> band_of_row(static_cast<std::size_t>(height));
@@ -309,7 +343,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   std::optional<Shares> shares;  // of the batch, sorted into the bands' lists
   std::atomic<bool> sort_failed{false};
   std::vector<std::vector<Helpers::Listed>>& listed = helpers_.listed;
+  std::chrono::steady_clock::time_point started;
+  std::atomic<double> busy{0};  // processor seconds of the bands' threads
   const auto plan = [&](int count) {
+    started = std::chrono::steady_clock::now();
     threads = static_cast<std::size_t>(count);
     starts = CutBands(batch, height, count, 2 * reach + 1);
     bands = starts.size() - 1;
@@ -351,6 +388,11 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
   }
   const auto draw_band = [&](int task) {
     const auto b = static_cast<std::size_t>(task);
+    struct Busy {
+      std::atomic<double>& total;
+      const double from = ThreadSeconds();
+      ~Busy() { total.fetch_add(ThreadSeconds() - from, std::memory_order_relaxed); }
+    } counted{busy};
     try {
       for (int share; (share = shares->Take()) >= 0;) {
         sort_share(static_cast<std::size_t>(share));
@@ -362,10 +404,10 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
       sort_failed.store(true);
       shares->Done();
       while (shares->Take() >= 0) shares->Done();
-      shares->WaitForAll(spin);
+      shares->WaitForAll();
       throw;
     }
-    shares->WaitForAll(spin);
+    shares->WaitForAll();
     if (b >= bands || sort_failed.load()) return;
     Progress& mine = progress[b];
     Canvas& helper = *helpers[b];
@@ -403,11 +445,11 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
               // The figures of the bands beside that it may overlap, drawn first.
               if (upper) {
                 const std::uint32_t need = upper->Meet(false, x0, x1, y0, y1, index);
-                if (above < need) above = WaitFor(progress[b - 1], need, Side::kBelow, spin);
+                if (above < need) above = WaitFor(progress[b - 1], need, Side::kBelow);
               }
               if (lower) {
                 const std::uint32_t need = lower->Meet(true, x0, x1, y0, y1, index);
-                if (below < need) below = WaitFor(progress[b + 1], need, Side::kAbove, spin);
+                if (below < need) below = WaitFor(progress[b + 1], need, Side::kAbove);
               }
               next_own = std::max(next_own, k + 1);
               while (next_own < items.size() && WhoseOf(items[next_own].item) != Whose::kOwn) {
@@ -439,7 +481,16 @@ bool Canvas::DrawFiguresInBands(const FigureBatch& batch, int wanted) {
     }
     mine.Publish(kAllDone);
   };
-  RunTogether(wanted, plan, draw_band);
+  executor.RunTogether(wanted, plan, draw_band);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double kept_busy = wall > 0 ? busy.load() / wall : static_cast<double>(threads);
+  const auto planned = static_cast<double>(threads);
+  if (kept_busy < planned / 2) {
+    helpers_.bands = std::max(1, static_cast<int>(kept_busy + 0.5));
+  } else if (kept_busy >= planned * 3 / 4) {
+    helpers_.bands = 2 * static_cast<int>(threads);
+  }
 
   // The drawing state the last figures leave, as when drawn one by one.
   pen_.style = PenStyle::kSolid;

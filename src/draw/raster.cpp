@@ -47,13 +47,13 @@ void FreeHugePages(void* data, std::size_t bytes) noexcept {
 // stores. One of a few megabytes on is spread over the cores in 2 MiB
 // pieces: together they get more of the memory's speed than one, and the
 // first touch of a new raster's pages (the kernel clears each) is spread too.
-void FillPixels(Color* p, std::size_t n, Color color) {
+void FillPixels(Color* p, std::size_t n, Color color, Executor& executor) {
   constexpr std::size_t kSpreadFrom = std::size_t{1} << 21;  // pixels
   constexpr std::size_t kSpreadChunk = std::size_t{1} << 19;
-  if (n >= kSpreadFrom) {
-    RunParallel(static_cast<int>((n + kSpreadChunk - 1) / kSpreadChunk), [&](int chunk) {
+  if (n >= kSpreadFrom && executor.Threads() > 1) {
+    executor.RunParallel(static_cast<int>((n + kSpreadChunk - 1) / kSpreadChunk), [&](int chunk) {
       const std::size_t first = static_cast<std::size_t>(chunk) * kSpreadChunk;
-      FillPixels(p + first, std::min(n - first, kSpreadChunk), color);
+      FillPixels(p + first, std::min(n - first, kSpreadChunk), color, OneThread());
     });
     return;
   }
@@ -78,7 +78,7 @@ void FillPixels(Color* p, std::size_t n, Color color) {
 
 Raster::Raster(int width, int height, Color fill) { Reset(width, height, fill); }
 
-void Raster::Reset(int width, int height, Color fill) {
+void Raster::Reset(int width, int height, Color fill, Executor& executor) {
   if (width < 0 || height < 0) throw UserError("negative raster size");
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (pixels_.capacity() < count || pixels_.capacity() / 2 > count) {
@@ -88,9 +88,11 @@ void Raster::Reset(int width, int height, Color fill) {
   pixels_.resize(count);
   width_ = width;
   height_ = height;
-  Fill(fill);
+  Fill(fill, executor);
 }
 
-void Raster::Fill(Color c) { FillPixels(pixels_.data(), pixels_.size(), c); }
+void Raster::Fill(Color c, Executor& executor) {
+  FillPixels(pixels_.data(), pixels_.size(), c, executor);
+}
 
 }  // namespace zelkov

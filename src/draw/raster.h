@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/parallel.h"
 
 namespace zelkov {
 
@@ -67,8 +68,9 @@ struct UnsetOnGrowth : std::allocator<T> {
 };
 using PixelStore = std::vector<Color, UnsetOnGrowth<Color>>;
 
-// Sets n pixels from p on to `color`; a sheet-sized run on all cores.
-void FillPixels(Color* p, std::size_t n, Color color);
+// Sets n pixels from p on to `color`; a sheet-sized run on the executor's
+// threads.
+void FillPixels(Color* p, std::size_t n, Color color, Executor& executor);
 
 // A plain 32-bit raster of 0x00BBGGRR pixels, row-major, origin top left.
 class Raster {
@@ -79,8 +81,8 @@ class Raster {
   // A fresh picture of every pixel `fill`. The memory of the old one is
   // reused when it is large enough and not more than twice what is needed,
   // so a window drawing sheet after sheet allocates once. A sheet-sized
-  // raster is filled on all cores.
-  void Reset(int width, int height, Color fill = kWhite);
+  // raster is filled on the executor's threads.
+  void Reset(int width, int height, Color fill = kWhite, Executor& executor = ProcessExecutor());
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -94,7 +96,7 @@ class Raster {
   void SetPixel(int x, int y, Color c) {
     if (Contains(x, y)) Row(y)[x] = c;
   }
-  void Fill(Color c);
+  void Fill(Color c, Executor& executor = ProcessExecutor());
 
   const PixelStore& Pixels() const { return pixels_; }
   PixelStore& Pixels() { return pixels_; }

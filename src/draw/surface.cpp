@@ -2,6 +2,7 @@
 
 #include "draw/figure_batch.h"
 #include "draw/text_render.h"
+#include "text/number_conv.h"
 
 namespace zelkov {
 
@@ -9,7 +10,11 @@ int Surface::TextWidth(std::string_view utf8) const { return MeasureText(font_, 
 
 int Surface::TextHeight(std::string_view utf8) const { return MeasureText(font_, utf8).height; }
 
-void Surface::DrawFigures(const FigureBatch& batch) {
+void Surface::MoveToExact(double x, double y) { MoveTo(RoundHalfEven(x), RoundHalfEven(y)); }
+
+void Surface::LineToExact(double x, double y) { LineTo(RoundHalfEven(x), RoundHalfEven(y)); }
+
+void Surface::DrawFigures(const FigureBatch& batch, Executor& /*executor*/) {
   for (const FigureBatch::Place& place : batch.Places()) {
     DrawFigure(batch.FigureOf(place), place.x, place.y);
   }

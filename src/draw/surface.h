@@ -9,6 +9,7 @@
 
 namespace zelkov {
 
+class Executor;
 class FigureBatch;
 
 // Pen style and mode codes keep the numbers the settings and drawing code use.
@@ -32,6 +33,11 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// The most points a Figure holds: as many as the marker shape with the most
+// has, which the table of shapes (geometry/marker_shapes.h) checks when
+// compiling.
+inline constexpr int kFigurePoints = 6;
+
 // A marker as one shape, in whole pixels from its centre:
 //  - kEllipse, kBox: the box points[0] up to but not including points[1];
 //  - kPolygon: the closed outline through points[0 .. count-1];
@@ -44,7 +50,7 @@ struct Figure {
   int count = 0;
   Color rim = kBlack;
   Color fill = kWhite;
-  std::array<Point, 6> points{};
+  std::array<Point, kFigurePoints> points{};
   bool operator==(const Figure&) const = default;
 };
 
@@ -74,6 +80,10 @@ class Surface {
   // A line from the current position with the pen; the end becomes the
   // current position. On a raster the end pixel itself is not painted.
   virtual void LineTo(int x, int y) = 0;
+  // The same to a point given to a fraction of a pixel: a raster goes to the
+  // nearest pixel (halves to even); a drawing kept as shapes keeps the point.
+  virtual void MoveToExact(double x, double y);
+  virtual void LineToExact(double x, double y);
   // Fills [x1, x2) x [y1, y2) with the brush colour.
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
   // Text in the current font, opaque on a box of the brush colour whose
@@ -90,8 +100,9 @@ class Surface {
   // Says that DrawFigure(figure, x, y) follows soon; a raster fetches the
   // memory it will touch.
   virtual void WillDrawFigure(const Figure& /*figure*/, int /*x*/, int /*y*/) {}
-  // The figures of the batch, as DrawFigure one after another draws them.
-  virtual void DrawFigures(const FigureBatch& batch);
+  // The figures of the batch, as DrawFigure one after another draws them;
+  // a surface that can draws them on the executor's threads.
+  virtual void DrawFigures(const FigureBatch& batch, Executor& executor);
 
   // Makes `picture` the whole content: at the top left at its own size, cut
   // at the edges, white elsewhere. Pen, brush and font stay.

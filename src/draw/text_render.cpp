@@ -152,7 +152,6 @@ struct VerticalMetrics {
   int descent = 0;
 };
 
-constexpr int kMaxPixelSize = 4095;
 constexpr std::size_t kMaxCachedGlyphs = 200000;
 // A glyph at the largest size holds up to 16 MB of coverage, so the cache is
 // bounded by its bytes too.
@@ -501,11 +500,7 @@ TextEngine& ReadyEngine() {
   return Engine();
 }
 
-// Points at 96 dpi; 4/3 of an integer never ends in .5, so +1 rounds.
-int PixelSize(const Font& font) {
-  const long long points = std::max(font.size, 1);
-  return static_cast<int>(std::min<long long>((points * 4 + 1) / 3, kMaxPixelSize));
-}
+int PixelSize(const Font& font) { return PixelsOfPoints(font.size); }
 
 Color Blend(Color under, Color over, unsigned coverage) {
   if (coverage >= 255) return over;

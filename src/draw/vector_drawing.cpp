@@ -1,5 +1,7 @@
 #include "draw/vector_drawing.h"
 
+#include "text/number_conv.h"
+
 namespace zelkov {
 namespace {
 
@@ -17,7 +19,8 @@ void VectorDrawing::Clear(int width, int height) {
   last_figure_ = 0;
 }
 
-void VectorDrawing::Line(const Pen& pen, Point from, Point to) {
+void VectorDrawing::Line(const Pen& pen, PathPoint from, PathPoint to) {
+  if (from == to) return;
   if (!items_.empty()) {
     if (auto* path = std::get_if<VectorPath>(&items_.back()); path && SamePen(path->pen, pen)) {
       if (path->points.back() != from) {
@@ -92,9 +95,25 @@ void VectorSurface::Reset(int width, int height) {
   ResetState();
 }
 
-void VectorSurface::LineTo(int x, int y) {
-  drawing_.Line(pen_, pos_, {x, y});
+void VectorSurface::MoveTo(int x, int y) {
   pos_ = {x, y};
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void VectorSurface::LineTo(int x, int y) {
+  drawing_.Line(pen_, exact_.At(pos_), {static_cast<float>(x), static_cast<float>(y)});
+  MoveTo(x, y);
+}
+
+void VectorSurface::MoveToExact(double x, double y) {
+  pos_ = {RoundHalfEven(x), RoundHalfEven(y)};
+  exact_.Set(pos_, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void VectorSurface::LineToExact(double x, double y) {
+  const PathPoint to{static_cast<float>(x), static_cast<float>(y)};
+  drawing_.Line(pen_, exact_.At(pos_), to);
+  MoveToExact(x, y);
 }
 
 void VectorSurface::FillRect(int x1, int y1, int x2, int y2) {
@@ -105,18 +124,21 @@ void VectorSurface::TextOut(int x, int y, std::string_view utf8) {
   drawing_.Text(x, y, TextWidth(utf8), TextHeight(utf8), font_, brush_.color, utf8);
 }
 
-void VectorSurface::DrawFigure(const Figure& figure, int x, int y) {
-  drawing_.Mark(figure, x, y);
-  pen_.style = PenStyle::kSolid;
-  pen_.width = 1;
-  pen_.color = figure.rim;
-  // The pen ends where a raster's outline or last stroke ends.
+void LeavePenAsAfterFigure(const Figure& figure, int x, int y, Pen& pen, Point& pos) {
+  pen.style = PenStyle::kSolid;
+  pen.width = 1;
+  pen.color = figure.rim;
   if (figure.kind == Figure::kPolygon && figure.count > 0) {
-    pos_ = {x + figure.points[0].x, y + figure.points[0].y};
+    pos = {x + figure.points[0].x, y + figure.points[0].y};
   } else if (figure.kind == Figure::kStrokes && figure.count > 0) {
     const Point& end = figure.points[static_cast<std::size_t>(figure.count - 1)];
-    pos_ = {x + end.x, y + end.y};
+    pos = {x + end.x, y + end.y};
   }
+}
+
+void VectorSurface::DrawFigure(const Figure& figure, int x, int y) {
+  drawing_.Mark(figure, x, y);
+  LeavePenAsAfterFigure(figure, x, y, pen_, pos_);
 }
 
 }  // namespace zelkov

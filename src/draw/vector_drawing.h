@@ -10,11 +10,19 @@
 
 namespace zelkov {
 
+// A point of a polyline in sheet pixels, to a fraction of a pixel: the
+// point the drawing routines computed, before a raster rounds it.
+struct PathPoint {
+  float x = 0, y = 0;
+  bool operator==(const PathPoint&) const = default;
+};
+
 // One pen's polylines: subpath i runs through points[starts[i]] up to
-// points[starts[i + 1]] (or the end).
+// points[starts[i + 1]] (or the end). No point repeats the one before it,
+// and every subpath has two points or more.
 struct VectorPath {
   Pen pen;
-  std::vector<Point> points;
+  std::vector<PathPoint> points;
   std::vector<std::uint32_t> starts;
 };
 
@@ -68,7 +76,8 @@ class VectorDrawing {
   // Empties the drawing and gives it a new size.
   void Clear(int width, int height);
 
-  void Line(const Pen& pen, Point from, Point to);
+  // A line of no length is no item.
+  void Line(const Pen& pen, PathPoint from, PathPoint to);
   // A fill of the whole drawing hides all before it: the drawing restarts
   // with it, and a white one is no item at all.
   void Fill(int x1, int y1, int x2, int y2, Color color);
@@ -89,18 +98,44 @@ class VectorDrawing {
   std::uint32_t last_figure_ = 0;
 };
 
+// The current position as the drawing routines gave it, to a fraction of a
+// pixel, for as long as the surface's whole-pixel position is the one it was
+// rounded to; other calls that move the pen leave that position.
+class ExactPosition {
+ public:
+  void Set(Point rounded, PathPoint exact) {
+    rounded_ = rounded;
+    exact_ = exact;
+  }
+  PathPoint At(Point pos) const {
+    return pos == rounded_ ? exact_
+                           : PathPoint{static_cast<float>(pos.x), static_cast<float>(pos.y)};
+  }
+
+ private:
+  Point rounded_;
+  PathPoint exact_;
+};
+
+// The pen and position a raster leaves after DrawFigure(figure, x, y): solid,
+// 1 px, the rim colour, at the end of the outline or of the last stroke.
+void LeavePenAsAfterFigure(const Figure& figure, int x, int y, Pen& pen, Point& pos);
+
 // A surface that keeps what is drawn on it as a VectorDrawing and paints no
 // pixel: the same routine calls lay out the same shapes as on a raster.
 class VectorSurface final : public Surface {
  public:
   VectorSurface(int width, int height) : drawing_(width, height) {}
 
+  void MoveToExact(double x, double y) override;
+  void LineToExact(double x, double y) override;
+
   const VectorDrawing& Drawing() const { return drawing_; }
 
   int Width() const override { return drawing_.Width(); }
   int Height() const override { return drawing_.Height(); }
   void Reset(int width, int height) override;
-  void MoveTo(int x, int y) override { pos_ = {x, y}; }
+  void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, std::string_view utf8) override;
@@ -112,6 +147,7 @@ class VectorSurface final : public Surface {
 
  private:
   VectorDrawing drawing_;
+  ExactPosition exact_;
 };
 
 }  // namespace zelkov

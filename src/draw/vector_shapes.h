@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,38 @@ struct FigureShape {
 };
 FigureShape ShapeOf(const Figure& figure);
 
-// The centre line of a raster line's pixels.
+// The centre line of a raster line's pixels: a point of the drawing goes to
+// the centre of the pixel it rounds to.
 inline VectorPoint PixelCentre(Point p) { return {p.x + 0.5, p.y + 0.5}; }
+inline VectorPoint PixelCentre(PathPoint p) { return {p.x + 0.5, p.y + 0.5}; }
+
+// Calls put(point, first) for the points of subpath `s` of `path` as a
+// vector file writes them, in pixel centres to `decimals` places: a point
+// that comes out as the one before it is left out, and a subpath that a
+// raster draws as nothing (all its points round to one pixel, as a tiny
+// island does) puts no point at all.
+template <typename Put>
+void ForEachSubpathPoint(const VectorPath& path, std::size_t s, int decimals, const Put& put) {
+  const std::size_t begin = path.starts[s];
+  const std::size_t end = s + 1 < path.starts.size() ? path.starts[s + 1] : path.points.size();
+  const auto pixel = [](float v) { return std::nearbyint(static_cast<double>(v)); };
+  const double first_x = pixel(path.points[begin].x), first_y = pixel(path.points[begin].y);
+  bool moves = false;
+  for (std::size_t i = begin + 1; i < end && !moves; ++i) {
+    moves = pixel(path.points[i].x) != first_x || pixel(path.points[i].y) != first_y;
+  }
+  if (!moves) return;
+  const double scale = std::pow(10.0, decimals);
+  double last_x = 0, last_y = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    const VectorPoint p = PixelCentre(path.points[i]);
+    const double qx = std::nearbyint(p.x * scale), qy = std::nearbyint(p.y * scale);
+    if (i > begin && qx == last_x && qy == last_y) continue;
+    put(p, i == begin);
+    last_x = qx;
+    last_y = qy;
+  }
+}
 
 // "#RRGGBB" of a 0x00BBGGRR colour.
 std::string HexColor(Color color);

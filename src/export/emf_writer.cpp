@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "export/emf_bands.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -24,14 +27,11 @@ constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t kEmfVersion = 0x00010000;
 // The header with both extensions (pixel format, micrometre size).
 constexpr std::uint32_t kHeaderSize = 108;
-constexpr std::uint32_t kStretchDiBitsFixedSize = 80;
-constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
 constexpr std::uint32_t kEofSize = 20;
 constexpr std::uint32_t kDibRgbColors = 0;
 constexpr std::uint32_t kBiRgb = 0;
 
-// Rows one thread converts or scans at a time.
-constexpr int kRowsPerTask = 64;
+constexpr int kRowsPerTask = kEmfRowsPerTask;
 
 class Bytes {
  public:
@@ -55,108 +55,13 @@ class Bytes {
   std::vector<std::uint8_t> data_;
 };
 
-// Up to 256 colours with their indices, in a small open-addressed table.
-class Palette {
- public:
-  // False once a 257th colour turns up.
-  bool Add(Color c) {
-    c &= 0xFFFFFF;
-    std::size_t slot = Slot(c);
-    while (keys_[slot] != 0) {
-      if (keys_[slot] == c + 1) return true;
-      slot = (slot + 1) % kSlots;
-    }
-    if (colors_.size() == 256) return false;
-    keys_[slot] = c + 1;
-    indices_[slot] = static_cast<std::uint8_t>(colors_.size());
-    colors_.push_back(c);
-    return true;
-  }
-  std::uint8_t IndexOf(Color c) const {
-    c &= 0xFFFFFF;
-    std::size_t slot = Slot(c);
-    while (keys_[slot] != c + 1) slot = (slot + 1) % kSlots;
-    return indices_[slot];
-  }
-  const std::vector<Color>& colors() const { return colors_; }
-
- private:
-  static constexpr std::size_t kSlots = 1024;
-  static std::size_t Slot(Color c) { return (c * 2654435761u >> 16) % kSlots; }
-  std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(kSlots, 0);
-  std::vector<std::uint8_t> indices_ = std::vector<std::uint8_t>(kSlots, 0);
-  std::vector<Color> colors_;
-};
-
-// Colours of rows [first, end) in the order they first turn up, or nothing
-// when there are more than 256.
-std::optional<std::vector<Color>> ColoursOfRows(const EmfLayer& r, int first, int end) {
-  Palette palette;
-  Color last = 0;
-  bool any = false;
-  std::vector<Color> scratch(static_cast<std::size_t>(r.width));
-  for (int y = first; y < end; ++y) {
-    const Color* row = r.row(y, scratch.data());
-    for (int x = 0; x < r.width; ++x) {
-      const Color c = row[x];
-      if (any && c == last) continue;
-      if (!palette.Add(c)) return std::nullopt;
-      last = c;
-      any = true;
-    }
-  }
-  return palette.colors();
-}
-
-// The layer's palette in the order its colours first turn up, when it has
-// at most 256. Bands of rows are scanned on all cores; joined in band order,
-// their first appearances are the first appearances in the whole layer.
-std::optional<Palette> FewColours(const EmfLayer& r) {
-  const int bands = std::max(1, std::min(4 * WorkerCount(), r.height / kRowsPerTask));
-  std::vector<std::optional<std::vector<Color>>> found(static_cast<std::size_t>(bands));
-  RunParallel(bands, [&](int i) {
-    const int first = static_cast<int>(static_cast<long long>(r.height) * i / bands);
-    const int end = static_cast<int>(static_cast<long long>(r.height) * (i + 1) / bands);
-    found[static_cast<std::size_t>(i)] = ColoursOfRows(r, first, end);
-  });
-  Palette palette;
-  for (const auto& colours : found) {
-    if (!colours) return std::nullopt;
-    for (const Color c : *colours) {
-      if (!palette.Add(c)) return std::nullopt;
-    }
-  }
-  return palette;
-}
-
-// How one layer is stored.
-struct DibPlan {
-  std::optional<Palette> palette;  // 8 bits per pixel when set, else 24
-  std::uint64_t stride = 0;
-  std::uint64_t bmi_size = 0;
-  std::uint64_t bits_size = 0;
-  std::uint64_t RecordSize() const { return kStretchDiBitsFixedSize + bmi_size + bits_size; }
-};
-
-DibPlan Plan(const EmfLayer& r) {
-  DibPlan plan;
-  plan.palette = FewColours(r);
-  const std::uint64_t w = static_cast<std::uint64_t>(r.width);
-  const std::uint64_t row_bytes = plan.palette ? w : 3 * w;
-  plan.stride = (row_bytes + 3) / 4 * 4;
-  plan.bmi_size = kBitmapInfoHeaderSize + (plan.palette ? 4 * plan.palette->colors().size() : 0);
-  plan.bits_size = plan.stride * static_cast<std::uint64_t>(r.height);
-  return plan;
-}
-
 void CheckLayers(std::span<const EmfLayer> layers) {
-  if (layers.empty()) throw UserError("EMF に書く画像がありません");
+  if (layers.empty()) throw UserError(Tr("EMF に書く画像がありません"));
   const EmfLayer& first = layers.front();
   for (const EmfLayer& r : layers) {
     if (r.width <= 0 || r.height <= 0 || r.width != first.width || r.height != first.height) {
-      throw UserError("EMF の層は空でなく同じ大きさでなければなりません（" +
-                      std::to_string(first.width) + " × " + std::to_string(first.height) + " と " +
-                      std::to_string(r.width) + " × " + std::to_string(r.height) + "）");
+      throw UserError(Tr("EMF の層は空でなく同じ大きさでなければなりません（{} × {} と {} × {}）",
+                         first.width, first.height, r.width, r.height));
     }
   }
 }
@@ -167,17 +72,36 @@ std::uint64_t TotalSize(const std::vector<DibPlan>& plans) {
   return total;
 }
 
-// Frame edge in 0.01 mm of a picture `pixels` wide at 96 dpi, inclusive.
-std::int32_t FrameEdge(int pixels) {
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
-}
+// The reference device and the frame: a 96 dpi screen, or, for a picture
+// of a printed size, a device of the picture's resolution as many
+// millimetres wide as the screen.
+struct EmfDevice {
+  std::int32_t pixels_x = kDevicePixelsX, pixels_y = kDevicePixelsY;
+  std::int32_t pels_per_meter = kPelsPerMeter;
+  double pixels_per_mm = 0;  // 0: the 96 dpi screen
 
-Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
+  explicit EmfDevice(double resolution) : pixels_per_mm(resolution) {
+    if (pixels_per_mm <= 0) return;
+    pixels_x = static_cast<std::int32_t>(std::lround(kDeviceMmX * pixels_per_mm));
+    pixels_y = static_cast<std::int32_t>(std::lround(kDeviceMmY * pixels_per_mm));
+    pels_per_meter = static_cast<std::int32_t>(std::lround(pixels_per_mm * 1000));
+  }
+
+  // Frame edge in 0.01 mm of a picture `pixels` wide, inclusive.
+  std::int32_t FrameEdge(int pixels) const {
+    if (pixels_per_mm <= 0) {
+      return static_cast<std::int32_t>((static_cast<std::int64_t>(pixels) * 2540 + 48) / 96) - 1;
+    }
+    return static_cast<std::int32_t>(std::lround(pixels * 100 / pixels_per_mm)) - 1;
+  }
+};
+
+Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records, const EmfDevice& device) {
   Bytes b;
   b.U32(kEmrHeader);
   b.U32(kHeaderSize);
   b.Rect(0, 0, w - 1, h - 1);
-  b.Rect(0, 0, FrameEdge(w), FrameEdge(h));
+  b.Rect(0, 0, device.FrameEdge(w), device.FrameEdge(h));
   b.U32(kEmfSignature);
   b.U32(kEmfVersion);
   b.U32(static_cast<std::uint32_t>(total));
@@ -187,8 +111,8 @@ Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
   b.U32(0);  // no description
   b.U32(0);
   b.U32(0);  // no palette entries
-  b.I32(kDevicePixelsX);
-  b.I32(kDevicePixelsY);
+  b.I32(device.pixels_x);
+  b.I32(device.pixels_y);
   b.I32(kDeviceMmX);
   b.I32(kDeviceMmY);
   b.U32(0);  // no pixel format
@@ -199,14 +123,14 @@ Bytes Header(int w, int h, std::uint64_t total, std::uint32_t records) {
   return b;
 }
 
-Bytes StretchDiBitsHead(const EmfLayer& r, const DibPlan& plan) {
-  const std::int32_t w = r.width, h = r.height;
+Bytes StretchDiBitsHead(const DibPlan& plan, const EmfDevice& device) {
+  const std::int32_t w = plan.x2 - plan.x1, h = plan.end_row - plan.first_row;
   Bytes b;
   b.U32(kEmrStretchDiBits);
   b.U32(static_cast<std::uint32_t>(plan.RecordSize()));
-  b.Rect(0, 0, w - 1, h - 1);
-  b.I32(0);  // destination x, y
-  b.I32(0);
+  b.Rect(plan.x1, plan.first_row, plan.x2 - 1, plan.end_row - 1);
+  b.I32(plan.x1);  // destination x, y
+  b.I32(plan.first_row);
   b.I32(0);  // source x, y, width, height
   b.I32(0);
   b.I32(w);
@@ -227,8 +151,8 @@ Bytes StretchDiBitsHead(const EmfLayer& r, const DibPlan& plan) {
   b.U16(plan.palette ? 8 : 24);
   b.U32(kBiRgb);
   b.U32(static_cast<std::uint32_t>(plan.bits_size));
-  b.I32(kPelsPerMeter);
-  b.I32(kPelsPerMeter);
+  b.I32(device.pels_per_meter);
+  b.I32(device.pels_per_meter);
   b.U32(plan.palette ? static_cast<std::uint32_t>(plan.palette->colors().size()) : 0);
   b.U32(0);
   if (plan.palette) {
@@ -241,12 +165,16 @@ Bytes StretchDiBitsHead(const EmfLayer& r, const DibPlan& plan) {
 
 void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out) {
   if (plan.palette) {
+    const auto index_of = [&plan](Color c) {
+      const int found = plan.palette->Find(c);
+      return found >= 0 ? static_cast<std::uint8_t>(found) : plan.stand_in;
+    };
     Color last = px[0];
-    std::uint8_t index = plan.palette->IndexOf(last);
+    std::uint8_t index = index_of(last);
     for (int x = 0; x < width; ++x) {
       if (px[x] != last) {
         last = px[x];
-        index = plan.palette->IndexOf(last);
+        index = index_of(last);
       }
       out[x] = index;
     }
@@ -260,18 +188,21 @@ void StoreRow(const Color* px, int width, const DibPlan& plan, std::uint8_t* out
   }
 }
 
-// The rows go bottom-up. Groups of them are converted on all cores, a few
-// groups at a time, and handed on in order, so the memory used stays small.
+// The band's rows go bottom-up. Groups of them are converted on the
+// executor's threads, a few groups at a time, and handed on in order, so the memory used stays
+// small.
 void WriteBits(const EmfLayer& r, const DibPlan& plan,
-               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+               const std::function<void(const std::uint8_t*, std::size_t)>& write,
+               Executor& executor) {
   const std::size_t stride = static_cast<std::size_t>(plan.stride);
-  const int tasks_at_once = 2 * WorkerCount();
+  const int tasks_at_once = 2 * executor.Threads();
+  const int height = plan.end_row - plan.first_row;
   std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(tasks_at_once));
   std::vector<std::vector<Color>> scratch(static_cast<std::size_t>(tasks_at_once));
-  for (int done = 0; done < r.height;) {
-    const int rows = std::min(r.height - done, tasks_at_once * kRowsPerTask);
+  for (int done = 0; done < height;) {
+    const int rows = std::min(height - done, tasks_at_once * kRowsPerTask);
     const int tasks = (rows + kRowsPerTask - 1) / kRowsPerTask;
-    RunParallel(tasks, [&](int t) {
+    executor.RunParallel(tasks, [&](int t) {
       std::vector<std::uint8_t>& piece = pieces[static_cast<std::size_t>(t)];
       const int first = done + t * kRowsPerTask;
       const int count = std::min(kRowsPerTask, done + rows - first);
@@ -279,8 +210,8 @@ void WriteBits(const EmfLayer& r, const DibPlan& plan,
       std::vector<Color>& row = scratch[static_cast<std::size_t>(t)];
       row.resize(static_cast<std::size_t>(r.width));
       for (int i = 0; i < count; ++i) {
-        StoreRow(r.row(r.height - 1 - (first + i), row.data()), r.width, plan,
-                 piece.data() + i * stride);
+        StoreRow(r.row(plan.end_row - 1 - (first + i), row.data()) + plan.x1, plan.x2 - plan.x1,
+                 plan, piece.data() + i * stride);
       }
     });
     for (int t = 0; t < tasks; ++t) write(pieces[t].data(), pieces[t].size());
@@ -288,27 +219,27 @@ void WriteBits(const EmfLayer& r, const DibPlan& plan,
   }
 }
 
-std::vector<DibPlan> Plans(std::span<const EmfLayer> layers) {
+std::vector<DibPlan> Plans(std::span<const EmfLayer> layers, Executor& executor) {
   CheckLayers(layers);
   std::vector<DibPlan> plans;
-  for (const EmfLayer& r : layers) plans.push_back(Plan(r));
+  for (std::size_t i = 0; i < layers.size(); ++i) PlanLayer(layers[i], i, plans, executor);
   const std::uint64_t total = TotalSize(plans);
   if (total > std::numeric_limits<std::uint32_t>::max()) {
-    throw UserError("EMF の画像は " + std::to_string(total) +
-                    " バイトになり、この形式の上限 4 GiB を超えます");
+    throw UserError(Tr("EMF の画像は {} バイトになり、この形式の上限 4 GiB を超えます", total));
   }
   return plans;
 }
 
 void WriteWith(std::span<const EmfLayer> layers, const std::vector<DibPlan>& plans,
-               const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+               const std::function<void(const std::uint8_t*, std::size_t)>& write,
+               Executor& executor, const EmfDevice& device) {
   const EmfLayer& first = layers.front();
   const auto put = [&write](const Bytes& b) { write(b.data().data(), b.data().size()); };
   put(Header(first.width, first.height, TotalSize(plans),
-             static_cast<std::uint32_t>(layers.size() + 2)));
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    put(StretchDiBitsHead(layers[i], plans[i]));
-    WriteBits(layers[i], plans[i], write);
+             static_cast<std::uint32_t>(plans.size() + 2), device));
+  for (const DibPlan& plan : plans) {
+    put(StretchDiBitsHead(plan, device));
+    WriteBits(layers[plan.layer], plan, write, executor);
   }
   Bytes eof;
   eof.U32(kEmrEof);
@@ -332,30 +263,34 @@ EmfLayer LayerOf(const Raster& raster) {
           [&raster](int y, Color* /*scratch*/) { return raster.Row(y); }};
 }
 
-std::uint64_t EmfSize(std::span<const Raster* const> layers) {
-  return TotalSize(Plans(LayersOf(layers)));
+std::uint64_t EmfSize(std::span<const Raster* const> layers, Executor& executor) {
+  return TotalSize(Plans(LayersOf(layers), executor));
 }
 
 void WriteEmf(std::span<const Raster* const> rasters,
-              const std::function<void(const std::uint8_t*, std::size_t)>& write) {
+              const std::function<void(const std::uint8_t*, std::size_t)>& write,
+              Executor& executor) {
   const std::vector<EmfLayer> layers = LayersOf(rasters);
-  WriteWith(layers, Plans(layers), write);
+  WriteWith(layers, Plans(layers, executor), write, executor, EmfDevice(0));
 }
 
-void SaveEmf(std::span<const Raster* const> layers, const std::string& path) {
-  SaveEmf(LayersOf(layers), path);
+void SaveEmf(std::span<const Raster* const> layers, const std::string& path, Executor& executor) {
+  SaveEmf(LayersOf(layers), path, executor);
 }
 
-void SaveEmf(std::span<const EmfLayer> layers, const std::string& path) {
+void SaveEmf(std::span<const EmfLayer> layers, const std::string& path, Executor& executor,
+             double pixels_per_mm) {
   std::vector<DibPlan> plans;
   try {
-    plans = Plans(layers);
+    plans = Plans(layers, executor);
   } catch (const UserError& e) {
     throw UserError(CannotWriteMessage(path) + ": " + e.what());
   }
   AtomicFile temp(path);
-  WriteWith(layers, plans,
-            [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
+  WriteWith(
+      layers, plans,
+      [&temp](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor,
+      EmfDevice(pixels_per_mm));
   temp.Commit();
 }
 

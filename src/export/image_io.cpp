@@ -14,6 +14,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 namespace {
@@ -122,7 +123,7 @@ class File {
 };
 
 [[noreturn]] void Damaged(const std::string& path, const char* format, const std::string& what) {
-  throw UserError(path + " は壊れた " + format + " 画像です: " + what);
+  throw UserError(Tr("{} は壊れた {} 画像です: {}", path, format, Translated(what)));
 }
 
 // `decoder_bytes`: what the decoder allocates beside the raster (row
@@ -133,10 +134,10 @@ void CheckDecodeCost(const std::string& path, unsigned long long width, unsigned
   // Each factor is below 2^32, so the products do not overflow.
   const bool fits = width * height <= limit / 4 && width * height * 4 + decoder_bytes <= limit;
   if (!fits) {
-    throw UserError(path + " の画像は大きすぎて読めません（" + std::to_string(width) + " × " +
-                    std::to_string(height) + " 画素と作業領域 " + std::to_string(decoder_bytes) +
-                    " バイト。画像を読むのに使えるのは " + std::to_string(limit) +
-                    " バイトまでです）");
+    throw UserError(
+        Tr("{} の画像は大きすぎて読めません（{} × {} 画素と作業領域 {} バイト。画像を"
+           "読むのに使えるのは {} バイトまでです）",
+           path, width, height, decoder_bytes, limit));
   }
 }
 
@@ -154,12 +155,12 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
     png_infop* info;
     ~Guard() { png_destroy_read_struct(png, info, nullptr); }
   } guard{&png, &info};
-  if (!info) throw UserError(path + " を読むメモリが足りません");
+  if (!info) throw UserError(Tr("{} を読むメモリが足りません", path));
   png_set_read_fn(png, &context, PngReadData);
 
   const auto fail = [&]() {
     if (context.io_errno != 0) {
-      throw UserError(path + " を読めません: " + OsReason(context.io_errno));
+      throw UserError(CannotReadMessage(path) + ": " + OsReason(context.io_errno));
     }
     Damaged(path, "PNG", context.message);
   };
@@ -178,8 +179,7 @@ Raster ReadPng(const std::string& path, std::FILE* file) {
   if (fstat(fileno(file), &st) == 0 &&
       stored / 1032 > static_cast<unsigned long long>(st.st_size)) {
     Damaged(path, "PNG",
-            "ファイルは " + std::to_string(st.st_size) + " バイトで、" + std::to_string(width) +
-                " × " + std::to_string(height) + " 画素には短すぎます");
+            Tr("ファイルは {} バイトで、{} × {} 画素には短すぎます", st.st_size, width, height));
   }
   if (!SetUpPngConversion(png, info, &passes)) fail();
   Raster raster(static_cast<int>(width), static_cast<int>(height));
@@ -275,8 +275,8 @@ class BmpReader {
               const char* what) {
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
         std::fread(buffer, 1, length, file_) != length) {
-      if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
-      Fail(std::string(what) + "の途中でファイルが終わっています");
+      if (std::ferror(file_)) throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
+      Fail(Tr("{}の途中でファイルが終わっています", Translated(what)));
     }
   }
 
@@ -289,8 +289,7 @@ class BmpReader {
     const bool core = header_size == 12;
     if (!core && header_size != 40 && header_size != 52 && header_size != 56 && header_size != 64 &&
         header_size != 108 && header_size != 124) {
-      Fail("ビットマップヘッダーの大きさ " + std::to_string(header_size) +
-           " バイトは知らない形です");
+      Fail(Tr("ビットマップヘッダーの大きさ {} バイトは知らない形です", header_size));
     }
     unsigned char h[124] = {};
     ReadAt(14, h, header_size, "ビットマップヘッダー");
@@ -310,8 +309,7 @@ class BmpReader {
       height = -height;
     }
     if (width <= 0 || height <= 0) {
-      Fail("大きさ " + std::to_string(width) + " × " + std::to_string(height) +
-           " の画像には画素がありません");
+      Fail(Tr("大きさ {} × {} の画像には画素がありません", width, height));
     }
     info.width = static_cast<int>(std::min<long long>(width, INT32_MAX));
     info.height = static_cast<int>(std::min<long long>(height, INT32_MAX));
@@ -333,8 +331,8 @@ class BmpReader {
         ((c == kBiBitfields || c == kBiAlphaBitfields) && header_size != 64 &&
          (b == 16 || b == 32));
     if (!ok) {
-      throw UserError(path_ + " は読めない形式の BMP 画像です（1 画素 " + std::to_string(b) +
-                      " ビット、圧縮形式 " + std::to_string(c) + "）");
+      throw UserError(
+          Tr("{} は読めない形式の BMP 画像です（1 画素 {} ビット、圧縮形式 {}）", path_, b, c));
     }
     if (info.top_down && (c == kBiRle8 || c == kBiRle4))
       Fail("上から下へ並ぶ画像は RLE 圧縮にできません");
@@ -397,18 +395,17 @@ class BmpReader {
     const unsigned long long needed = info.pixel_offset + stride * (info.height - 1) + last_row;
     // Checked before anything is allocated, so a lying header costs nothing.
     if (needed > file_size_) {
-      Fail("画素データに " + std::to_string(needed) + " バイト要りますが、ファイルは " +
-           std::to_string(file_size_) + " バイトです");
+      Fail(Tr("画素データに {} バイト要りますが、ファイルは {} バイトです", needed, file_size_));
     }
     Raster raster(info.width, info.height);
     std::vector<unsigned char> row(stride);
     if (fseeko(file_, static_cast<off_t>(info.pixel_offset), SEEK_SET) != 0) {
-      throw UserError(path_ + " を読めません: " + OsReason(errno));
+      throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
     }
     for (int r = 0; r < info.height; ++r) {
       const std::size_t length = r + 1 < info.height ? row.size() : last_row;
       if (std::fread(row.data(), 1, length, file_) != length) {
-        if (std::ferror(file_)) throw UserError(path_ + " を読めません: " + OsReason(errno));
+        if (std::ferror(file_)) throw UserError(CannotReadMessage(path_) + ": " + OsReason(errno));
         Fail("画素データの途中でファイルが終わっています");
       }
       const int y = info.top_down ? r : info.height - 1 - r;
@@ -503,15 +500,23 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1
 constexpr PngFilter kPngFilter = PngFilter::kNone;
 
 void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
-              int compression_level) {
+              int compression_level, Executor& executor, std::uint32_t pixels_per_metre,
+              const PngReuse& reuse) {
   if (width <= 0 || height <= 0) {
-    throw UserError(path + " に書き込めません: 画像に画素がありません（" + std::to_string(width) +
-                    " × " + std::to_string(height) + "）");
+    throw UserError(CannotWriteMessage(path) + ": " +
+                    Tr("画像に画素がありません（{} × {}）", width, height));
   }
   AtomicFile temp(path);
-  EncodePng(width, height, rows, compression_level, kPngFilter,
-            [&](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); });
+  EncodePng(
+      width, height, rows, compression_level, kPngFilter,
+      [&](const std::uint8_t* data, std::size_t size) { temp.Write(data, size); }, executor,
+      pixels_per_metre, reuse);
   temp.Commit();
+}
+
+PngBands KeepPngBands(int width, int height, const RgbRowSource& rows, int compression_level,
+                      Executor& executor) {
+  return PngBands(width, height, rows, compression_level, kPngFilter, executor);
 }
 
 void WritePng(const Raster& raster, const std::string& path, int compression_level) {
@@ -541,10 +546,10 @@ void ToRgbAnd(const Color* pixels, const Color* mask, int count, std::uint8_t* r
 
 Raster ReadImage(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file.get()) throw UserError(path + " を開けません: " + OsReason(errno));
+  if (!file.get()) throw UserError(Tr("{} を開けません: {}", path, OsReason(errno)));
   unsigned char signature[8] = {};
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
-  if (std::ferror(file.get())) throw UserError(path + " を開けません: " + OsReason(errno));
+  if (std::ferror(file.get())) throw UserError(Tr("{} を開けません: {}", path, OsReason(errno)));
   if (got >= 2 && signature[0] == 'B' && signature[1] == 'M') {
     return BmpReader(path, file.get()).Read();
   }
@@ -552,7 +557,7 @@ Raster ReadImage(const std::string& path) {
     if (got < sizeof signature) Damaged(path, "PNG", "ファイルが途中で終わっています");
     return ReadPng(path, file.get());
   }
-  throw UserError(path + " は PNG 画像でも BMP 画像でもありません");
+  throw UserError(Tr("{} は PNG 画像でも BMP 画像でもありません", path));
 }
 
 }  // namespace zelkov

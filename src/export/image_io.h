@@ -12,9 +12,17 @@ namespace zelkov {
 void WritePng(const Raster& raster, const std::string& path, int compression_level = 6);
 
 // The same for a picture given row by row, so that it need not exist as one
-// raster; `rows` is called from several threads (see RgbRowSource).
+// raster; `rows` is called from several threads (see RgbRowSource). A
+// resolution other than 0 is written as the pHYs chunk. With `reuse`, the
+// bands of another picture are taken where its rows are the same (see
+// EncodePng).
 void WritePng(int width, int height, const RgbRowSource& rows, const std::string& path,
-              int compression_level);
+              int compression_level, Executor& executor = ProcessExecutor(),
+              std::uint32_t pixels_per_metre = 0, const PngReuse& reuse = {});
+
+// The bands WritePng deflates the picture `rows` gives in, to be reused.
+PngBands KeepPngBands(int width, int height, const RgbRowSource& rows, int compression_level,
+                      Executor& executor);
 
 // The red, green and blue bytes of `count` pixels; with `mask`, of each
 // pixel ANDed with the pixel of `mask` at its place.

@@ -1,307 +1,327 @@
 #include "export/pdf_writer.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
-#include <cstdlib>
-#include <exception>
-#include <map>
-#include <memory>
+#include <algorithm>
+#include <cmath>
 #include <numbers>
-#include <unordered_map>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "draw/figure_stamps.h"
-#include "draw/text_render.h"
 #include "draw/vector_shapes.h"
-#include "platform/atomic_file.h"
+#include "export/pdf_assembly.h"
+#include "export/pdf_content.h"
+#include "export/pdf_text_pages.h"
+#include "export/vector_numbers.h"
 
 namespace zelkov {
 namespace {
 
 constexpr double kPointsPerPixel = 72.0 / kVectorDpi;
+// Sheet pixels to a hundredth (1/30000 inch), colours to the 1/255 steps
+// they hold.
+constexpr int kPixelDecimals = 2;
+constexpr int kColorDecimals = 4;
+// Markers and polyline points a piece of content holds: enough pieces for
+// every core on a large sheet, each large enough to compress well.
+constexpr std::size_t kMarksPerPiece = 8192;
+constexpr std::size_t kPointsPerPiece = 16384;
+// zlib level of the content: the A4 sheet of 100,000 points is 2% larger
+// than at level 6 (the default sheet 6%) for two thirds of the processor
+// time; level 3 was 10% larger for no less time.
+constexpr int kContentLevel = 4;
 
-struct CairoDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
-};
-template <typename T>
-using CairoPtr = std::unique_ptr<T, CairoDeleter>;
+// The kappa of a quarter ellipse drawn as one cubic Bézier curve.
+constexpr double kKappa = 4 * (std::numbers::sqrt2 - 1) / 3;
 
-void SetColor(cairo_t* cr, Color c) {
-  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                       ((c >> 16) & 0xFF) / 255.0);
+// A stroke ("RG") or fill ("rg") colour; black as pure K with `black_k`.
+void PutColor(std::string& out, Color c, const char* op, bool black_k) {
+  if (black_k && (c & 0xFFFFFF) == kBlack) {
+    out += op[0] == 'R' ? "0 0 0 1 K\n" : "0 0 0 1 k\n";
+    return;
+  }
+  PutNumber(out, (c & 0xFF) / 255.0, kColorDecimals);
+  PutNumber(out, ((c >> 8) & 0xFF) / 255.0, kColorDecimals);
+  PutNumber(out, ((c >> 16) & 0xFF) / 255.0, kColorDecimals);
+  out += op;
+  out += '\n';
 }
 
-// Faces for cairo, opened from the files the raster's text engine chose.
-class FaceCache {
- public:
-  cairo_font_face_t* Get(const TextFace& face) {
-    const auto key = std::make_pair(face.file, face.index * 4 + face.embolden * 2 + face.oblique);
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second.get();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
-    FcPatternAddInteger(pattern, FC_INDEX, face.index);
-    cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(pattern);
-    FcPatternDestroy(pattern);
-    unsigned synthesize = 0;
-    if (face.embolden) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
-    if (face.oblique) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-    if (synthesize) cairo_ft_font_face_set_synthesize(made, synthesize);
-    return faces_.emplace(key, CairoPtr<cairo_font_face_t>(made)).first->second.get();
-  }
+void PutPoint(std::string& out, double x, double y, const char* op) {
+  PutNumber(out, x, kPixelDecimals);
+  PutNumber(out, y, kPixelDecimals);
+  out += op;
+  out += '\n';
+}
 
- private:
-  std::map<std::pair<std::string, int>, CairoPtr<cairo_font_face_t>> faces_;
-};
-
-class PdfPainter {
- public:
-  explicit PdfPainter(cairo_t* cr) : cr_(cr) {}
-
-  void Paint(const VectorDrawing& drawing, bool white_see_through) {
-    for (const VectorItem& item : drawing.Items()) {
-      if (white_see_through && IsSeeThrough(item)) continue;
-      std::visit([&](const auto& it) { Draw(drawing, it, white_see_through); }, item);
-    }
-  }
-
- private:
-  void Draw(const VectorDrawing&, const VectorPath& path, bool) {
-    cairo_new_path(cr_);
-    for (std::size_t s = 0; s < path.starts.size(); ++s) {
-      const std::size_t end = s + 1 < path.starts.size() ? path.starts[s + 1] : path.points.size();
-      const VectorPoint first = PixelCentre(path.points[path.starts[s]]);
-      cairo_move_to(cr_, first.x, first.y);
-      for (std::size_t i = path.starts[s] + 1; i < end; ++i) {
-        const VectorPoint p = PixelCentre(path.points[i]);
-        cairo_line_to(cr_, p.x, p.y);
+// The path of one marker figure around its origin, the top left corner of
+// its centre pixel, filled and rimmed (or stroked alone).
+std::string MarkerContent(const Figure& figure, bool black_k) {
+  const FigureShape shape = ShapeOf(figure);
+  std::string out;
+  out += figure.kind == Figure::kStrokes ? "2 w 0 J 1 j [] 0 d\n" : "1 w 0 J 1 j [] 0 d\n";
+  if (figure.kind != Figure::kStrokes) PutColor(out, figure.fill, "rg", black_k);
+  PutColor(out, figure.rim, "RG", black_k);
+  switch (shape.kind) {
+    case Figure::kEllipse: {
+      const double cx = shape.centre.x, cy = shape.centre.y, rx = shape.rx, ry = shape.ry;
+      const double kx = kKappa * rx, ky = kKappa * ry;
+      PutPoint(out, cx + rx, cy, "m");
+      const double curves[4][6] = {{cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry},
+                                   {cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy},
+                                   {cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry},
+                                   {cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy}};
+      for (const auto& c : curves) {
+        for (const double v : c) PutNumber(out, v, kPixelDecimals);
+        out += "c\n";
       }
+      out += "b\n";
+      break;
     }
-    SetColor(cr_, path.pen.color);
-    cairo_set_line_width(cr_, std::max(path.pen.width, 1));
-    const double dots[] = {2, 2};
-    cairo_set_dash(cr_, dots, path.pen.style == PenStyle::kDot ? 2 : 0, 0);
-    cairo_set_operator(
-        cr_, path.pen.mode == PenMode::kMask ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_OVER);
-    cairo_stroke(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    cairo_set_dash(cr_, nullptr, 0, 0);
+    case Figure::kBox:
+      for (const double v : {shape.corner.x, shape.corner.y, shape.width, shape.height}) {
+        PutNumber(out, v, kPixelDecimals);
+      }
+      out += "re b\n";
+      break;
+    case Figure::kPolygon:
+      for (std::size_t i = 0; i < shape.points.size(); ++i) {
+        PutPoint(out, shape.points[i].x, shape.points[i].y, i == 0 ? "m" : "l");
+      }
+      out += "b\n";
+      break;
+    case Figure::kStrokes:
+      for (std::size_t i = 0; i + 1 < shape.points.size(); i += 2) {
+        PutPoint(out, shape.points[i].x, shape.points[i].y, "m");
+        PutPoint(out, shape.points[i + 1].x, shape.points[i + 1].y, "l");
+      }
+      out += "S\n";
+      break;
+  }
+  return out;
+}
+
+// Which of a drawing's items a pass writes. The base drawing is written in
+// two passes around the plot drawing, so that no blend is needed: its fills,
+// pictures and the boxes of its texts under the plot, its lines, markers and
+// texts over it. The plot's white fills and text boxes are see-through.
+enum class Pass { kBaseUnder, kPlot, kBaseOver };
+
+// Writes the items of the drawings as content: shapes straight into the
+// content stream in sheet pixels, texts and pictures onto the text pages,
+// each stretch of them placed as the page's form where it stood.
+class PageWriter {
+ public:
+  PageWriter(PdfTextPages& pages, int height, bool black_k)
+      : pages_(pages), height_(height), black_k_(black_k) {}
+
+  // The items of `drawing` that `pass` writes onto `content`; its marker
+  // figures are the forms `prefix`1, `prefix`2, ...
+  void Paint(const VectorDrawing& drawing, PdfContent& content, const std::string& prefix,
+             Pass pass) {
+    content_ = &content;
+    prefix_ = &prefix;
+    pass_ = pass;
+    for (const VectorItem& item : drawing.Items()) {
+      if (pass == Pass::kPlot && IsSeeThrough(item)) continue;
+      std::visit([&](const auto& it) { Draw(it); }, item);
+    }
+    PlaceTextPage();
+    LeavePixels();
   }
 
-  void Draw(const VectorDrawing&, const VectorFill& fill, bool) {
-    cairo_rectangle(cr_, fill.x1, fill.y1, fill.x2 - fill.x1, fill.y2 - fill.y1);
-    SetColor(cr_, fill.color);
-    cairo_fill(cr_);
+ private:
+  bool Under() const { return pass_ == Pass::kBaseUnder; }
+  bool Over() const { return pass_ == Pass::kBaseOver; }
+
+  // Sheet pixels, y down, for the shapes; the text pages are placed in the
+  // page's own coordinates.
+  void EnterPixels() {
+    PlaceTextPage();
+    if (in_pixels_) return;
+    std::string& out = content_->Text();
+    out += "q ";
+    PutNumber(out, kPointsPerPixel, 6);
+    out += "0 0 ";
+    PutNumber(out, -kPointsPerPixel, 6);
+    out += "0 ";
+    PutNumber(out, height_ * kPointsPerPixel, 6);
+    out += "cm 0 J 1 j\n";
+    in_pixels_ = true;
+  }
+  void LeavePixels() {
+    if (!in_pixels_) return;
+    content_->Text() += "Q\n";
+    in_pixels_ = false;
+  }
+  void PlaceTextPage() {
+    if (!pages_.PageUsed()) return;
+    LeavePixels();
+    std::string& out = content_->Text();
+    out += "/T";
+    out += std::to_string(pages_.EndPage());
+    out += " Do\n";
   }
 
-  void Draw(const VectorDrawing&, const VectorText& text, bool white_see_through) {
-    if (!(white_see_through && (text.back & 0xFFFFFF) == kWhite) && text.width > 0) {
-      cairo_rectangle(cr_, text.x, text.y, text.width, text.height);
-      SetColor(cr_, text.back);
-      cairo_fill(cr_);
-    }
-    const TextLayout layout = LayOutText(text.font, text.text);
-    SetColor(cr_, text.font.color);
-    cairo_set_font_size(cr_, layout.pixel_size);
-    const double baseline = text.y + layout.ascent;
-    // One run per stretch of glyphs from the same face.
-    for (std::size_t first = 0; first < layout.glyphs.size();) {
-      const int face = layout.glyphs[first].face;
+  void Draw(const VectorPath& path) {
+    if (Under()) return;
+    EnterPixels();
+    std::string& out = content_->Text();
+    PutColor(out, path.pen.color, "RG", black_k_);
+    PutInt(out, std::max(path.pen.width, 1));
+    out += path.pen.style == PenStyle::kDot ? "w [2 2] 0 d\n" : "w [] 0 d\n";
+    // Pieces of whole subpaths.
+    const std::size_t subpaths = path.starts.size();
+    const auto end_of = [&](std::size_t s) {
+      return s + 1 < subpaths ? path.starts[s + 1] : path.points.size();
+    };
+    for (std::size_t first = 0; first < subpaths;) {
       std::size_t last = first;
-      while (last < layout.glyphs.size() && layout.glyphs[last].face == face) ++last;
-      if (face >= 0) {
-        cairo_set_font_face(cr_, faces_.Get(layout.faces[static_cast<std::size_t>(face)]));
-        std::vector<cairo_glyph_t> glyphs;
-        std::vector<cairo_text_cluster_t> clusters;
-        for (std::size_t i = first; i < last; ++i) {
-          const PlacedGlyph& g = layout.glyphs[i];
-          glyphs.push_back({g.index, static_cast<double>(text.x + g.x), baseline});
-          clusters.push_back({static_cast<int>(g.text_end - g.text_begin), 1});
+      std::size_t points = 0;
+      while (last < subpaths && (points == 0 || points < kPointsPerPiece)) {
+        points += end_of(last) - path.starts[last];
+        ++last;
+      }
+      const auto write = [&path, first, last](std::string& text, PdfPiece* piece) {
+        for (std::size_t s = first; s < last; ++s) {
+          if (piece) piece->Spill();
+          ForEachSubpathPoint(path, s, kPixelDecimals, [&text](VectorPoint p, bool starts) {
+            PutPoint(text, p.x, p.y, starts ? "m" : "l");
+          });
         }
-        const std::uint32_t begin = layout.glyphs[first].text_begin;
-        const std::uint32_t end = layout.glyphs[last - 1].text_end;
-        cairo_show_text_glyphs(cr_, layout.text.data() + begin, static_cast<int>(end - begin),
-                               glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
-                               static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+      };
+      if (points >= kPointsPerPiece / 4) {
+        content_->Later([write](PdfPiece& piece) { write(piece.Text(), &piece); });
+      } else {
+        write(content_->Text(), nullptr);
       }
       first = last;
     }
+    content_->Text() += "S\n";
   }
 
-  // The markers of a run go into as few paths as keep the raster's order: a
-  // path is filled, then rimmed, so it holds markers that do not overlap,
-  // and a marker that overlaps one of them starts the next path. One cairo
-  // operation per marker would take far longer.
-  void Draw(const VectorDrawing& drawing, const VectorMarks& marks, bool) {
-    const Figure& figure = drawing.Figures()[marks.figure];
-    const FigureShape shape = ShapeOf(figure);
-    const std::int64_t reach = FigureExtent(figure) + 1;
-    const std::int64_t cell = 2 * reach + 1;
-    std::unordered_map<std::int64_t, std::vector<Point>> batch;
-    const auto key = [](std::int64_t cx, std::int64_t cy) {
-      return (cx << 32) ^ (cy & 0xFFFFFFFF);
-    };
-    const auto cell_of = [cell](int v) { return v >= 0 ? v / cell : (v - cell + 1) / cell; };
-    const auto overlaps = [&](const Point& c) {
-      const std::int64_t gx = cell_of(c.x), gy = cell_of(c.y);
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-          const auto it = batch.find(key(gx + dx, gy + dy));
-          if (it == batch.end()) continue;
-          for (const Point& o : it->second) {
-            if (std::llabs(std::int64_t{o.x} - c.x) < 2 * reach &&
-                std::llabs(std::int64_t{o.y} - c.y) < 2 * reach) {
-              return true;
-            }
-          }
-        }
-      }
-      return false;
-    };
-    cairo_new_path(cr_);
-    for (const Point& c : marks.centres) {
-      if (!batch.empty() && overlaps(c)) {
-        PaintMarks(figure);
-        batch.clear();
-      }
-      batch[key(cell_of(c.x), cell_of(c.y))].push_back(c);
-      AddShape(shape, c.x, c.y);
+  void Fill(int x1, int y1, int x2, int y2, Color color) {
+    EnterPixels();
+    std::string& out = content_->Text();
+    PutColor(out, color, "rg", black_k_);
+    for (const int v : {x1, y1, x2 - x1, y2 - y1}) PutInt(out, v);
+    out += "re f\n";
+  }
+
+  void Draw(const VectorFill& fill) {
+    if (Over()) return;
+    Fill(fill.x1, fill.y1, fill.x2, fill.y2, fill.color);
+  }
+
+  // Under the plot a base text leaves its box, over it its letters.
+  void Draw(const VectorText& text) {
+    const bool box = text.width > 0 && !(pass_ == Pass::kPlot && (text.back & 0xFFFFFF) == kWhite);
+    if (Under()) {
+      if (box) Fill(text.x, text.y, text.x + text.width, text.y + text.height, text.back);
+      return;
     }
-    PaintMarks(figure);
+    LeavePixels();
+    pages_.Text(text, box && !Over());
   }
 
-  void PaintMarks(const Figure& figure) {
-    cairo_set_line_width(cr_, figure.kind == Figure::kStrokes ? 2 : 1);
-    if (figure.kind != Figure::kStrokes) {
-      SetColor(cr_, figure.fill);
-      cairo_fill_preserve(cr_);
-    }
-    SetColor(cr_, figure.rim);
-    cairo_stroke(cr_);
+  void Draw(const VectorPicture& picture) {
+    if (Over()) return;
+    LeavePixels();
+    pages_.Picture(picture);
   }
 
-  void AddShape(const FigureShape& shape, double x, double y) {
-    switch (shape.kind) {
-      case Figure::kEllipse:
-        cairo_new_sub_path(cr_);
-        if (shape.rx == shape.ry) {
-          cairo_arc(cr_, x + shape.centre.x, y + shape.centre.y, shape.rx, 0, 2 * std::numbers::pi);
-        } else {
-          cairo_save(cr_);
-          cairo_translate(cr_, x + shape.centre.x, y + shape.centre.y);
-          cairo_scale(cr_, shape.rx, shape.ry);
-          cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-          cairo_restore(cr_);
+  // Each marker places its figure's form at its centre, in drawing order,
+  // as the raster draws them one after another.
+  void Draw(const VectorMarks& marks) {
+    if (Under()) return;
+    EnterPixels();
+    const std::string name = *prefix_ + std::to_string(marks.figure + 1);
+    for (std::size_t first = 0; first < marks.centres.size(); first += kMarksPerPiece) {
+      const std::size_t end = std::min(marks.centres.size(), first + kMarksPerPiece);
+      content_->Later([&marks, name, first, end](PdfPiece& piece) {
+        for (std::size_t i = first; i < end; ++i) {
+          piece.Spill();
+          std::string& text = piece.Text();
+          text += "q 1 0 0 1 ";
+          PutInt(text, marks.centres[i].x);
+          PutInt(text, marks.centres[i].y);
+          text += "cm ";
+          text += name;
+          text += " Do Q\n";
         }
-        cairo_close_path(cr_);
-        break;
-      case Figure::kBox:
-        cairo_rectangle(cr_, x + shape.corner.x, y + shape.corner.y, shape.width, shape.height);
-        break;
-      case Figure::kPolygon:
-        cairo_move_to(cr_, x + shape.points[0].x, y + shape.points[0].y);
-        for (std::size_t i = 1; i < shape.points.size(); ++i) {
-          cairo_line_to(cr_, x + shape.points[i].x, y + shape.points[i].y);
-        }
-        cairo_close_path(cr_);
-        break;
-      case Figure::kStrokes:
-        for (std::size_t i = 0; i + 1 < shape.points.size(); i += 2) {
-          cairo_move_to(cr_, x + shape.points[i].x, y + shape.points[i].y);
-          cairo_line_to(cr_, x + shape.points[i + 1].x, y + shape.points[i + 1].y);
-        }
-        break;
+      });
     }
   }
 
-  void Draw(const VectorDrawing&, const VectorPicture& picture, bool) {
-    const Raster& r = *picture.picture;
-    if (r.Empty()) return;
-    CairoPtr<cairo_surface_t> image(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.Width(), r.Height()));
-    cairo_surface_flush(image.get());
-    unsigned char* data = cairo_image_surface_get_data(image.get());
-    const int stride = cairo_image_surface_get_stride(image.get());
-    for (int y = 0; y < r.Height(); ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      const Color* from = r.Row(y);
-      for (int x = 0; x < r.Width(); ++x) {
-        const Color c = from[x];
-        row[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-      }
-    }
-    cairo_surface_mark_dirty(image.get());
-    cairo_set_source_surface(cr_, image.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-  }
+  void Draw(const VectorGroupBegin&) {}
+  void Draw(const VectorGroupEnd&) {}
 
-  void Draw(const VectorDrawing&, const VectorGroupBegin&, bool) {}
-  void Draw(const VectorDrawing&, const VectorGroupEnd&, bool) {}
-
-  cairo_t* cr_;
-  FaceCache faces_;
+  PdfTextPages& pages_;
+  int height_;
+  bool black_k_;
+  PdfContent* content_ = nullptr;
+  const std::string* prefix_ = nullptr;
+  Pass pass_ = Pass::kPlot;
+  bool in_pixels_ = false;
 };
 
-struct StreamTarget {
-  AtomicFile* file;
-  std::exception_ptr error;
-};
-
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* target = static_cast<StreamTarget*>(closure);
-  if (target->error) return CAIRO_STATUS_WRITE_ERROR;
-  try {
-    target->file->Write(data, length);
-  } catch (...) {
-    target->error = std::current_exception();
-    return CAIRO_STATUS_WRITE_ERROR;
+void AddMarkerForms(const VectorDrawing& drawing, const std::string& prefix, bool black_k,
+                    std::vector<PdfForm>& forms) {
+  for (std::size_t i = 0; i < drawing.Figures().size(); ++i) {
+    const Figure& figure = drawing.Figures()[i];
+    const double reach = FigureExtent(figure) + 2;
+    forms.push_back({prefix + std::to_string(i + 1),
+                     MarkerContent(figure, black_k),
+                     {-reach, -reach, reach + 1, reach + 1}});
   }
-  return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
-void WritePdf(const VectorDrawing& base, const VectorDrawing& plot, const std::string& path) {
-  AtomicFile file(path);
-  StreamTarget target{&file, nullptr};
-  {
-    CairoPtr<cairo_surface_t> surface(cairo_pdf_surface_create_for_stream(
-        WriteToFile, &target, base.Width() * kPointsPerPixel, base.Height() * kPointsPerPixel));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Zelkov_M");
-    CairoPtr<cairo_t> cr(cairo_create(surface.get()));
-    cairo_scale(cr.get(), kPointsPerPixel, kPointsPerPixel);
-    cairo_rectangle(cr.get(), 0, 0, base.Width(), base.Height());
-    cairo_clip(cr.get());
-    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr.get(), options);
-    cairo_font_options_destroy(options);
-    PdfPainter painter(cr.get());
-    painter.Paint(base, false);
-    cairo_push_group(cr.get());
-    painter.Paint(plot, true);
-    cairo_pop_group_to_source(cr.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_MULTIPLY);
-    cairo_paint(cr.get());
-    const cairo_status_t status = cairo_status(cr.get());
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    if (target.error) std::rethrow_exception(target.error);
-    const cairo_status_t finished = cairo_surface_status(surface.get());
-    if (status != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
-      file.Fail(cairo_status_to_string(status != CAIRO_STATUS_SUCCESS ? status : finished));
+void WritePdf(const VectorDrawing& base, const VectorDrawing& plot, const std::string& path,
+              const PdfOptions& options) {
+  PdfTextPages pages(base.Width(), base.Height());
+  PageWriter writer(pages, base.Height(), options.black_k);
+  PdfSheet sheet;
+  const PrintPage page_of_sheet = PageOrSheet(options.page, base.Width(), base.Height());
+  sheet.width = page_of_sheet.WidthPt();
+  sheet.height = page_of_sheet.HeightPt();
+  sheet.black_k = options.black_k;
+  const std::string base_prefix = "/Mb", plot_prefix = "/M";
+  AddMarkerForms(base, base_prefix, options.black_k, sheet.forms);
+  AddMarkerForms(plot, plot_prefix, options.black_k, sheet.forms);
+
+  PdfContent page;
+  // The content is the sheet at 300 dpi; on a page of another size or with
+  // the sheet elsewhere, one transform scales it to its printed size and
+  // puts it in its place, clipped to it.
+  const double width_pt = base.Width() * kPointsPerPixel,
+               height_pt = base.Height() * kPointsPerPixel;
+  const bool placed = std::abs(sheet.width - width_pt) > 1e-9 ||
+                      std::abs(sheet.height - height_pt) > 1e-9 || page_of_sheet.left_mm != 0 ||
+                      page_of_sheet.top_mm != 0;
+  if (placed) {
+    std::string& out = page.Text();
+    const double scale = page_of_sheet.sheet_width_mm * PrintPage::kPointsPerMm / width_pt;
+    out += "q ";
+    for (const double v :
+         {scale, 0.0, 0.0, scale, page_of_sheet.left_mm * PrintPage::kPointsPerMm,
+          (page_of_sheet.height_mm - page_of_sheet.top_mm - page_of_sheet.sheet_height_mm) *
+              PrintPage::kPointsPerMm}) {
+      PutNumber(out, v, 6);
     }
+    out += "cm 0 0 ";
+    PutNumber(out, width_pt, 6);
+    PutNumber(out, height_pt, 6);
+    out += "re W n\n";
   }
-  file.Commit();
+  writer.Paint(base, page, base_prefix, Pass::kBaseUnder);
+  writer.Paint(plot, page, plot_prefix, Pass::kPlot);
+  writer.Paint(base, page, base_prefix, Pass::kBaseOver);
+  if (placed) page.Text() += "Q\n";
+  sheet.content = page.Deflate(kContentLevel);
+  sheet.text_pages = pages.PagesDone();
+  sheet.text_document = pages.Finish();
+  WritePdfSheet(sheet, path);
 }
 
 }  // namespace zelkov

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "draw/raster.h"
+#include "export/picture_formats.h"
+#include "export/png_encoder.h"
 #include "model/layers.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
@@ -25,38 +27,54 @@ std::string ProposedPictureName(const std::string& grd_path, std::string_view ex
 // Write the whole sheet to `path`, exactly as named: the merged layers as PNG
 // at kPictureCompressionLevel, or an EMF holding two bitmaps ANDed onto white:
 // the base layer, then the plot layer ANDed with the base layer (so a reader
-// that ignores the AND still shows the whole sheet). Each goes through a temporary file
-// beside `path` that replaces it only once complete; a failure leaves an
-// existing file as it was and throws UserError naming `path` and the reason.
+// that ignores the AND still shows the whole sheet), or the merged layers as
+// an LZW TIFF (see SaveTiff). The PNG's pHYs and the TIFF's resolution say
+// the sheet's printed resolution; the EMF's frame is its printed size when a
+// width was given, else the sheet at 96 dpi as it always was. Each goes
+// through a temporary file beside `path` that replaces it only once
+// complete; a failure leaves an existing file as it was and throws UserError
+// naming `path` and the reason.
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path);
+// The same taking the bands of `reuse` where its rows are those of another
+// sheet (see EncodePng).
+void WriteSheetPng(const SheetToWrite& sheet, const std::string& path, const PngReuse& reuse);
+// The PNG bands of the sheet of `base` alone, for WriteSheetPng of sheets
+// drawn over it, whose rows are the base's wherever the plot layer is white.
+PngBands BasePngBands(const Raster& base, Executor& executor);
+void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path);
+void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path);
+// The same sheet as vector pictures on the sheet's page: the shapes, paths
+// and texts the layers were drawn with, the base map's lines over the plot
+// layer (see WritePdf, WriteSvg). Layers that did not keep their shapes throw
+// UserError.
+void WriteSheetPdf(const SheetToWrite& sheet, const std::string& path);
+void WriteSheetSvg(const SheetToWrite& sheet, const std::string& path);
+// The same for layers printed at 300 dpi on a page of their own.
 void SavePicturePng(const Layers& layers, const std::string& path);
 void SavePictureEmf(const Layers& layers, const std::string& path);
-// The same sheet as vector pictures: the shapes, paths and texts the layers
-// were drawn with, the plot layer over the base layer (see WritePdf,
-// WriteSvg). Layers that did not keep their shapes throw UserError.
-void SavePicturePdf(const Layers& layers, const std::string& path);
-void SavePictureSvg(const Layers& layers, const std::string& path);
+void SavePicturePdf(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options = {});
+void SavePictureSvg(const Layers& layers, const std::string& path,
+                    const VectorPictureOptions& options = {});
 
-// The picture kinds the sheet is written as, and the one a file name's
-// extension names (".png", ".emf", ".pdf", ".svg", in any case); none for
-// another extension.
-enum class PictureFormat { kPng, kEmf, kPdf, kSvg };
-std::optional<PictureFormat> PictureFormatOfName(std::string_view path);
-void SavePicture(const Layers& layers, PictureFormat format, const std::string& path);
+// The form's sheet as the picture writers take it, with its projection,
+// printed at the width it was drawn for (MapState::WidthMm) on the board's
+// paper, and the pictures' options (Board::BlackK, Board::SvgTextAsPaths).
+SheetToWrite SheetOf(const MainForm& form);
 
 // Where GetPNG sends the picture.
 enum class PictureTarget { kFile, kClipboard };
 
-// The export commands. GetPNG to a file asks for a file name through the
-// save dialog (PNG entry, proposing ProposedPictureName of GrdFileName) and
-// writes the PNG there; to the clipboard it puts the merged picture there,
-// with the SVG document beside it when the layers keep shapes. GetEMF always
-// asks and writes the EMF. Both return false when the dialog is cancelled,
-// having written nothing.
+// The export commands. GetPicture asks for a file name through the save
+// dialog (the format's entry, proposing ProposedPictureName of GrdFileName
+// with the format's first ending) and writes the sheet there in that format;
+// it returns false when the dialog is cancelled, having written nothing.
+// The window's save items of the formats run it. GetPNG to a file is
+// GetPicture of PNG; to the clipboard it puts the merged picture there, with
+// the SVG document beside it when the layers keep shapes. GetEMF is
+// GetPicture of EMF.
+bool GetPicture(const MainForm& form, UiServices& ui, PictureFormat format);
 bool GetPNG(const MainForm& form, UiServices& ui, PictureTarget target);
 bool GetEMF(const MainForm& form, UiServices& ui);
-// "PDFで保存", "SVGで保存": the same through the dialog's PDF or SVG entry,
-// proposing the data file's name with ".pdf" or ".svg".
-bool GetPDF(const MainForm& form, UiServices& ui);
-bool GetSVG(const MainForm& form, UiServices& ui);
 
 }  // namespace zelkov

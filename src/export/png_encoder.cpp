@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/raw_deflate.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
 
@@ -27,13 +28,19 @@ constexpr std::size_t kWindow = 32768;  // deflate's look-back distance
 constexpr std::size_t kBandBytes = std::size_t{1} << 17;
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
-struct Band {
+}  // namespace
+
+struct PngBands::Band {
   int first_row = 0;
   int end_row = 0;
   Bytes deflated;
   uLong adler = 1;
   std::size_t raw_bytes = 0;
 };
+
+namespace {
+
+using Band = PngBands::Band;
 
 // The filtered rows of the picture, one at a time: the filter type byte,
 // then the filtered pixel bytes.
@@ -90,82 +97,53 @@ class RowFilter {
   bool has_previous_ = false;
 };
 
-class Deflater {
- public:
-  explicit Deflater(int level) {
-    // Raw deflate: the one zlib header and check value are written around
-    // the joined bands.
-    if (deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      throw UserError("PNG: zlib could not start compressing");
-    }
-  }
-  ~Deflater() { deflateEnd(&z_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  // Ready for a new stream at the same level, with the memory of the last.
-  void Reset() {
-    if (deflateReset(&z_) != Z_OK) Fail();
-    used_ = 0;
-  }
-
-  void Prime(const std::uint8_t* data, std::size_t size) {
-    if (deflateSetDictionary(&z_, data, static_cast<uInt>(size)) != Z_OK) Fail();
-  }
-
-  void Add(const std::uint8_t* data, std::size_t size, int flush, Bytes& out) {
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = static_cast<uInt>(size);
-    do {
-      if (out.size() - used_ < 4096) out.resize(std::max<std::size_t>(2 * out.size(), 1 << 16));
-      z_.next_out = out.data() + used_;
-      z_.avail_out = static_cast<uInt>(out.size() - used_);
-      const int status = deflate(&z_, flush);
-      if (status == Z_STREAM_ERROR) Fail();
-      used_ = out.size() - z_.avail_out;
-    } while (z_.avail_out == 0 || z_.avail_in > 0);
-  }
-
-  std::size_t Used() const { return used_; }
-
- private:
-  [[noreturn]] static void Fail() { throw UserError("PNG: zlib failed while compressing"); }
-  z_stream z_{};
-  std::size_t used_ = 0;
-};
-
 // What a thread keeps from band to band: zlib's state (a quarter of a
 // megabyte, reset rather than made anew) and room for a band's window and
 // output. Fresh memory for every band cost thousands of page faults a sheet.
 struct BandTools {
-  std::unique_ptr<Deflater> deflater;
-  int level = -1;
+  std::unique_ptr<RawDeflater> deflater;
   Bytes window;
   Bytes out;
 
-  Deflater& DeflaterAt(int wanted) {
-    if (deflater && level == wanted) {
+  RawDeflater& DeflaterAt(int wanted) {
+    if (deflater && deflater->Level() == wanted) {
       deflater->Reset();
     } else {
       deflater.reset();
-      deflater = std::make_unique<Deflater>(wanted);
-      level = wanted;
+      deflater = std::make_unique<RawDeflater>(wanted, "PNG");
     }
     return *deflater;
   }
 };
+
+// The rows before a band that its window is primed with.
+int WindowRows(const Band& band, std::size_t stride) {
+  return static_cast<int>(std::min<std::size_t>((kWindow + stride - 1) / stride,
+                                                static_cast<std::size_t>(band.first_row)));
+}
+
+// Whether no row that the band's bytes depend on differs: its own, those of
+// its window, and for the up filter the row before them.
+bool Unchanged(const Band& band, std::size_t stride, PngFilter filter,
+               const std::vector<std::uint8_t>& differs) {
+  const int up = filter == PngFilter::kUp ? 1 : 0;
+  const int from = std::max(0, band.first_row - WindowRows(band, stride) - up);
+  for (int y = from; y < band.end_row; ++y) {
+    if (differs[static_cast<std::size_t>(y)]) return false;
+  }
+  return true;
+}
 
 void CompressBand(Band& band, int width, const RgbRowSource& rows, int level, PngFilter filter,
                   bool last) {
   RowFilter filtered(width, rows, filter);
   const std::size_t stride = filtered.Stride();
   thread_local BandTools tools;
-  Deflater& deflater = tools.DeflaterAt(level);
+  RawDeflater& deflater = tools.DeflaterAt(level);
   if (band.first_row > 0) {
     // The bytes just before the band, which the decoder's window holds when
     // it reaches the band.
-    const int back = static_cast<int>(std::min<std::size_t>(
-        (kWindow + stride - 1) / stride, static_cast<std::size_t>(band.first_row)));
+    const int back = WindowRows(band, stride);
     Bytes& window = tools.window;
     window.clear();
     window.reserve(static_cast<std::size_t>(back) * stride);
@@ -227,24 +205,49 @@ void WriteData(const ByteSink& write, const Bytes& bytes) {
   }
 }
 
-// The two bytes that open a zlib stream of 32 KiB window at `level`, with
-// the level hint zlib itself writes.
-Bytes ZlibHeader(int level) {
-  const unsigned hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-  const unsigned cmf = 0x78;
-  unsigned flg = hint << 6;
-  flg += 31 - (cmf * 256 + flg) % 31;
-  return {static_cast<std::uint8_t>(cmf), static_cast<std::uint8_t>(flg)};
-}
-
 }  // namespace
 
+PngBands::PngBands(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
+                   Executor& executor)
+    : width_(width),
+      height_(height),
+      level_(std::clamp(level, 0, 9)),
+      filter_(filter),
+      bands_(PlanBands(width, height)) {
+  const int count = static_cast<int>(bands_.size());
+  executor.RunParallel(count, [&](int i) {
+    CompressBand(bands_[static_cast<std::size_t>(i)], width, rows, level_, filter, i + 1 == count);
+  });
+}
+
+PngBands::~PngBands() = default;
+PngBands::PngBands(PngBands&&) noexcept = default;
+PngBands& PngBands::operator=(PngBands&&) noexcept = default;
+
 void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFilter filter,
-               const ByteSink& write) {
+               const ByteSink& write, Executor& executor, std::uint32_t pixels_per_metre,
+               const PngReuse& reuse) {
   level = std::clamp(level, 0, 9);
   std::vector<Band> bands = PlanBands(width, height);
   const int count = static_cast<int>(bands.size());
-  RunParallel(count, [&](int i) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 3 + 1;
+  const PngBands* same = reuse.same;
+  const bool reusable = same && reuse.differs && same->width_ == width && same->height_ == height &&
+                        same->level_ == level && same->filter_ == filter &&
+                        reuse.differs->size() == static_cast<std::size_t>(height);
+  std::vector<const Band*> order(bands.size());
+  std::vector<int> to_compress;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t b = static_cast<std::size_t>(i);
+    if (reusable && Unchanged(bands[b], stride, filter, *reuse.differs)) {
+      order[b] = &same->bands_[b];
+    } else {
+      order[b] = &bands[b];
+      to_compress.push_back(i);
+    }
+  }
+  executor.RunParallel(static_cast<int>(to_compress.size()), [&](int t) {
+    const int i = to_compress[static_cast<std::size_t>(t)];
     CompressBand(bands[static_cast<std::size_t>(i)], width, rows, level, filter, i + 1 == count);
   });
 
@@ -255,13 +258,20 @@ void EncodePng(int width, int height, const RgbRowSource& rows, int level, PngFi
   PutU32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, filters, no interlace
   WriteChunk(write, "IHDR", header.data(), header.size());
+  if (pixels_per_metre > 0) {
+    Bytes resolution;
+    PutU32(resolution, pixels_per_metre);
+    PutU32(resolution, pixels_per_metre);
+    resolution.push_back(1);  // the unit is the metre
+    WriteChunk(write, "pHYs", resolution.data(), resolution.size());
+  }
 
   const Bytes start = ZlibHeader(level);
   WriteChunk(write, "IDAT", start.data(), start.size());
   uLong adler = 1;
-  for (const Band& band : bands) {
-    WriteData(write, band.deflated);
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+  for (const Band* band : order) {
+    WriteData(write, band->deflated);
+    adler = adler32_combine(adler, band->adler, static_cast<z_off_t>(band->raw_bytes));
   }
   Bytes check;
   PutU32(check, static_cast<std::uint32_t>(adler));

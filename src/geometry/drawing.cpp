@@ -22,13 +22,9 @@ void SetPen(Surface& image, Color color, int width, PenStyle style, PenMode mode
   pen.mode = mode;
 }
 
-void MoveToF(Surface& image, double x, double y) {
-  image.MoveTo(RoundHalfEven(x), RoundHalfEven(y));
-}
+void MoveToF(Surface& image, double x, double y) { image.MoveToExact(x, y); }
 
-void LineToF(Surface& image, double x, double y) {
-  image.LineTo(RoundHalfEven(x), RoundHalfEven(y));
-}
+void LineToF(Surface& image, double x, double y) { image.LineToExact(x, y); }
 
 void LineF(Surface& image, double x1, double y1, double x2, double y2) {
   MoveToF(image, x1, y1);

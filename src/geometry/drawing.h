@@ -12,7 +12,8 @@ void NewImage(Surface& image, int width, int height);
 // left black, solid, copy mode, width 1.
 void FillImage(Surface& image, Color color);
 void SetPen(Surface& image, Color color, int width, PenStyle style, PenMode mode);
-// Coordinates become pixels here, rounded to nearest with halves to even.
+// Coordinates become pixels on a raster, rounded to nearest with halves to
+// even; a drawing kept as shapes keeps them as they are.
 void MoveToF(Surface& image, double x, double y);
 void LineToF(Surface& image, double x, double y);
 void LineF(Surface& image, double x1, double y1, double x2, double y2);

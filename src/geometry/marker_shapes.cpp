@@ -14,8 +14,9 @@ namespace {
 constexpr int kMaxMarkSize = 1 << 20;
 
 // Every pixel of a marker of half extent s lies within this distance of its
-// centre: the triangles reach 1.25 s, width-2 strokes one pixel more.
-std::int64_t Reach(std::int64_t s) { return 2 * std::llabs(s) + 2; }
+// centre: its points within kMarkReachFactor s, width-2 strokes one pixel
+// more.
+std::int64_t Reach(std::int64_t s) { return kMarkReachFactor * std::llabs(s) + 2; }
 
 bool MayShow(int width, int height, std::int64_t x, std::int64_t y, std::int64_t s) {
   const std::int64_t reach = Reach(s);
@@ -34,42 +35,36 @@ Figure StyledFigure(Figure::Kind kind, const TMarkStyle& style,
   return f;
 }
 
+const MarkShapeInfo* FindMarkShape(MarkShape shape) {
+  const int code = CodeOf(shape);
+  if (code < 0 || code >= static_cast<int>(kMarkShapes.size())) return nullptr;
+  return &kMarkShapes[static_cast<std::size_t>(code)];
+}
+
+int MarkShapeOfGlyph(std::string_view glyph) {
+  for (const MarkShapeInfo& m : kMarkShapes) {
+    if (glyph == m.glyph) return CodeOf(m.shape);
+  }
+  return -1;
+}
+
 std::optional<Figure> MarkFigure(const TMarkStyle& style) {
+  const MarkShapeInfo* shape = FindMarkShape(style.Shape);
+  if (!shape || shape->points.Count() == 0) return std::nullopt;
   const int s = std::clamp<int>(style.Size, -kMaxMarkSize, kMaxMarkSize);
   // The centre seeds the fill of the closed shapes; at size 0 no outline
   // surrounds it and the fill would run over the whole plot layer.
-  const bool closed =
-      (style.Shape >= MarkShape::kCircle && style.Shape <= MarkShape::kTriangleDown) ||
-      style.Shape == MarkShape::kDiamond || style.Shape == MarkShape::kCell;
-  if (closed && s == 0) return std::nullopt;
-  const int a = RoundHalfEven(s * 1.25);
-  const int b = RoundHalfEven(s * 0.75);
-  switch (style.Shape) {
-    case MarkShape::kCircle:
-      return StyledFigure(Figure::kEllipse, style, {{-s, -s}, {s, s}});
-    case MarkShape::kSquare:
-    case MarkShape::kCell:
-      return StyledFigure(Figure::kBox, style, {{-s, -s}, {s, s}});
-    case MarkShape::kTriangleUp:
-      return StyledFigure(Figure::kPolygon, style, {{0, -a}, {s, b}, {-s, b}});
-    case MarkShape::kTriangleDown:
-      return StyledFigure(Figure::kPolygon, style, {{0, a}, {s, -b}, {-s, -b}});
-    case MarkShape::kDiamond:
-      return StyledFigure(Figure::kPolygon, style, {{0, -s}, {s, 0}, {0, s}, {-s, 0}});
-    case MarkShape::kPlus:
-      return StyledFigure(Figure::kStrokes, style, {{0, -s}, {0, s}, {-s, 0}, {s, 0}});
-    case MarkShape::kCross:
-      return StyledFigure(Figure::kStrokes, style, {{-s, -s}, {s, s}, {-s, s}, {s, -s}});
-    case MarkShape::kAsterisk: {
-      // Six arms 60 degrees apart: one upright stroke and two slanted ones.
-      const int dx = RoundHalfEven(s * 0.8660254037844386);
-      const int dy = RoundHalfEven(s * 0.5);
-      return StyledFigure(Figure::kStrokes, style,
-                          {{0, -s}, {0, s}, {-dx, -dy}, {dx, dy}, {-dx, dy}, {dx, -dy}});
-    }
-    default:
-      return std::nullopt;
+  if (shape->closed && s == 0) return std::nullopt;
+  Figure f;
+  f.kind = shape->kind;
+  f.rim = style.PenColor;
+  f.fill = style.FillColor;
+  f.count = shape->points.Count();
+  for (int i = 0; i < f.count; ++i) {
+    const ShapePoint& p = shape->points[i];
+    f.points[static_cast<std::size_t>(i)] = {RoundHalfEven(s * p.x), RoundHalfEven(s * p.y)};
   }
+  return f;
 }
 
 void DrawMark(Surface& image, const TMarkStyle& style, double x, double y) {

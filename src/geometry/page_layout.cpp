@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -20,16 +23,16 @@ struct Layout {
 
 void RequireSpan(double from, double to, const char* what) {
   if (!(from != to) || !std::isfinite(to - from)) {
-    throw UserError(fmt::format("{}の範囲が空か無効です（{} ～ {}）: 地図を配置できません", what,
-                                FloatToStr(from), FloatToStr(to)));
+    throw UserError(Tr("{}の範囲が空か無効です（{} ～ {}）: 地図を配置できません", Translated(what),
+                       FloatToStr(from), FloatToStr(to)));
   }
 }
 
 void RequireLongitudes(const MapState& s) { RequireSpan(s.GX1, s.GX2, "経度"); }
 void RequireLatitudes(const MapState& s) {
   if (!std::isfinite(s.MY1) || !std::isfinite(s.MY2) || s.MY1 == s.MY2) {
-    throw UserError(fmt::format("緯度の範囲が空か無効です（{} ～ {}）: 地図を配置できません",
-                                FloatToStr(s.GY1), FloatToStr(s.GY2)));
+    throw UserError(Tr("緯度の範囲が空か無効です（{} ～ {}）: 地図を配置できません",
+                       FloatToStr(s.GY1), FloatToStr(s.GY2)));
   }
 }
 void RequireElevations(const MapState& s) { RequireSpan(s.GH1, s.GH2, "標高"); }
@@ -39,10 +42,10 @@ void RequireElevations(const MapState& s) { RequireSpan(s.GH1, s.GH2, "標高");
 int MapHeight(const MapState& s, int width) {
   const double h = width * (s.MY2 - s.MY1) / (s.GX2 - s.GX1);
   if (!std::isfinite(h) || std::fabs(h) > kMaxSheetSide) {
-    throw UserError(fmt::format(
-        "地図の高さが {} px になり大きすぎます（緯度 {} ～ {}、経度 {} ～ {}、上限 {} px）",
-        std::isfinite(h) ? fmt::format("{:.0f}", h) : std::string("∞"), FloatToStr(s.GY1),
-        FloatToStr(s.GY2), FloatToStr(s.GX1), FloatToStr(s.GX2), kMaxSheetSide));
+    throw UserError(
+        Tr("地図の高さが {} px になり大きすぎます（緯度 {} ～ {}、経度 {} ～ {}、上限 {} px）",
+           std::isfinite(h) ? fmt::format("{:.0f}", h) : std::string("∞"), FloatToStr(s.GY1),
+           FloatToStr(s.GY2), FloatToStr(s.GX1), FloatToStr(s.GX2), kMaxSheetSide));
   }
   return RoundHalfEven(h);
 }
@@ -105,30 +108,60 @@ Layout ThreeViewLayout(const MapState& s, Layout l) {
   return l;
 }
 
+// The bottom margin holds the scale labels below the map in its first 25 px
+// and the title in the rest.
+constexpr int kLabelRoomBelow = 25;
+
+// The state with the margins the layout uses: as they stand, or, where the
+// texts grow to be readable, each as much wider as the labels it holds need
+// more room (the title's part of the bottom margin as the title does).
+MapState WithRoomForText(const MapState& s) {
+  MapState grown = s;
+  const double labels = LabelRoom(s);
+  const double title = TitleRoom(s);
+  if (labels == 1 && title == 1) return grown;
+  const int labels_below = std::min(s.MarginBottom, kLabelRoomBelow);
+  grown.MarginLeft = RoundHalfEven(s.MarginLeft * labels);
+  grown.MarginRight = RoundHalfEven(s.MarginRight * labels);
+  grown.MarginTop = RoundHalfEven(s.MarginTop * labels);
+  grown.MarginBottom =
+      RoundHalfEven(labels_below * labels) + RoundHalfEven((s.MarginBottom - labels_below) * title);
+  // A map as narrow as its own labels has no room left.
+  const int most = 2 * grown.MarginRight + grown.MarginLeft;
+  if (s.SheetWidth - most < s.SheetWidth / 5) {
+    throw UserError(
+        Tr("文字を {} pt 以上にすると幅 {} px ({} mm) の用紙に地図の場所が残りません: "
+           "文字の下限を下げるか、印刷幅か用紙を大きくしてください",
+           FloatToStr(s.MinTextPt), s.SheetWidth, FloatToStr(PrintedWidthMm(s))));
+  }
+  return grown;
+}
+
 }  // namespace
 
 void ReplaceMaps(MapState& s, bool show_title, Layers& layers) {
   if (show_title) s.MarginBottom = 70;
+  const MapState m = WithRoomForText(s);
   Layout l{s.MapLeft, s.MapRight,    s.MapTop, s.MapBottom, s.ProfileDepth, s.WEBase,
            s.SNBase,  s.SheetHeight, s.ScaleX, s.ScaleY,    s.ScaleZ};
   switch (s.MapsType) {
     case MapType::kPlan:
-      l = PlanLayout(s, l);
+      l = PlanLayout(m, l);
       break;
     case MapType::kProfiles:
-      l = ProfilesLayout(s, l);
+      l = ProfilesLayout(m, l);
       break;
     case MapType::kThreeView:
-      l = ThreeViewLayout(s, l);
+      l = ThreeViewLayout(m, l);
       break;
     default:
       break;
   }
   if (l.SheetHeight <= 0 || l.SheetHeight > kMaxSheetSide || s.SheetWidth <= 0 ||
       s.SheetWidth > kMaxSheetSide) {
-    throw UserError(fmt::format(
-        "用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）", s.SheetWidth,
-        l.SheetHeight, FloatToStr(s.GY1), FloatToStr(s.GY2), FloatToStr(s.GX1), FloatToStr(s.GX2)));
+    throw UserError(Tr("用紙の大きさ {} × {} px は扱えません（緯度 {} ～ {}、経度 {} ～ {}）",
+                       s.SheetWidth, l.SheetHeight, FloatToStr(s.GY1), FloatToStr(s.GY2),
+                       FloatToStr(s.GX1), FloatToStr(s.GX2)));
   }
   s.MapLeft = l.MapLeft;
   s.MapRight = l.MapRight;

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/drawing.h"
+#include "geometry/print_size.h"
 #include "geometry/projection.h"
 #include "grid/loop_guard.h"
 #include "model/board.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -19,7 +22,7 @@ constexpr const char* kLatField = kFieldLatInterval;
 constexpr const char* kEleField = kFieldEleInterval;
 
 // Labels on the three-view sheet's south-north panel stand more than this
-// many px apart.
+// many px apart, as much more as the labels are drawn larger.
 constexpr double kSnLabelSpacing = 50;
 
 double Frac(double x) { return x - std::trunc(x); }
@@ -38,7 +41,8 @@ std::string Chars(const std::string& text, std::size_t first, std::size_t count)
 
 void RequirePositive(int interval, const char* field) {
   if (interval <= 0) {
-    throw UserError(fmt::format("{} が {} です: 目盛幅は 1 以上にしてください", field, interval));
+    throw UserError(
+        Tr("{} が {} です: 目盛幅は 1 以上にしてください", Translated(field), interval));
   }
 }
 
@@ -54,8 +58,8 @@ std::vector<double> Ticks(double lo, double hi, int minutes, const char* field, 
                           int pixels) {
   RequirePositive(minutes, field);
   const double step = minutes / 60.0;
-  const std::string what = fmt::format("{}の目盛（{} ～ {}、{} = {}）", axis, FloatToStr(lo),
-                                       FloatToStr(hi), field, minutes);
+  const std::string what = Tr("{}の目盛（{} ～ {}、{} = {}）", Translated(axis), FloatToStr(lo),
+                              FloatToStr(hi), Translated(field), minutes);
   double first = std::trunc(lo);
   // At least one step, then on until the bound; capped for values so large
   // that a step no longer changes them.
@@ -86,9 +90,38 @@ void SolidMaskTick(Surface& c, double x1, double y1, double x2, double y2, Color
   SetPen(c, dotted_col, 1, PenStyle::kDot, PenMode::kMask);
 }
 
-void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon) {
+// Labels grown to be readable can stand too close to keep them all: each is
+// written only clear of the last one written along its axis, by a quarter
+// of its height, or left out with its tick kept. Labels of their own size
+// are all written.
+class LabelSpacing {
+ public:
+  explicit LabelSpacing(const MapState& s) : on_(LabelsGrow(s)) {}
+
+  // Whether `label`, centred at `at` on an axis across the sheet (its
+  // extent there its width) or down it (its height), is written.
+  bool Keep(Surface& c, const std::string& label, double at, bool across) {
+    if (!on_) return true;
+    const double height = c.TextHeight(label);
+    const double size = across ? c.TextWidth(label) : height;
+    if (any_ && std::fabs(at - last_at_) < (last_size_ + size) / 2 + height / 4) return false;
+    any_ = true;
+    last_at_ = at;
+    last_size_ = size;
+    return true;
+  }
+
+ private:
+  bool on_;
+  bool any_ = false;
+  double last_at_ = 0, last_size_ = 0;
+};
+
+void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon,
+                       LabelSpacing& spacing) {
   const std::string label = LongitudeLabel(lon, s.WLon);
   const double x = LonToX(s, lon);
+  const bool labelled = spacing.Keep(c, label, x, true);
   const bool plan = ShowsPlan(s.MapsType);
   const bool profile = HasProfiles(s);
   if (profile) {
@@ -97,23 +130,25 @@ void DrawLongitudeTick(const MapState& s, Surface& c, bool graticule, double lon
     LineF(c, x, s.WEBase, x, graticule ? s.WEBase - s.ProfileDepth : tick_end);
   }
   if (plan) LineF(c, x, s.MapBottom, x, graticule ? s.MapTop : s.MapBottom + 3);
+  if (!labelled) return;
   if (profile) PutText(c, TextAnchor::kBelow, label, x, s.WEBase + 3);
   if (plan) PutText(c, TextAnchor::kBelow, label, x, s.MapBottom + 3);
 }
 
-void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat) {
+void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat,
+                      LabelSpacing& spacing) {
   const std::string label = LatitudeLabel(lat, s.WLat);
   switch (s.MapsType) {
     case MapType::kPlan: {
       const double y = LatToY(s, lat);
       LineF(c, s.MapLeft, y, graticule ? s.MapRight : s.MapLeft + 4, y);
-      PutText(c, TextAnchor::kLeft, label, s.MapLeft, y);
+      if (spacing.Keep(c, label, y, false)) PutText(c, TextAnchor::kLeft, label, s.MapLeft, y);
       break;
     }
     case MapType::kProfiles: {
       const double x = (MercY(lat) - s.MY1) * s.ScaleY + s.MapBottom;
       LineF(c, x, s.SNBase, x, graticule ? s.SNBase - s.ProfileDepth : s.SNBase + 3);
-      PutText(c, TextAnchor::kBelow, label, x, s.SNBase + 3);
+      if (spacing.Keep(c, label, x, true)) PutText(c, TextAnchor::kBelow, label, x, s.SNBase + 3);
       break;
     }
     case MapType::kThreeView: {
@@ -125,7 +160,7 @@ void DrawLatitudeTick(const MapState& s, Surface& c, bool graticule, double lat)
         LineF(c, s.MapLeft, y, s.MapLeft - 3, y);
         LineF(c, s.SNBase, y, s.SNBase + 3, y);
       }
-      PutText(c, TextAnchor::kLeft, label, s.MapLeft - 2, y);
+      if (spacing.Keep(c, label, y, false)) PutText(c, TextAnchor::kLeft, label, s.MapLeft - 2, y);
       break;
     }
     default:
@@ -201,16 +236,17 @@ std::vector<ElevationStep> ElevationSteps(const MapState& s) {
   RequirePositive(s.WEle, kEleField);
   const long long rounds = CountSteps(
       0, s.WEle, s.GH2,
-      fmt::format("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), kEleField, s.WEle), 1,
+      Tr("標高の目盛（0 ～ {} m、{} = {}）", FloatToStr(s.GH2), Translated(kEleField), s.WEle), 1,
       AxisLineLimit(ElevationAxisPixels(s)));
   std::vector<ElevationStep> steps;
   steps.reserve(static_cast<std::size_t>(rounds));
-  double last = -100;
+  const double spacing = kSnLabelSpacing * LabelRoom(s);
+  double last = -std::numeric_limits<double>::infinity();  // the first step is labelled
   for (long long k = 0; k < rounds; ++k) {
     const long long z = k * s.WEle;
     if (static_cast<double>(z) > s.GH2) break;
     const double r = static_cast<double>(z) * s.ScaleZ;
-    const bool labelled = r > last + kSnLabelSpacing;
+    const bool labelled = r > last + spacing;
     if (labelled) last = r;
     steps.push_back({z, r, labelled});
   }
@@ -227,18 +263,20 @@ void WriteAxisValue(const MapState& s, const Board& board, Surface& c) {
   const std::vector<ElevationStep> steps =
       HasProfiles(s) ? ElevationSteps(s) : std::vector<ElevationStep>{};
 
-  const bool graticule = board.MScale.IsChecked(4);
+  const bool graticule = board.MScale.IsChecked(CodeOf(DivisionLines::kGraticule));
   if (graticule) {
     SetPen(c, s.MshLineColor, 1, PenStyle::kDot, PenMode::kCopy);
   } else {
     SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
   }
-  c.font().size = s.FontSize;
+  c.font().size = LabelFontSize(s);
   c.brush().color = s.LabelBackColor;
 
-  for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon);
-  for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat);
-  if (HasProfiles(s)) DrawElevationScale(s, c, !board.MScale.IsChecked(0), steps);
+  LabelSpacing lon_spacing(s), lat_spacing(s);
+  for (double lon : lons) DrawLongitudeTick(s, c, graticule, lon, lon_spacing);
+  for (double lat : lats) DrawLatitudeTick(s, c, graticule, lat, lat_spacing);
+  if (HasProfiles(s))
+    DrawElevationScale(s, c, !board.MScale.IsChecked(CodeOf(DivisionLines::kNone)), steps);
   SetPen(c, s.MapLineColor, 1, PenStyle::kSolid, PenMode::kCopy);
 }
 

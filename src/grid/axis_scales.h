@@ -38,7 +38,7 @@ std::vector<double> LatitudeTicks(const MapState& state);
 
 // One step of the elevation scale: z metres, r = z * ScaleZ px from the base.
 // On the three-view sheet's south-north panel a step is ticked and labelled
-// only more than 50 px from the last labelled one.
+// only more than 50 px from the last labelled one (times LabelRoom).
 struct ElevationStep {
   long long z;
   double r;
@@ -51,7 +51,7 @@ std::vector<ElevationStep> ElevationSteps(const MapState& state);
 // The axis scales on `canvas`: longitude and latitude ticks with their
 // labels, or the graticule when MScale4 is checked on the board; on sheets
 // with profiles the elevation scale, whose dotted lines are left out when
-// MScale0 is checked. Labels are written in FontSize points in the canvas's
+// MScale0 is checked. Labels are written in LabelFontSize points in the canvas's
 // font colour on boxes of LabelBackColor. Ends with the MapLineColor solid
 // pen. Throws UserError (see CheckAxisScales) before drawing anything.
 void WriteAxisValue(const MapState& state, const Board& board, Surface& canvas);

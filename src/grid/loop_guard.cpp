@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
@@ -21,8 +22,8 @@ int ElevationAxisPixels(const MapState& s) { return s.ProfileDepth; }
 namespace {
 
 [[noreturn]] void TooManyLines(const std::string& what, double max_lines) {
-  throw UserError(fmt::format("{}: 線が多すぎて描けません（{} 本を超えます）", what,
-                              static_cast<long long>(max_lines)));
+  throw UserError(
+      Tr("{}: 線が多すぎて描けません（{} 本を超えます）", what, static_cast<long long>(max_lines)));
 }
 
 }  // namespace

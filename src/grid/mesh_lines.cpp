@@ -9,22 +9,29 @@
 #include "geometry/projection.h"
 #include "grid/loop_guard.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
 namespace {
 
-// The steps are the doubles as written; positions are running sums of them,
+// The steps are the cells of the orders; positions are running sums of them,
 // so their rounding accumulates along a loop like the classic loops did.
-constexpr double kRowHeight = 2.0 / 3.0;  // first-order row: 40'
-constexpr double kSecondLat = kRowHeight / 8;
-constexpr double kSecondLon = 1.0 / 8;
-constexpr double kThirdLon = 1.0 / 80;
-constexpr double kThirdLonBlock = 0.1;  // eight third-order columns
-constexpr double kThirdLatPerDegree = 120;
+constexpr const DivisionLinesInfo& kFirst = DivisionLinesOf(DivisionLines::kFirst);
+constexpr const DivisionLinesInfo& kSecond = DivisionLinesOf(DivisionLines::kSecond);
+constexpr const DivisionLinesInfo& kThird = DivisionLinesOf(DivisionLines::kThird);
+constexpr double kRowHeight = kFirst.cell_lat;  // first-order row: 40'
+constexpr double kSecondLat = kSecond.cell_lat;
+constexpr double kSecondLon = kSecond.cell_lon;
+constexpr double kThirdLon = kThird.cell_lon;
+constexpr double kThirdLonBlock = 8 * kThirdLon;  // eight third-order columns
+constexpr double kThirdLatPerDegree = kThird.lat_cells;
+static_assert(kRowHeight == 2.0 / 3.0 && kSecondLat == kRowHeight / 8 && kThirdLonBlock == 0.1,
+              "the steps the lines have always been drawn with");
 
 std::string What(const char* order, const char* axis, double from, double to) {
-  return fmt::format("{}の{}（{} ～ {}）", order, axis, FloatToStr(from), FloatToStr(to));
+  return Tr("{}の{}（{} ～ {}）", Translated(order), Translated(axis), FloatToStr(from),
+            FloatToStr(to));
 }
 
 void Longitude(const MeshLineVisitor& visit, double lon, bool dotted) {
@@ -77,27 +84,27 @@ void CheckOrderFits(const MapState& s, const char* order, double lon_spacing, do
 }  // namespace
 
 void VisitMesh1(const MapState& s, const MeshLineVisitor& visit) {
-  CheckOrderFits(s, "第1次区画線", 1, kRowHeight);
-  const bool dotted = s.MScale == 1;
+  CheckOrderFits(s, kFirst.caption, 1, kRowHeight);
+  const bool dotted = s.MScale == CodeOf(DivisionLines::kFirst);
   double lon = std::trunc(s.GX1);
   if (s.GX1 > lon) lon += 1;
   double lat = std::trunc(s.GY1 * 1.5) * kRowHeight;
   if (s.GY1 > lat) lat += kRowHeight;
-  const long long lons = CountSteps(lon, 1, s.GX2, What("第1次区画線", "経度", s.GX1, s.GX2));
+  const long long lons = CountSteps(lon, 1, s.GX2, What(kFirst.caption, "経度", s.GX1, s.GX2));
   const long long lats =
-      CountSteps(lat, kRowHeight, s.GY2, What("第1次区画線", "緯度", s.GY1, s.GY2));
+      CountSteps(lat, kRowHeight, s.GY2, What(kFirst.caption, "緯度", s.GY1, s.GY2));
   RunningSum(lon, 1, s.GX2, lons, [&](double x) { Longitude(visit, x, dotted); });
   RunningSum(lat, kRowHeight, s.GY2, lats, [&](double y) { Latitude(visit, y, dotted); });
 }
 
 void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
-  CheckOrderFits(s, "第2次区画線", kSecondLon, kSecondLat);
-  const bool dotted = s.MScale != 3;
+  CheckOrderFits(s, kSecond.caption, kSecondLon, kSecondLat);
+  const bool dotted = s.MScale != CodeOf(DivisionLines::kThird);
   const double lon0 = std::trunc(s.GX1);
   const double lat0 = std::trunc(s.GY1 * 1.5) * kRowHeight;
-  const long long lons = CountSteps(lon0, 1, s.GX2, What("第2次区画線", "経度", s.GX1, s.GX2), 7);
+  const long long lons = CountSteps(lon0, 1, s.GX2, What(kSecond.caption, "経度", s.GX1, s.GX2), 7);
   const long long lats =
-      CountSteps(lat0, kRowHeight, s.GY2, What("第2次区画線", "緯度", s.GY1, s.GY2), 7);
+      CountSteps(lat0, kRowHeight, s.GY2, What(kSecond.caption, "緯度", s.GY1, s.GY2), 7);
   // Offset 0 of each degree and row is a first-order line.
   RunningSum(lon0, 1, s.GX2, lons, [&](double d) {
     for (int i = 1; i <= 7; ++i) {
@@ -115,13 +122,13 @@ void VisitMesh2(const MapState& s, const MeshLineVisitor& visit) {
 }
 
 void VisitMesh3(const MapState& s, const MeshLineVisitor& visit) {
-  CheckOrderFits(s, "第3次区画線", kThirdLon, 1 / kThirdLatPerDegree);
+  CheckOrderFits(s, kThird.caption, kThirdLon, 1 / kThirdLatPerDegree);
   const double lon0 = std::trunc(s.GX1);
   const long long blocks =
-      CountSteps(lon0, kThirdLonBlock, s.GX2, What("第3次区画線", "経度", s.GX1, s.GX2), 8);
+      CountSteps(lon0, kThirdLonBlock, s.GX2, What(kThird.caption, "経度", s.GX1, s.GX2), 8);
   const IndexRange rows = ThirdLatitudes(s.GY1, s.GY2);
   const long long lats =
-      CountSteps(rows.first, 1, rows.last, What("第3次区画線", "緯度", s.GY1, s.GY2));
+      CountSteps(rows.first, 1, rows.last, What(kThird.caption, "緯度", s.GY1, s.GY2));
   RunningSum(lon0, kThirdLonBlock, s.GX2, blocks, [&](double d) {
     for (int i = 0; i <= 7; ++i) {
       const double lon = d + i * kThirdLon;

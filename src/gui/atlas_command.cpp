@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "atlas/atlas_question.h"
 #include "atlas/atlas_table.h"
 #include "platform/error.h"
 #include "platform/path_parts.h"
@@ -54,18 +55,14 @@ void AtlasItemClick(QWidget* parent, MainForm& form, UiServices& ui) {
   const std::optional<std::string> table =
       ui.ChooseOpenFile({kFilterGrd, FolderPart(form.state.GrdFileName), ""});
   if (!table) return;
-  const std::vector<std::string> headings = ReadTableHeadings(*table);
-  if (headings.empty()) throw UserError(*table + " に見出しの行がありません");
-  const std::optional<std::string> column = ui.ChooseFromList(
-      QCoreApplication::translate("zelkov::AtlasCommand", "1 枚ごとに分ける列:").toStdString(),
-      headings);
-  if (!column) return;
+  const std::optional<AtlasChoice> choice = AskAtlasColumn(form, ui, *table);
+  if (!choice) return;
   const std::optional<std::string> folder = ui.ChooseFolder(FolderPart(*table));
   if (!folder) return;
   AtlasJob job;
   job.table = *table;
-  job.by = *column;
-  job.pattern = *folder + "/{key}.png";
+  job.by = choice->column;
+  job.pattern = *folder + "/{key}" + std::string(ExtensionsOf(FormatInfo(choice->format)).front());
   DrawAtlasWithProgress(parent, form, ui, job);
 }
 

@@ -8,9 +8,11 @@
 
 namespace zelkov {
 
-// "アトラス作成…": asks for the table, the column of the sheets and the
-// output folder, then draws the atlas as DrawAtlasWithProgress does. A
-// cancel of any question ends it quietly.
+// "アトラス作成…": asks for the table, then for the column of the sheets
+// (each with the count of its values, a likely one proposed) and their
+// picture format (AskAtlasColumn), then for the output folder, and draws
+// the atlas as DrawAtlasWithProgress does; the current sheet stays. A cancel
+// of any question ends it quietly.
 void AtlasItemClick(QWidget* parent, MainForm& form, UiServices& ui);
 
 // Draws the atlas with the window's settings, showing a progress dialog whose

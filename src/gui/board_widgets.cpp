@@ -1,5 +1,6 @@
 #include "gui/board_widgets.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -40,6 +41,48 @@ void BoardEdit::OnEdited(QString text) {
   emit userEdited(text);
 }
 
+namespace {
+
+bool IsPressKey(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+         event->key() == Qt::Key_Enter;
+}
+
+// The dotted box of a control that has the keyboard's focus.
+void DrawFocus(QWidget* w) {
+  if (!w->hasFocus()) return;
+  QPainter painter(w);
+  painter.setPen(QPen(w->palette().color(QPalette::Highlight), 1, Qt::DotLine));
+  painter.drawRect(w->rect().adjusted(1, 1, -2, -2));
+}
+
+}  // namespace
+
+ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(event)) {
+    emit clicked();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  DrawFocus(this);
+}
+
+void ColorCaptionButton::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(event)) {
+    emit clicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     emit clicked();
@@ -51,6 +94,7 @@ ColorCaptionButton::ColorCaptionButton(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
@@ -70,6 +114,8 @@ void ColorCaptionButton::paintEvent(QPaintEvent* event) {
   painter.setPen(ToQColor(font_color_));
   painter.setFont(font());
   painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+  painter.end();
+  DrawFocus(this);
 }
 
 void ColorCaptionButton::mouseReleaseEvent(QMouseEvent* event) {

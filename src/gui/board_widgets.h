@@ -7,17 +7,20 @@
 
 namespace zelkov {
 
-// A label that reports a left click: the width toggles of the line rows.
+// A label that reports a left click, or Space or Enter while it has the
+// focus (Tab reaches it): the width toggles of the line rows.
 class ClickableLabel : public QLabel {
   Q_OBJECT
  public:
-  using QLabel::QLabel;
+  ClickableLabel(const QString& text, QWidget* parent);
 
  signals:
   void clicked();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // An edit of the board. The user can type at most `max_chars` characters
@@ -44,7 +47,7 @@ class BoardEdit : public QLineEdit {
 };
 
 // A colour button of the board: a small white panel whose caption is drawn in
-// the line colour.
+// the line colour. Tab reaches it; Space or Enter clicks it.
 class ColorCaptionButton : public QFrame {
   Q_OBJECT
  public:
@@ -60,6 +63,7 @@ class ColorCaptionButton : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   Color font_color_ = 0;

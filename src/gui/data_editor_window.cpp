@@ -1,18 +1,26 @@
 #include "gui/data_editor_window.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/editor_text_box.h"
 #include "gui/qt_convert.h"
 #include "gui/ui_fonts.h"
 
@@ -24,24 +32,6 @@ constexpr int kStatusHeight = 19;
 constexpr std::array<int, 3> kPanelWidths = {100, 100, 50};
 
 }  // namespace
-
-void SplitEditorText(const QString& text, std::vector<std::string>& lines, bool& final_line_end) {
-  lines.clear();
-  final_line_end = text.endsWith('\n');
-  if (text.isEmpty()) return;
-  const QString body = final_line_end ? text.chopped(1) : text;
-  for (const QString& line : body.split('\n')) lines.push_back(FromQString(line));
-}
-
-QString JoinEditorText(const std::vector<std::string>& lines, bool final_line_end) {
-  QString text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += ToQString(lines[i]);
-  }
-  if (final_line_end && !lines.empty()) text += '\n';
-  return text;
-}
 
 DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
     : QWidget(parent, Qt::Window), editor_(editor) {
@@ -67,21 +57,23 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
     return b;
   };
 
-  memo_ = new QPlainTextEdit(this);
+  memo_ = new EditorTextBox(editor_, this);
   memo_->setObjectName("Memo1");
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setFont(MinchoFont(13));
   memo_->setTabChangesFocus(false);
 
   connect(add("BtnClear", "new", tr("白紙化する")), &QToolButton::clicked, memo_,
-          &QPlainTextEdit::clear);
+          &EditorTextBox::ClearAll);
   connect(add("BtnEdCut", "cut", tr("文字列削除")), &QToolButton::clicked, memo_,
           &QPlainTextEdit::cut);
   connect(add("BtnEdCopy", "copy", tr("文字列複写")), &QToolButton::clicked, this, [this] {
-    memo_->selectAll();
-    memo_->copy();
+    // The whole text, also the lines the box does not hold; it is shown
+    // selected when the box holds all of it.
+    const QString whole = memo_->WholeText();
+    if (memo_->document()->characterCount() - 1 == whole.size()) memo_->selectAll();
+    QApplication::clipboard()->setText(whole);
   });
   connect(add("BtnEdPaste", "paste", tr("文字列貼付")), &QToolButton::clicked, memo_,
           &QPlainTextEdit::paste);
@@ -93,7 +85,14 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
     editor_.Visible = false;
     hide();
   });
-  column->addWidget(memo_, 1);
+  auto* text_row = new QHBoxLayout;
+  text_row->setContentsMargins(0, 0, 0, 0);
+  text_row->setSpacing(0);
+  text_row->addWidget(memo_, 1);
+  text_row->addWidget(memo_->LineBar());
+  column->addLayout(text_row, 1);
+  connect(memo_, &EditorTextBox::filesDropped, this, &DataEditorWindow::filesDropped);
+  setAcceptDrops(true);
 
   auto* status = new QFrame(this);
   status->setObjectName("StatusBar2");
@@ -115,10 +114,9 @@ DataEditorWindow::DataEditorWindow(DataEditor& editor, QWidget* parent)
   panels_[0]->setText("NoData");
   column->addWidget(status);
 
-  // The model's text before the caret is watched, so that the status bar
-  // starts with "NoData".
+  // The model's text is shown before the caret is watched, so that the
+  // status bar starts with "NoData".
   Refresh();
-  connect(memo_, &QPlainTextEdit::textChanged, this, &DataEditorWindow::StoreText);
   connect(memo_, &QPlainTextEdit::cursorPositionChanged, this, &DataEditorWindow::ShowCaret);
   connect(memo_, &QPlainTextEdit::selectionChanged, this, &DataEditorWindow::ShowCaret);
 }
@@ -136,28 +134,15 @@ QToolButton* DataEditorWindow::AddButton(const char* name, const char* caption,
 
 QString DataEditorWindow::StatusText(int panel) const { return panels_.at(panel)->text(); }
 
-void DataEditorWindow::StoreText() {
-  if (showing_) return;
-  SplitEditorText(memo_->toPlainText(), editor_.Lines, editor_.FinalLineEnd);
-  editor_.Modified = true;
-  shown_lines_ = editor_.Lines;
-  shown_final_line_end_ = editor_.FinalLineEnd;
-}
+QPlainTextEdit* DataEditorWindow::TextBox() const { return memo_; }
 
 void DataEditorWindow::ShowCaret() {
-  const QTextCursor caret = memo_->textCursor();
-  panels_[0]->setText(QString::number(caret.blockNumber()));
-  panels_[1]->setText(QString::number(caret.positionInBlock()));
+  panels_[0]->setText(QString::number(memo_->CaretLine()));
+  panels_[1]->setText(QString::number(memo_->CaretColumn()));
 }
 
 void DataEditorWindow::Refresh() {
-  if (editor_.Lines != shown_lines_ || editor_.FinalLineEnd != shown_final_line_end_) {
-    shown_lines_ = editor_.Lines;
-    shown_final_line_end_ = editor_.FinalLineEnd;
-    showing_ = true;
-    memo_->setPlainText(JoinEditorText(shown_lines_, shown_final_line_end_));
-    showing_ = false;
-  }
+  memo_->Refresh();
   if (editor_.Visible != isVisible()) setVisible(editor_.Visible);
 }
 
@@ -183,6 +168,19 @@ void DataEditorWindow::ShowAtTop() {
 void DataEditorWindow::closeEvent(QCloseEvent* event) {
   editor_.Visible = false;
   event->accept();
+}
+
+void DataEditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DataEditorWindow::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  emit filesDropped(paths);
 }
 
 }  // namespace zelkov

@@ -1,8 +1,7 @@
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <array>
-#include <string>
-#include <vector>
 
 #include "model/data_editor.h"
 
@@ -12,9 +11,12 @@ class QToolButton;
 
 namespace zelkov {
 
+class EditorTextBox;
+
 // The data editor window "Form2": a view of MainForm::editor. What the user
 // types goes into the model's lines at once; the window shows the model's
 // text again whenever a command has replaced it. Closing it only hides it.
+// Files dropped on it are to be opened (filesDropped), as on the main window.
 class DataEditorWindow : public QWidget {
   Q_OBJECT
  public:
@@ -28,37 +30,33 @@ class DataEditorWindow : public QWidget {
   // the model says it is shown.
   void Refresh();
   // "分布データを編集": shown with its top edge 6 px below the screen's top.
+  // The first time it goes to the screen's right edge, unless KeepPlace
+  // said it has a place of its own (remembered from the last run).
   void ShowAtTop();
+  void KeepPlace() { placed_ = true; }
 
-  QPlainTextEdit* TextBox() const { return memo_; }
+  QPlainTextEdit* TextBox() const;
+  EditorTextBox* Box() const { return memo_; }
   QString StatusText(int panel) const;
 
  signals:
   void redrawClicked();
   void saveClicked();
+  void filesDropped(const QStringList& paths);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QToolButton* AddButton(const char* name, const char* caption, const QString& hint);
-  void StoreText();
   void ShowCaret();
 
   DataEditor& editor_;
-  QPlainTextEdit* memo_ = nullptr;
+  EditorTextBox* memo_ = nullptr;
   std::array<QLabel*, 3> panels_{};
-  // The text as the model last had it, to tell a command's change from the
-  // user's.
-  std::vector<std::string> shown_lines_;
-  bool shown_final_line_end_ = false;
-  bool showing_ = false;
   bool placed_ = false;
 };
-
-// The editor's text as lines, the way a file of that text reads: a line end
-// ends a line, and a text that ends with one has no empty last line.
-void SplitEditorText(const QString& text, std::vector<std::string>& lines, bool& final_line_end);
-QString JoinEditorText(const std::vector<std::string>& lines, bool final_line_end);
 
 }  // namespace zelkov

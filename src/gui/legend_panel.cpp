@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "geometry/marker_shapes.h"
 #include "gui/board_widgets.h"
 #include "gui/core_texts.h"
 #include "gui/qt_convert.h"
@@ -114,7 +115,8 @@ LegendPanel::LegendPanel(LegendEditor& legend, QWidget* parent) : QFrame(parent)
   column->addLayout(bottom);
   column->addSpacing(2);
 
-  // A palette sets the six swatches at once; "再描画" applies them.
+  // A palette sets the six swatches, and the colours of the six groups, at
+  // once.
   auto* palette_row = new QHBoxLayout;
   palette_row->setSpacing(6);
   auto* palette_label = new QLabel(tr("配色"), this);
@@ -124,9 +126,7 @@ LegendPanel::LegendPanel(LegendEditor& legend, QWidget* parent) : QFrame(parent)
   for (const Palette& palette : kPalettes) palette_->addItem(CoreText(palette.caption));
   palette_->setFixedSize(196, kRowHeight);
   connect(palette_, &QComboBox::activated, this, [this](int index) {
-    if (index < 0 || index >= static_cast<int>(kPalettes.size())) return;
-    ApplyPalette(legend_, kPalettes[static_cast<std::size_t>(index)]);
-    Refresh();
+    if (index >= 0 && index < static_cast<int>(kPalettes.size())) emit paletteChosen(index);
   });
   palette_row->addWidget(palette_label);
   palette_row->addWidget(palette_);
@@ -145,7 +145,7 @@ void LegendPanel::AddRow(int group) {
   row.mark->setObjectName("CBoxMark" + n);
   row.mark->setEditable(true);
   row.mark->setInsertPolicy(QComboBox::NoInsert);
-  for (const char* item : kMarkerItems) row.mark->addItem(QString::fromUtf8(item));
+  for (const MarkShapeInfo& shape : kMarkShapes) row.mark->addItem(CoreText(shape.glyph));
   row.mark->setFixedSize(kMarkW, kRowHeight);
   rows_grid_->addWidget(row.mark, group, 0);
   // The shape is the index of the item the text names; a typed text that

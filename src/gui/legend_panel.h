@@ -31,6 +31,8 @@ class LegendPanel : public QFrame {
 
  signals:
   void swatchClicked(int group);
+  // A palette of kPalettes chosen in the list.
+  void paletteChosen(int index);
   void cancelClicked();
   void redrawClicked();
 

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("zelkov_m");
   QApplication::setWindowIcon(zelkov::ProgramIcon());
   QApplication::setFont(zelkov::JapaneseUiFont(12));
-  zelkov::UseLanguage(zelkov::LanguageFor(QLocale::system()));
+  // The language of messages, as the command line takes it.
+  zelkov::UseLanguage(zelkov::LanguageOfEnvironment());
 
   // QApplication has taken its own options out of argv by now.
   std::vector<std::string> args;

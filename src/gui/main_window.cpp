@@ -8,16 +8,23 @@
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <cmath>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include "app/column_choice.h"
 #include "app/draw_map.h"
 #include "app/plot_commands.h"
 #include "app/settings_commands.h"
@@ -36,20 +43,35 @@
 #include "gui/qt_convert.h"
 #include "gui/qt_ui_services.h"
 #include "gui/settings_board.h"
+#include "gui/status_panel_label.h"
 #include "gui/ui_fonts.h"
+#include "gui/window_memory.h"
 #include "legend/legend_commands.h"
+#include "model/palettes.h"
 #include "platform/error.h"
+#include "platform/file_lookup.h"
 
 namespace zelkov {
 namespace {
 
 constexpr const char* kMessageCaption = "Zelkov_M";
+
+// A load held the old text and the new one at once for a moment; the old
+// one's memory goes back to the system rather than staying with the window.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 constexpr int kStatusBarHeight = 21;
 
 }  // namespace
 
 MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidget* parent)
-    : QMainWindow(parent), paths_(std::move(paths)), ui_(std::move(ui)) {
+    : QMainWindow(parent),
+      paths_(std::move(paths)),
+      ui_(std::move(ui)),
+      memory_(std::make_unique<WindowMemory>(ToQString(ProgramIniPath(paths_.program)))) {
   setObjectName("Form1");
   // The window's sheet can always be saved as a vector picture.
   form_.layers.KeepShapes(true);
@@ -82,8 +104,13 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   map_view_ = new MapView;
   scroll_->setWidget(map_view_);
   // The board lies in the viewport over the map, placed relative to what
-  // the window shows.
-  board_ = new SettingsBoard(form_.board, scroll_->viewport());
+  // the window shows; in a small window it scrolls within the room left.
+  board_area_ = new QScrollArea(scroll_->viewport());
+  board_area_->setObjectName("SettingBoardArea");
+  board_area_->setFrameShape(QFrame::NoFrame);
+  board_ = new SettingsBoard(form_.board, board_area_);
+  board_area_->setWidget(board_);
+  scroll_->viewport()->installEventFilter(this);
   legend_panel_ = new LegendPanel(form_.legend, scroll_->viewport());
   legend_panel_->hide();
   setCentralWidget(scroll_);
@@ -96,8 +123,11 @@ MainWindow::MainWindow(ProgramPaths paths, std::unique_ptr<UiServices> ui, QWidg
   data_editor_ = std::make_unique<DataEditorWindow>(form_.editor, this);
   ConnectDataEditor();
   setAcceptDrops(true);
+  BuildKeys();
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  memory_->RestoreGeometry("MainWindow", *this);
+  if (memory_->RestoreGeometry("DataEditor", *data_editor_)) data_editor_->KeepPlace();
   RefreshFromModel();
   map_view_->ShowLayers(form_.layers);
 }
@@ -125,6 +155,12 @@ bool MainWindow::RunCommand(const std::function<void()>& command) {
     error = FromQString(tr("内部エラー: ")) + e.what();
   }
   if (qt_ui_) qt_ui_->ResetBusy();
+  if (form_.editor.Loads != editor_loads_) {
+    editor_loads_ = form_.editor.Loads;
+    ReturnFreedMemory();
+    memory_->AddRecentFile(ToQString(form_.editor.LoadedFrom));
+    BuildRecentFiles();
+  }
   RefreshFromModel();
   map_view_->ShowLayers(form_.layers);
   // Warnings come after the drawing they are about is on the screen.
@@ -154,9 +190,9 @@ void MainWindow::DrawSheet(bool is_new) {
 
 void MainWindow::RefreshFromModel() {
   board_->Refresh();
-  board_->move(form_.board.Left, form_.board.Top);
-  board_->setVisible(form_.board.Visible);
-  board_->raise();
+  PlaceBoard();
+  board_area_->setVisible(form_.board.Visible);
+  board_area_->raise();
 
   legend_panel_->Refresh();
   legend_panel_->move(form_.legend.Left, form_.legend.Top);
@@ -184,8 +220,77 @@ void MainWindow::RefreshFromModel() {
     // The labels and the precision are the program's words; the rest are
     // file names and numbers.
     const bool own_words = i % 2 == 0 || i == static_cast<int>(StatusPanel::kPrecision);
-    panels_[i]->setText(own_words ? CoreText(text) : ToQString(text));
+    panels_[i]->SetText(own_words ? CoreText(text) : ToQString(text));
   }
+  KeepPanelsWhole();
+}
+
+void MainWindow::KeepPanelsWhole() {
+  // A layout squeezes its widgets below their least width when it has to:
+  // the window may not get narrower than the panels with their texts.
+  QStatusBar* bar = statusBar();
+  const QMargins margins = bar->layout()->contentsMargins();
+  int least = zoom_label_->minimumSizeHint().width() + margins.left() + margins.right();
+  for (StatusPanelLabel* panel : panels_) {
+    least += panel->minimumSizeHint().width() + std::max(0, bar->layout()->spacing());
+  }
+  bar->setMinimumWidth(least);
+}
+
+void MainWindow::PlaceBoard() {
+  const QSize room = scroll_->viewport()->size();
+  const QPoint at(form_.board.Left, form_.board.Top);
+  const QSize full = board_->size();
+  // A scroll bar one way takes room the other way.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  constexpr int kLeast = 80;
+  const bool cut_below = full.height() > room.height() - at.y();
+  const bool cut_right = full.width() > room.width() - at.x();
+  const int width =
+      std::min(full.width() + (cut_below ? bar : 0), std::max(kLeast, room.width() - at.x()));
+  const int height =
+      std::min(full.height() + (cut_right ? bar : 0), std::max(kLeast, room.height() - at.y()));
+  board_area_->setGeometry(at.x(), at.y(), width, height);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) PlaceBoard();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ClosePanel() {
+  if (form_.legend.Visible) {
+    RunCommand([this] { BtnCancelClick(form_.legend); });
+  } else if (form_.board.Visible) {
+    RunCommand([this] { Apply(BtnSettingCancelClick(form_)); });
+  }
+}
+
+void MainWindow::BuildKeys() {
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setObjectName("EscKey");
+  connect(esc, &QShortcut::activated, this, &MainWindow::ClosePanel);
+  auto* close_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
+  auto* close_editor = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), data_editor_.get());
+  connect(close_editor, &QShortcut::activated, data_editor_.get(), &QWidget::close);
+}
+
+void MainWindow::BuildRecentFiles() {
+  recent_menu_->clear();
+  const QStringList files = memory_->RecentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString file = files[i];
+    QAction* action = recent_menu_->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(QString(file).replace('&', "&&")));
+    connect(action, &QAction::triggered, this, [this, file] { OpenDroppedFiles({file}); });
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+}
+
+void MainWindow::RememberWindows() {
+  memory_->SaveGeometry("MainWindow", *this);
+  memory_->SaveGeometry("DataEditor", *data_editor_);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -202,9 +307,14 @@ void MainWindow::BuildStatusBar() {
   bar->setPalette(p);
   bar->setFont(JapaneseUiFont(13));
   for (int i = 0; i < StatusBar::kPanels; ++i) {
-    auto* panel = new QLabel(bar);
+    // File names may shorten in a narrow window; the count always has room
+    // for eight digits.
+    const bool file_name = i == static_cast<int>(StatusPanel::kDataFile) ||
+                           i == static_cast<int>(StatusPanel::kMapFile);
+    const QString room_for =
+        i == static_cast<int>(StatusPanel::kPlotCount) ? QStringLiteral("99999999") : QString();
+    auto* panel = new StatusPanelLabel(kStatusPanelLooks[i].width, file_name, room_for, bar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedWidth(kStatusPanelLooks[i].width);
     panel->setAlignment((kStatusPanelLooks[i].right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     panel->setIndent(2);
@@ -240,12 +350,14 @@ QAction* MainWindow::AddCheckItem(QMenu* menu, const char* name, const QString& 
   return action;
 }
 
-void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+void MainWindow::AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, const ChoiceItems& items,
                                std::function<zelkov::Redraw(int)> command) {
   auto* group = new QActionGroup(this);
-  for (const auto& [name, caption, value] : items) {
-    const int v = value;
-    QAction* action = AddItem(menu, name, tr(caption), [this, command, v] { Apply(command(v)); });
+  for (const ChoiceItem& item : items) {
+    const int v = item.code;
+    const QByteArray name = item.name.toUtf8();
+    QAction* action =
+        AddItem(menu, name.constData(), item.caption, [this, command, v] { Apply(command(v)); });
     action->setCheckable(true);
     action->setData(v);
     group->addAction(action);
@@ -258,7 +370,13 @@ void MainWindow::BuildMenus() {
   bar->setObjectName("MainMenu1");
 
   QMenu* file = bar->addMenu(tr("ファイル(&F)"));
-  AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] { NewPlotItemClick(form_, *ui_); });
+  AddItem(file, "NewPlotItem", tr("分布データを読込む"), [this] {
+    NewPlotItemClick(form_, *ui_);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  recent_menu_ = file->addMenu(tr("最近使ったファイル"));
+  recent_menu_->setObjectName("RecentFilesMenu");
+  recent_menu_->menuAction()->setObjectName("RecentFilesMenu");
+  BuildRecentFiles();
   AddItem(file, "EdDataItem", tr("分布データを編集"), [this] {
     EdDataItemClick(form_.editor);
     data_editor_->ShowAtTop();
@@ -269,12 +387,19 @@ void MainWindow::BuildMenus() {
   AddItem(file, "SaveIniFileItem", tr("設定ファイルを保存"),
           [this] { SaveIniFileItemClick(form_, *ui_); });
   file->addSeparator();
-  AddItem(file, "SaveToEMFItem", tr("図をEMF形式で保存"), [this] { GetEMF(form_, *ui_); });
-  AddItem(file, "SaveToPNGItem", tr("図をPNG形式で保存"), [this] {
-    GetPNG(form_, *ui_, PictureTarget::kFile);
-  })->setShortcut(Qt::CTRL | Qt::Key_E);
-  AddItem(file, "SaveToPDFItem", tr("PDFで保存"), [this] { GetPDF(form_, *ui_); });
-  AddItem(file, "SaveToSVGItem", tr("SVGで保存"), [this] { GetSVG(form_, *ui_); });
+  // A sheet of more points than are kept as shapes is drawn again, keeping
+  // them, before it is saved in a format written from shapes.
+  for (const PictureFormatInfo* f : FormatsInDialogOrder()) {
+    QAction* save = AddItem(file, f->menu_item, CoreText(f->menu_caption),
+                            [this, format = f->format, shapes = f->needs_shapes] {
+                              if (shapes && !DrawKeepingShapes(form_, *ui_)) return;
+                              GetPicture(form_, *ui_, format);
+                            });
+    // Ctrl+S saves the picture; Ctrl+E, the key it had first, still does.
+    if (f->format == PictureFormat::kPng) {
+      save->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_E)});
+    }
+  }
   AddItem(file, "ExportPointsItem", tr("打点データを書き出す"),
           [this] { ExportPointsItemClick(form_, *ui_); });
   AddItem(file, "AtlasItem", tr("アトラス作成…"), [this] { AtlasItemClick(this, form_, *ui_); });
@@ -284,6 +409,7 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   QAction* quit = file->addAction(tr("終  了"));
   quit->setObjectName("MenuQuitItem");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(quit, &QAction::triggered, this, &MainWindow::Quit);
 
   QMenu* edit = bar->addMenu(tr("描画編集(&E)"));
@@ -319,17 +445,12 @@ void MainWindow::BuildMenus() {
   AddItem(view, "EditMarkItem2", tr("凡例を編集"), [this] { EditMarkItemClick(form_.legend); });
   view->addSeparator();
   AddRadioItems(view, &Menus::MapTypeItems,
-                {{"CombineMapItem", QT_TR_NOOP("三面分布図表示"), 3},
-                 {"HorizonMapItem", QT_TR_NOOP("水平分布図表示"), 1},
-                 {"ProfileMapItem", QT_TR_NOOP("垂直分布図表示"), 2}},
+                {{"CombineMapItem", tr("三面分布図表示"), 3},
+                 {"HorizonMapItem", tr("水平分布図表示"), 1},
+                 {"ProfileMapItem", tr("垂直分布図表示"), 2}},
                 [this](int v) { return MapTypeItemClick(form_, v); });
   view->addSeparator();
-  AddRadioItems(view, &Menus::MScaleItems,
-                {{"MScale0Item", QT_TR_NOOP("区画線表示なし"), 0},
-                 {"MScale4Item", QT_TR_NOOP("経度緯度線表示"), 4},
-                 {"MScale1Item", QT_TR_NOOP("一次区画線表示"), 1},
-                 {"MScale2Item", QT_TR_NOOP("二次区画線表示"), 2},
-                 {"MScale3Item", QT_TR_NOOP("三次区画線表示"), 3}},
+  AddRadioItems(view, &Menus::MScaleItems, DivisionLinesMenuItems(),
                 [this](int v) { return MScaleItemClick(form_, v); });
   view->addSeparator();
   AddCheckItem(view, "AdminLineItem", tr("行政界を表示"), &Menus::AdminLineItem,
@@ -338,14 +459,7 @@ void MainWindow::BuildMenus() {
   AddZoomItems(view);
 
   QMenu* precision = bar->addMenu(tr("打点精度(&P)"));
-  AddRadioItems(precision, &Menus::PlotSizeItems,
-                {{"PlotSize10Item", QT_TR_NOOP("２次(10km)メッシュ"), 10},
-                 {"PlotSize5Item", QT_TR_NOOP("５倍(5km)メッシュ"), 5},
-                 {"PlotSize2Item", QT_TR_NOOP("２倍(2km)メッシュ"), 2},
-                 {"PlotSize1Item", QT_TR_NOOP("３次(1km)メッシュ"), 1},
-                 {"PlotSize12Item", QT_TR_NOOP("1/2(500m)メッシュ"), 12},
-                 {"PlotSize14Item", QT_TR_NOOP("1/4(250m)メッシュ"), 14},
-                 {"PlotSize0Item", QT_TR_NOOP("経度・緯度による"), 0}},
+  AddRadioItems(precision, &Menus::PlotSizeItems, PrecisionMenuItems(),
                 [this](int v) { return PlotSizeItemClick(form_, v); });
   precision->addSeparator();
   AddCheckItem(precision, "Jis2kmItem", tr("２倍(2km)コードは標準形"), &Menus::Jis2kmItem,
@@ -354,12 +468,7 @@ void MainWindow::BuildMenus() {
                &Menus::SnapToCellItem, [this] { Apply(SnapToCellItemClick(form_)); });
 
   QMenu* size = bar->addMenu(tr("地図サイズ(&S)"));
-  AddRadioItems(size, &Menus::SheetSizeItems,
-                {{"ShowW4SizeItem", QT_TR_NOOP("幅 600 pix"), 0},
-                 {"ShowW6SizeItem", QT_TR_NOOP("幅 800 pix"), 1},
-                 {"ShowA6SizeItem", QT_TR_NOOP("Ａ６版相当"), 2},
-                 {"ShowA5SizeItem", QT_TR_NOOP("Ａ５版相当"), 3},
-                 {"ShowA4SizeItem", QT_TR_NOOP("Ａ４版相当"), 4}},
+  AddRadioItems(size, &Menus::SheetSizeItems, SheetPresetMenuItems(),
                 [this](int v) { return SheetSizeItemClick(form_, v); });
 
   QMenu* help = bar->addMenu(tr("ヘルプ(&H)"));
@@ -426,7 +535,7 @@ void MainWindow::ConnectBoard() {
   connect(board_, &SettingsBoard::getMapFileClicked, this,
           run([this] { Apply(BtnGetMapFileClick(form_, *ui_)); }));
   connect(board_, &SettingsBoard::getDataFileClicked, this,
-          run([this] { Apply(BtnGetDataFileClick(form_, *ui_)); }));
+          run([this] { Apply(ChooseDataFile(form_, *ui_)); }));
   connect(board_, &SettingsBoard::mapColorClicked, this,
           run([this] { Apply(MapColorBtnClick(form_, *ui_)); }));
   connect(board_, &SettingsBoard::subColorClicked, this,
@@ -444,6 +553,12 @@ void MainWindow::ConnectBoard() {
 void MainWindow::ConnectLegendPanel() {
   connect(legend_panel_, &LegendPanel::swatchClicked, this, [this](int group) {
     RunCommand([this, group] { MrkColorClick(form_.legend, *ui_, group); });
+  });
+  connect(legend_panel_, &LegendPanel::paletteChosen, this, [this](int index) {
+    RunCommand([this, index] {
+      ApplyPaletteToGroups(form_.legend, form_.state.MarkStyles,
+                           kPalettes[static_cast<std::size_t>(index)]);
+    });
   });
   connect(legend_panel_, &LegendPanel::cancelClicked, this,
           [this] { RunCommand([this] { BtnCancelClick(form_.legend); }); });
@@ -467,6 +582,15 @@ void MainWindow::ConnectDataEditor() {
           [this] { RunCommand([this] { BtnReDrawMapClick(form_, *ui_); }); });
   connect(data_editor_.get(), &DataEditorWindow::saveClicked, this,
           [this] { RunCommand([this] { BtnEdSaveClick(form_, *ui_); }); });
+  // A file dropped on the editor is opened as one dropped on the window.
+  connect(data_editor_.get(), &DataEditorWindow::filesDropped, this,
+          [this](const QStringList& files) { OpenDroppedFiles(files); });
+}
+
+void MainWindow::OpenDroppedFiles(const QStringList& files) {
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(FromQString(file));
+  RunCommand([this, paths] { DropFiles(form_, *ui_, paths); });
 }
 
 namespace {
@@ -489,7 +613,7 @@ void MainWindow::OnMapPressed(Qt::MouseButton button, Qt::KeyboardModifiers keys
                                          keys.testFlag(Qt::ShiftModifier), at.x(), at.y());
   // A read-out changes one panel; the sheet is shown again only for a redraw.
   if (redraw == Redraw::kNone) {
-    panels_[11]->setText(ToQString(form_.status.Panels[11]));
+    panels_[11]->SetText(ToQString(form_.status.Panels[11]));
     return;
   }
   RunCommand([this, redraw] { Apply(redraw); });
@@ -506,12 +630,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  std::vector<std::string> paths;
+  QStringList files;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+    if (url.isLocalFile()) files << url.toLocalFile();
   }
   event->acceptProposedAction();
-  RunCommand([this, paths] { DropFiles(form_, *ui_, paths); });
+  OpenDroppedFiles(files);
 }
 
 void MainWindow::Quit() {
@@ -523,6 +647,7 @@ void MainWindow::Quit() {
   });
   if (!written) return;
   quitting_ = true;
+  RememberWindows();
   close();
 }
 
@@ -540,6 +665,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!may_close) form_.editor.Modified = edited;
   });
   if (may_close) {
+    RememberWindows();
     event->accept();
   } else {
     event->ignore();

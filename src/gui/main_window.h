@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "app/program_paths.h"
+#include "gui/choice_items.h"
 #include "model/main_form.h"
 #include "platform/ui_services.h"
 #include "settings/board_commands.h"
 
 class QAction;
 class QCloseEvent;
+class QEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QActionGroup;
@@ -32,6 +34,8 @@ class LegendPanel;
 class MapView;
 class QtUiServices;
 class SettingsBoard;
+class StatusPanelLabel;
+class WindowMemory;
 
 // The main window: a view of one MainForm. Widgets write the model as the
 // user types; every command is a call into the core run through RunCommand,
@@ -75,6 +79,8 @@ class MainWindow : public QMainWindow {
   void ZoomToFit();
   MapView* View() const { return map_view_; }
   QScrollArea* MapWindow() const { return scroll_; }
+  // What the window remembers between runs: recent files, window places.
+  WindowMemory& Memory() const { return *memory_; }
 
  protected:
   // The title bar's close button: unsaved editor text and settings that
@@ -84,13 +90,14 @@ class MainWindow : public QMainWindow {
   // plotted on the current sheet.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The board's room follows the map window's size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct RadioItems {
     QActionGroup* group;
     RadioGroup<int> Menus::*field;
   };
-  using ItemList = std::initializer_list<std::tuple<const char*, const char*, int>>;
 
   // Runs one user command: a core error ends the command with its message
   // shown, and the program goes on. Returns whether the command completed.
@@ -103,7 +110,17 @@ class MainWindow : public QMainWindow {
   void OnMapReleased(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at);
 
   void BuildMenus();
+  void BuildRecentFiles();
+  void BuildKeys();
   void BuildStatusBar();
+  // The board at its place over the map, in a scroll area that is cut to
+  // the room the map window leaves it.
+  void PlaceBoard();
+  // Esc: the legend panel, else the board, hidden as their cancel buttons do.
+  void ClosePanel();
+  // The status bar no narrower than its panels' texts.
+  void KeepPanelsWhole();
+  void RememberWindows();
   void ConnectBoard();
   void ConnectLegendPanel();
   void ConnectDataEditor();
@@ -112,9 +129,10 @@ class MainWindow : public QMainWindow {
   void AddZoomItems(QMenu* menu);
   QAction* AddCheckItem(QMenu* menu, const char* name, const QString& caption, bool Menus::*field,
                         std::function<void()> command);
-  void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, ItemList items,
+  void AddRadioItems(QMenu* menu, RadioGroup<int> Menus::*field, const ChoiceItems& items,
                      std::function<zelkov::Redraw(int)> command);
 
+  void OpenDroppedFiles(const QStringList& files);
   void Quit();
   void ShowAbout();
 
@@ -126,9 +144,13 @@ class MainWindow : public QMainWindow {
   QScrollArea* scroll_ = nullptr;
   MapView* map_view_ = nullptr;
   SettingsBoard* board_ = nullptr;
+  QScrollArea* board_area_ = nullptr;
   LegendPanel* legend_panel_ = nullptr;
   std::unique_ptr<DataEditorWindow> data_editor_;
-  std::array<QLabel*, StatusBar::kPanels> panels_{};
+  std::array<StatusPanelLabel*, StatusBar::kPanels> panels_{};
+  std::unique_ptr<WindowMemory> memory_;
+  QMenu* recent_menu_ = nullptr;
+  int editor_loads_ = 0;  // the editor's loads the recent files know of
   QLabel* zoom_label_ = nullptr;
   // "全終了" has written the settings: closing asks nothing more about them.
   bool quitting_ = false;

@@ -24,14 +24,16 @@
 
 #include "app/startup.h"
 #include "draw/text_render.h"
+#include "export/picture_formats.h"
 #include "gui/core_texts.h"
 #include "gui/file_dialog_model.h"
+#include "gui/list_form_dialog.h"
 #include "gui/qt_convert.h"
 
 namespace zelkov {
 
-QStringList QtNameFilters(const char* filter_list) {
-  const QStringList parts = QString::fromUtf8(filter_list).split('|');
+QStringList QtNameFilters(const std::string& filter_list) {
+  const QStringList parts = ToQString(filter_list).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     filters << QStringLiteral("%1 (%2)").arg(CoreText(FromQString(parts[i])), parts[i + 1]);
@@ -40,7 +42,7 @@ QStringList QtNameFilters(const char* filter_list) {
 }
 
 QString DefaultSuffixOf(const QString& name_filter) {
-  static const QRegularExpression pattern(R"(\(\*\.([A-Za-z0-9]+)\))");
+  static const QRegularExpression pattern(R"(\(\*\.([A-Za-z0-9]+)[ )])");
   const QRegularExpressionMatch m = pattern.match(name_filter);
   return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -93,9 +95,8 @@ QtUiServices::QtUiServices(QWidget* owner, const QString& open_folder) : owner_(
 
   save_dialog_ = MakeFileDialog(owner_, "SaveDialog1", QFileDialog::AcceptSave);
   save_dialog_->setFileMode(QFileDialog::AnyFile);
-  // An existing file is replaced without asking. A name typed without an
-  // extension gets the one of the chosen type.
-  save_dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  // Choosing an existing file asks before it is replaced. A name typed
+  // without an extension gets the one of the chosen type.
   QFileDialog* save = save_dialog_.get();
   QObject::connect(save, &QFileDialog::filterSelected, save, [save](const QString& filter) {
     save->setDefaultSuffix(DefaultSuffixOf(filter));
@@ -131,11 +132,11 @@ std::optional<std::string> QtUiServices::RunFileDialog(QFileDialog& dialog,
 }
 
 std::optional<std::string> QtUiServices::ChooseOpenFile(const FileDialogRequest& request) {
-  return RunFileDialog(*open_dialog_, QtNameFilters(kFileFilter), request);
+  return RunFileDialog(*open_dialog_, QtNameFilters(OpenDialogFilter()), request);
 }
 
 std::optional<std::string> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
-  return RunFileDialog(*save_dialog_, QtNameFilters(kSaveFileFilter), request);
+  return RunFileDialog(*save_dialog_, QtNameFilters(SaveDialogFilter()), request);
 }
 
 std::optional<Color> QtUiServices::ChooseColor(Color initial) {
@@ -160,9 +161,25 @@ std::optional<std::string> QtUiServices::ChooseFromList(const std::string& promp
 
 std::optional<std::string> QtUiServices::ChooseFolder(const std::string& initial) {
   BeforeDialog();
-  const QString folder = QFileDialog::getExistingDirectory(owner_, QString(), ToQString(initial));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
+  // The program's own file list, so that folders show in its language too.
+  const std::unique_ptr<QFileDialog> dialog =
+      MakeFileDialog(owner_, "FolderDialog1", QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  if (!initial.empty()) dialog->setDirectory(ToQString(initial));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return FromQString(dialog->selectedFiles().front());
+}
+
+std::optional<std::vector<std::size_t>> QtUiServices::ChooseFromLists(
+    const std::string& caption, const std::string& prompt, const TableGlance& table,
+    const std::vector<ListQuestion>& lists) {
+  BeforeDialog();
+  ListFormDialog dialog(CoreText(caption), CoreText(prompt), table, lists, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
 }
 
 std::optional<Font> QtUiServices::ChooseFont(const Font& initial) {
@@ -239,8 +256,14 @@ class DrawingInputGuard : public QObject {
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stop_requested_ = true;
         return true;
-      case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
+        // Taken as the widget's own key, so that no shortcut (Esc closing a
+        // panel, Ctrl+Q) runs in the middle of the drawing and the key
+        // comes here as a key press.
+        event->accept();
+        return true;
+      case QEvent::Shortcut:
+      case QEvent::KeyRelease:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -285,6 +308,10 @@ void QtUiServices::ShowProgress(double fraction) {
 }
 
 bool QtUiServices::StopRequested() { return stop_requested_; }
+
+void QtUiServices::KeepResponsive() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void QtUiServices::ResetBusy() {
   while (busy_depth_ > 0) SetBusy(false);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui_services.h"
 
@@ -13,28 +14,13 @@ class QLabel;
 
 namespace zelkov {
 
-// Entries of the save dialog, numbered from 1. The save dialog has its own
-// list: the picture export picks 2 (EMF), 3 (PNG), 7 (PDF) or 8 (SVG), the
-// data editor 5, the points export 6.
-inline constexpr const char* kSaveFileFilter =
-    "設定ファイル|*.ini|EMFファイル|*.emf|PNGファイル|*.png|その他|*.*|分布データ|*.grd|"
-    "打点データ|*.geojson *.csv|PDFファイル|*.pdf|SVGファイル|*.svg";
-enum SaveFilterIndex {
-  kSaveFilterIni = 1,
-  kSaveFilterEmf = 2,
-  kSaveFilterPng = 3,
-  kSaveFilterAll = 4,
-  kSaveFilterGrd = 5,
-  kSaveFilterPoints = 6,
-  kSaveFilterPdf = 7,
-  kSaveFilterSvg = 8
-};
-
-// "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)".
-QStringList QtNameFilters(const char* filter_list);
+// "name|*.a|name|*.b" as Qt name filters "name (*.a)", "name (*.b)". The
+// open dialog's list is OpenDialogFilter(), the save dialog's SaveDialogFilter().
+QStringList QtNameFilters(const std::string& filter_list);
 
 // The extension a save dialog's name filter gives a name typed without one:
-// "PNGファイル (*.png)" gives "png"; a filter of every file gives none.
+// "PNGファイル (*.png)" gives "png", one of several endings the first
+// ("打点データ (*.geojson *.csv)": "geojson"); a filter of every file none.
 QString DefaultSuffixOf(const QString& name_filter);
 
 // The user interface services on Qt widgets. The open and the save dialog
@@ -56,6 +42,9 @@ class QtUiServices : public UiServices {
   std::optional<std::string> ChooseFromList(const std::string& prompt,
                                             const std::vector<std::string>& items) override;
   std::optional<std::string> ChooseFolder(const std::string& initial) override;
+  std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string& caption, const std::string& prompt, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override;
   Answer AskYesNoCancel(const std::string& text, const std::string& caption) override;
   void SetBusy(bool busy) override;
@@ -67,6 +56,8 @@ class QtUiServices : public UiServices {
   // but Esc, which asks the drawing to stop.
   void ShowProgress(double fraction) override;
   bool StopRequested() override;
+  // Paints and runs timers, keeping the user's input for after the command.
+  void KeepResponsive() override;
 
   // Drops every busy cursor still shown.
   void ResetBusy();

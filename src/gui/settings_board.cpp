@@ -107,19 +107,14 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
   auto* groups = new QHBoxLayout;
   groups->setSpacing(4);
   groups->addWidget(AddGroup(tr("作成分布図"), 96, &Board::MapType,
-                             {{"CombineMap", QT_TR_NOOP("三面分布図"), 3},
-                              {"HorizonMap", QT_TR_NOOP("水平分布図"), 1},
-                              {"ProfileMap", QT_TR_NOOP("垂直分布図"), 2}}));
+                             {{"CombineMap", tr("三面分布図"), 3},
+                              {"HorizonMap", tr("水平分布図"), 1},
+                              {"ProfileMap", tr("垂直分布図"), 2}}));
   for (const char* name : {"CombineMap", "HorizonMap", "ProfileMap"}) {
     SetTextColor(findChild<QRadioButton*>(name),
                  QString(name) == "CombineMap" ? kCaptionRed : kCaptionBlue);
   }
-  QGroupBox* mscale = AddGroup(tr("　補助線"), 104, &Board::MScale,
-                               {{"MScale0", QT_TR_NOOP("区画線なし"), 0},
-                                {"MScale4", QT_TR_NOOP("経度緯度線"), 4},
-                                {"MScale1", QT_TR_NOOP("１次区画線"), 1},
-                                {"MScale2", QT_TR_NOOP("２次区画線"), 2},
-                                {"MScale3", QT_TR_NOOP("３次区画線"), 3}});
+  QGroupBox* mscale = AddGroup(tr("　補助線"), 104, &Board::MScale, DivisionLinesButtons());
   {
     auto* admin = new QCheckBox(tr("行政界"), mscale);
     admin->setObjectName("WithAdmin");
@@ -131,21 +126,9 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
     radios->insertSpacing(radios->count() - 1, 2);
     radios->insertWidget(radios->count() - 1, admin);
   }
-  groups->addWidget(AddGroup(tr("打点精度"), 140, &Board::GScale,
-                             {{"GScale10", QT_TR_NOOP("２次(10km)区画"), 10},
-                              {"GScale5", QT_TR_NOOP("５倍(5km)区画"), 5},
-                              {"GScale2", QT_TR_NOOP("２倍(2km)区画"), 2},
-                              {"GScale1", QT_TR_NOOP("３次(1km)区画"), 1},
-                              {"GScale12", QT_TR_NOOP("1/2(500m)区画"), 12},
-                              {"GScale14", QT_TR_NOOP("1/4(250m)区画"), 14},
-                              {"GScale0", QT_TR_NOOP("経度・緯度"), 0}}));
+  groups->addWidget(AddGroup(tr("打点精度"), 140, &Board::GScale, PrecisionButtons()));
   groups->insertWidget(1, mscale);
-  groups->addWidget(AddGroup(tr("仕上がり幅"), 140, &Board::SheetSize,
-                             {{"SheetSizeW6", QT_TR_NOOP("幅 600 px"), 0},
-                              {"SheetSizeW8", QT_TR_NOOP("幅 800 px"), 1},
-                              {"SheetSizeA6", QT_TR_NOOP("Ａ６版相当"), 2},
-                              {"SheetSizeA5", QT_TR_NOOP("Ａ５版相当"), 3},
-                              {"SheetSizeA4", QT_TR_NOOP("Ａ４版相当"), 4}}));
+  groups->addWidget(AddGroup(tr("仕上がり幅"), 140, &Board::SheetSize, SheetPresetButtons()));
   groups->addStretch(1);
   column->addLayout(groups);
   column->addSpacing(4);
@@ -208,6 +191,9 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
             AddEdit("EditGH2", &Board::EditGH2, kBoundWidth, BoardMaxLength::kElevation), nullptr,
             tr("目盛幅（m）"),
             AddEdit("EditWEle", &Board::EditWEle, kTickWidth, BoardMaxLength::kTick));
+  bounds->addWidget(AddLabel(tr("印刷幅（mm）"), kBoundLabelWidth), 3, 0);
+  bounds->addWidget(
+      AddEdit("EditWidthMm", &Board::EditWidthMm, kBoundWidth, BoardMaxLength::kWidthMm), 3, 1);
   bounds->setColumnStretch(8, 1);
   column->addLayout(bounds);
   column->addSpacing(2);
@@ -229,6 +215,16 @@ SettingsBoard::SettingsBoard(Board& board, QWidget* parent) : QFrame(parent), bo
   buttons->addWidget(draw);
   column->addLayout(buttons);
   column->addStretch(1);
+
+  // Tab goes as one reads the board, left to right and top to bottom,
+  // whatever order the controls were made in.
+  QWidget* previous = nullptr;
+  for (const char* name : kTabOrder) {
+    auto* w = findChild<QWidget*>(name);
+    if (!w) continue;
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
 
   Refresh();
 }
@@ -280,9 +276,8 @@ QCheckBox* SettingsBoard::AddCheck(const char* name, const QString& caption, boo
   return check;
 }
 
-QGroupBox* SettingsBoard::AddGroup(
-    const QString& title, int width, RadioGroup<int> Board::*field,
-    std::initializer_list<std::tuple<const char*, const char*, int>> buttons) {
+QGroupBox* SettingsBoard::AddGroup(const QString& title, int width, RadioGroup<int> Board::*field,
+                                   const ChoiceItems& buttons) {
   auto* box = new QGroupBox(title, this);
   box->setFixedSize(width, kGroupHeight);
   auto* radios = new QVBoxLayout(box);
@@ -290,12 +285,12 @@ QGroupBox* SettingsBoard::AddGroup(
   radios->setSpacing(0);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  for (const auto& [name, caption, value] : buttons) {
-    auto* radio = new QRadioButton(tr(caption), box);
-    radio->setObjectName(name);
+  for (const ChoiceItem& button : buttons) {
+    auto* radio = new QRadioButton(button.caption, box);
+    radio->setObjectName(button.name);
     radio->setFixedHeight(kRadioHeight);
     radios->addWidget(radio);
-    group->addButton(radio, value);
+    group->addButton(radio, button.code);
   }
   radios->addStretch(1);
   groups_[group] = field;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "gui/choice_items.h"
 #include "model/board.h"
 
 class QButtonGroup;
@@ -24,7 +25,19 @@ class SettingsBoard : public QFrame {
   Q_OBJECT
  public:
   static constexpr int kWidth = 510;
-  static constexpr int kHeight = 390;
+  static constexpr int kHeight = 412;  // 390, and a row for the printed width
+  // The controls as one reads the board: the order Tab takes them in.
+  static constexpr const char* kTabOrder[] = {
+      "EditTitle",   "EditMapTitle",  "ShowTitle",        "EditIniFile",    "BtnGetIniFile",
+      "EditMapFile", "BtnGetMapFile", "EditGrdFile",      "BtnGetDataFile", "CombineMap",
+      "HorizonMap",  "ProfileMap",    "MScale0",          "MScale4",        "MScale1",
+      "MScale2",     "MScale3",       "WithAdmin",        "GScale10",       "GScale5",
+      "GScale2",     "GScale1",       "GScale12",         "GScale14",       "GScale0",
+      "SheetSizeW6", "SheetSizeW8",   "SheetSizeA6",      "SheetSizeA5",    "SheetSizeA4",
+      "MapColorBtn", "WCoastLine",    "SubColorBtn",      "WAdminLine",     "MshColorBtn",
+      "WMeshLine",   "IsMapFrame",    "EditGY1",          "EditGY2",        "EditWLat",
+      "EditGX1",     "EditGX2",       "EditWLon",         "EditGH2",        "EditWEle",
+      "EditWidthMm", "QuitBtn",       "BtnSettingCancel", "DrawMapBtn"};
 
   SettingsBoard(Board& board, QWidget* parent);
 
@@ -53,7 +66,7 @@ class SettingsBoard : public QFrame {
   QCheckBox* AddCheck(const char* name, const QString& caption, bool Board::*field, int width);
   QLabel* AddLabel(const QString& text, int width);
   QGroupBox* AddGroup(const QString& title, int width, RadioGroup<int> Board::*field,
-                      std::initializer_list<std::tuple<const char*, const char*, int>> buttons);
+                      const ChoiceItems& buttons);
   ColorCaptionButton* AddColorButton(const char* name);
   ClickableLabel* AddToggle(const char* name, const QString& caption);
 

@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "text/catalogue.h"
+
 namespace zelkov {
 
 UiLanguage LanguageFor(const QLocale& locale) {
@@ -11,6 +13,7 @@ UiLanguage LanguageFor(const QLocale& locale) {
 }
 
 void UseLanguage(UiLanguage language, const QLocale& system) {
+  SetMessageLanguage(language);
   static QTranslator qt_texts;
   static QTranslator own_texts;
   QCoreApplication::removeTranslator(&qt_texts);

@@ -4,7 +4,9 @@
 
 #include "geometry/drawing.h"
 #include "geometry/marker_shapes.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -14,7 +16,7 @@ int ReadPosition(const std::string& text, const char* what) {
   try {
     return StrToInt(text);
   } catch (const UserError& e) {
-    throw UserError(std::string("凡例の左上位置 ") + what + ": " + e.what());
+    throw UserError(Tr("凡例の左上位置 {}: {}", what, e.what()));
   }
 }
 
@@ -38,17 +40,41 @@ LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int
   return l;
 }
 
-void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend) {
-  const int lx = ReadPosition(legend.EditLabelX, "X");
-  const int ly = ReadPosition(legend.EditLabelY, "Y");
-  const int rows = std::clamp(s.GroupNo, 0, static_cast<int>(legend.Rows.size()));
-  image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorLegend);
+Point GrownLegendCorner(const LegendLayout& placed, int width, int height, int sheet_width,
+                        int sheet_height) {
+  const auto side = [](std::int64_t from, std::int64_t to, std::int64_t grown, int sheet) {
+    // The edge nearer the sheet's edge stays, then the box moves onto the
+    // sheet as far as it fits.
+    std::int64_t start = from + to < sheet ? from : to - grown;
+    if (start + grown >= sheet) start = sheet - 1 - grown;
+    return Saturated(std::max<std::int64_t>(start, 0));
+  };
+  return {side(placed.left, placed.right, width, sheet_width),
+          side(placed.top, placed.bottom, height, sheet_height)};
+}
 
+void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend) {
+  int lx = ReadPosition(legend.EditLabelX, "X");
+  int ly = ReadPosition(legend.EditLabelY, "Y");
+  const int rows = std::clamp(s.GroupNo, 0, static_cast<int>(legend.Rows.size()));
   const std::string& first = legend.Row(1).LegString;
-  int width = image.TextWidth(first);
-  for (int i = 1; i <= rows; ++i) width = std::max(width, image.TextWidth(legend.Row(i).LegString));
-  const LegendLayout l =
-      LegendGeometry(lx, ly, image.TextHeight(first), width, rows, legend.LegendFrame);
+  // The layout of the box in the font size `size`, its corner at (x, y).
+  const auto layout_at = [&](int size, int x, int y) {
+    image.font().size = size;
+    int width = image.TextWidth(first);
+    for (int i = 1; i <= rows; ++i)
+      width = std::max(width, image.TextWidth(legend.Row(i).LegString));
+    return LegendGeometry(x, y, image.TextHeight(first), width, rows, legend.LegendFrame);
+  };
+  const int size = RoundHalfEven(s.FontSize * s.ScaleFactorLegend);
+  const int readable = LegendFontSize(s);
+  LegendLayout l = layout_at(size, lx, ly);
+  if (readable != size) {
+    const LegendLayout grown = layout_at(readable, lx, ly);
+    const Point at = GrownLegendCorner(l, grown.right - grown.left, grown.bottom - grown.top,
+                                       s.SheetWidth, s.SheetHeight);
+    l = at.x == lx && at.y == ly ? grown : layout_at(readable, at.x, at.y);
+  }
 
   if (legend.LegendFrame) {
     SetPen(image, kBlack, 1, PenStyle::kSolid, PenMode::kCopy);
@@ -67,7 +93,7 @@ void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend) {
 }
 
 void DrawTitle(Surface& image, const MapState& s, std::string_view title) {
-  image.font().size = RoundHalfEven(s.FontSize * s.ScaleFactorHeader);
+  image.font().size = TitleFontSize(s);
   PutText(image, TextAnchor::kAbove, title, s.SheetWidth / 2, s.SheetHeight - 10);
 }
 

@@ -31,15 +31,24 @@ struct LegendLayout {
 // half a row height.
 LegendLayout LegendGeometry(int lx, int ly, int text_height, int text_width, int rows, bool frame);
 
+// Where the corner of a legend box placed as `placed` goes when its texts
+// grow and the box becomes width x height px: the box keeps its edge on the
+// side of the sheet its centre is on (left or right, top or bottom) and grows
+// away from it, then moves back onto the sheet as far as it fits.
+Point GrownLegendCorner(const LegendLayout& placed, int width, int height, int sheet_width,
+                        int sheet_height);
+
 // Draws the legend of rows 1..GroupNo on the plot layer: markers
 // MarkStyles[i], texts of the legend rows, a black frame when LegendFrame is
-// set. The font size is FontSize * ScaleFactorLegend during the drawing and
-// FontSize afterwards. A position edit that is not an integer throws
-// UserError before anything is drawn.
+// set. The font size is LegendFontSize (FontSize * ScaleFactorLegend, or
+// larger to print at MinTextPt) during the drawing and FontSize afterwards;
+// a legend whose texts grew so is placed by GrownLegendCorner. A position
+// edit that is not an integer throws UserError before anything is drawn.
 void DrawLegend(Surface& image, const MapState& s, const LegendEditor& legend);
 
 // The title centred above (SheetWidth div 2, SheetHeight - 10) in
-// FontSize * ScaleFactorHeader points; the font size stays so.
+// TitleFontSize points (FontSize * ScaleFactorHeader, or larger to print at
+// MinTextPt); the font size stays so.
 void DrawTitle(Surface& image, const MapState& s, std::string_view title);
 
 }  // namespace zelkov

@@ -4,16 +4,13 @@
 
 #include <algorithm>
 
+#include "geometry/marker_shapes.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 
 namespace zelkov {
 
-int MarkItemIndex(std::string_view text) {
-  for (std::size_t i = 0; i < kMarkerItems.size(); ++i) {
-    if (text == kMarkerItems[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
+int MarkItemIndex(std::string_view text) { return MarkShapeOfGlyph(text); }
 
 void EditMarkItemClick(LegendEditor& legend) {
   legend.Left = 25;
@@ -29,7 +26,7 @@ void ApplyLegendRows(MapState& s, LegendEditor& legend) {
     try {
       s.MarkStyles[static_cast<std::size_t>(i)] = RowStyle(legend.Row(i));
     } catch (const UserError& e) {
-      throw UserError(fmt::format("凡例 {} 行目の大きさ: {}", i, e.what()));
+      throw UserError(Tr("凡例 {} 行目の大きさ: {}", i, e.what()));
     }
   }
   legend.Visible = false;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "mesh/mesh_code.h"
+#include "model/choices.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 
@@ -41,21 +43,27 @@ bool IsDoubleCode(const CodePart& c) {
 bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat, double& elevation,
                   DoubleCodeForm form) {
   // Only the 5 km and 2 km cells are read from a 2 km code's digits 7 and 8.
-  if (precision != 2 && precision != 5) return MeshToLatLon(text, precision, lon, lat, elevation);
+  const Precision p = FromCode<Precision>(precision);
+  if (p != Precision::kDouble && p != Precision::kFiveFold) {
+    return MeshToLatLon(text, precision, lon, lat, elevation);
+  }
   CodePart c = CodeOf(text);
   if (!IsDoubleCode(c)) return MeshToLatLon(text, precision, lon, lat, elevation);
   const int row = c.text[6] - '0', column = c.text[7] - '0';
   if (form == DoubleCodeForm::kPlain) {
     if (row > 4 || column > 4) {
-      throw UserError("2 km のメッシュコード \"" + MessageExcerpt(text) +
-                      "\" の7・8桁目は 0～4 です (標準形の 2 km コードなら、打点精度メニューの"
-                      "「２倍(2km)コードは標準形」か --jis-2km で読めます)");
+      throw UserError(
+          Tr("2 km のメッシュコード \"{}\" の7・8桁目は 0～4 です (標準形の 2 km "
+             "コードなら、打点精度メニューの「２倍(2km)コードは標準形」か --jis-2km "
+             "で読めます)",
+             MessageExcerpt(text)));
     }
     return MeshToLatLon(text, precision, lon, lat, elevation);
   }
   if (row % 2 != 0 || column % 2 != 0) {
-    throw UserError("2 km のメッシュコード \"" + MessageExcerpt(text) +
-                    "\" は標準形ではありません: 7・8桁目は偶数 (0, 2, 4, 6, 8) です");
+    throw UserError(Tr(
+        "2 km のメッシュコード \"{}\" は標準形ではありません: 7・8桁目は偶数 (0, 2, 4, 6, 8) です",
+        MessageExcerpt(text)));
   }
   c.text[6] = static_cast<char>('0' + row / 2);
   c.text[7] = static_cast<char>('0' + column / 2);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/choices.h"
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/utf8_text.h"
@@ -44,8 +46,9 @@ struct CodeText {
   begin = std::min(begin, s.size());
   std::size_t end = std::min(begin + count, s.size());
   while (end < s.size() && IsUtf8Continuation(s[end])) ++end;
-  throw UserError(NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)) +
-                  " (メッシュコード \"" + MessageExcerpt(text) + "\")");
+  throw UserError(Tr("{} (メッシュコード \"{}\")",
+                     NotAnIntegerMessage(std::string_view(s).substr(begin, end - begin)),
+                     MessageExcerpt(text)));
 }
 
 // Reads `count` (0 to 2) characters that must all be digits. `begin` is
@@ -78,8 +81,8 @@ bool AllDigits(const char (&c)[kReadPositions]) {
 
 // A digit that names no cell: digit `position` (from 1) of the code.
 [[noreturn]] void ThrowNoSuchCell(std::string_view text, std::size_t position, int digit) {
-  throw UserError(fmt::format("メッシュコード \"{}\" の {} 桁目「{}」に当たる区画はありません",
-                              MessageExcerpt(text), position, digit));
+  throw UserError(Tr("メッシュコード \"{}\" の {} 桁目「{}」に当たる区画はありません",
+                     MessageExcerpt(text), position, digit));
 }
 
 void RequireAtMost(int digit, int highest, std::string_view text, std::size_t position) {
@@ -161,12 +164,12 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
   lat = lat0;
   lon = lon0;
 
-  switch (precision) {
-    case 10:
+  switch (FromCode<Precision>(precision)) {
+    case Precision::kSecond:
       lat = lat0 + 1 / 24.0;
       lon = lon0 + 1 / 16.0;
       return true;
-    case 5: {
+    case Precision::kFiveFold: {
       if (n < 7) return false;
       int north = 0, east = 0;
       if (n == 7) {  // digit 7 is the five-fold quadrant
@@ -189,7 +192,7 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
       lon = lon0 + east / 16.0 + 1 / 32.0;
       return true;
     }
-    case 2: {
+    case Precision::kDouble: {
       if (n < 8) return false;
       if (n == 9 && d9 != 5) RequireQuadrant(d9, text, 9);
       const bool double_code = (n == 9 && d9 == 5) || n >= 11;
@@ -200,18 +203,18 @@ bool MeshToLatLon(std::string_view text, int precision, double& lon, double& lat
       lon = lon0 + column / 40.0 + 1 / 80.0;
       return true;
     }
-    case 1:
+    case Precision::kThird:
       if (n < 8 || (n == 9 && d9 == 5)) return false;
       lat = lat0 + r / 120.0 + 1 / 240.0;
       lon = lon0 + s / 80.0 + 1 / 160.0;
       return true;
-    case 12:
+    case Precision::kHalf:
       if (n < 9 || d9 == 5) return false;
       RequireQuadrant(d9, text, 9);
       lat = lat0 + r / 120.0 + IsNorth(d9) / 240.0 + 1 / 480.0;
       lon = lon0 + s / 80.0 + IsEast(d9) / 160.0 + 1 / 320.0;
       return true;
-    case 14:
+    case Precision::kQuarter:
       if (n < 10) return false;
       RequireQuadrant(d9, text, 9);
       RequireQuadrant(d10, text, 10);

@@ -1,6 +1,7 @@
 #include "model/legend_editor.h"
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -17,8 +18,7 @@ constexpr int kMaxLegendMarkSize = 200;
 TMarkStyle RowStyle(const LegendRow& row) {
   const int size = StrToInt(row.SizeText);
   if (size > kMaxLegendMarkSize || size < -kMaxLegendMarkSize) {
-    throw UserError("マーカーの大きさ " + std::to_string(size) + " は大きすぎます（" +
-                    std::to_string(kMaxLegendMarkSize) + " まで）");
+    throw UserError(Tr("マーカーの大きさ {} は大きすぎます（{} まで）", size, kMaxLegendMarkSize));
   }
   return TMarkStyle{FromCode<MarkShape>(row.MarkIndex), size, row.SwatchColor,
                     row.Rim ? kBlack : row.SwatchColor};

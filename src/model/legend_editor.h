@@ -7,17 +7,20 @@
 
 namespace zelkov {
 
-// Items of every marker list; the item index is the shape code.
-inline constexpr std::array<const char*, 10> kMarkerItems = {"",   "○", "□",  "△", "▽",
-                                                             "＋", "×", "＊", "◇", "区画"};
+// Every marker list holds the shapes' glyphs (kMarkShapes), the item index
+// being the shape code.
 // Items of every size list.
 inline constexpr std::array<const char*, 12> kSizeItems = {" 0", " 1", " 2", " 3", " 4", " 5",
                                                            " 6", " 8", "10", "12", "16", "20"};
 
+// The size of a group's marker the settings do not give: a circle of it is
+// 8 px across.
+inline constexpr int kDefaultMarkerSize = 4;
+
 // One group row of the legend panel.
 struct LegendRow {
   int MarkIndex = 0;  // item index of the marker list, -1 for none
-  std::string SizeText = "4";
+  std::string SizeText = std::to_string(kDefaultMarkerSize);
   Color SwatchColor = 0xFF00FF;  // font colour of the "■" swatch
   bool Rim = true;               // "縁": black outline
   std::string LegString;

@@ -17,8 +17,8 @@ struct MapState {
 
   // Map choices.
   MapType MapsType{};
-  int GridSize = 0;  // plot precision code
-  int MScale = 0;    // division lines: 0 none, 1..3 mesh orders, 4 graticule
+  int GridSize = 0;  // plot precision: a Precision code
+  int MScale = 0;    // division lines: a DivisionLines code
   SheetPreset SheetSize{};
 
   // Sheet size and scales.
@@ -45,6 +45,12 @@ struct MapState {
   int FontSize = 0;
   double ScaleFactorLegend = 0;
   double ScaleFactorHeader = 0;
+  // Texts smaller than this many points at the printed width are drawn
+  // larger; 0 leaves them at their sizes.
+  double MinTextPt = 0;
+
+  // The sheet's printed width in millimetres; 0 prints it at 300 dpi.
+  double WidthMm = 0;
 
   // Plotting run counters.
   int PlotCount = 0;

@@ -8,8 +8,8 @@
 namespace zelkov {
 
 // Marker shapes; the values are the item indexes of the legend's marker
-// lists and what the settings file stores. A value naming no shape (-1 for a
-// typed text that matches no item) draws nothing.
+// lists and what the settings file stores. Each has its row in kMarkShapes. A value naming no shape
+// (-1 for a typed text that matches no item) draws nothing.
 enum class MarkShape : std::int32_t {
   kNone = 0,
   kCircle = 1,
@@ -24,6 +24,9 @@ enum class MarkShape : std::int32_t {
   // where a marker has no cell (the legend).
   kCell = 9,
 };
+// How many shapes there are: one more than the last code above. The table of
+// shapes (geometry/marker_shapes.h) has a row for each and checks it.
+inline constexpr int kMarkShapeCount = CodeOf(MarkShape::kCell) + 1;
 
 // One marker style: shape, half extent in px, fill and outline colours.
 struct TMarkStyle {

@@ -5,8 +5,8 @@ namespace zelkov {
 
 // Check marks of the main menu. The radio groups use the values of the board
 // groups they mirror: map type 3/1/2 (CombineMapItem, HorizonMapItem,
-// ProfileMapItem), MScale0Item..MScale4Item 0..4, PlotSize<n>Item n,
-// ShowW4SizeItem..ShowA4SizeItem 0..4 (600 px .. A4).
+// ProfileMapItem), MScale<n>Item and PlotSize<n>Item n, ShowW4SizeItem..
+// ShowA4SizeItem 0..4 (600 px .. A4), as the tables of model/choices.h say.
 struct Menus {
   bool ShowTitleItem = true;
   bool ShowLegendItem = true;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/legend_editor.h"
+#include "model/mark_style.h"
 #include "platform/color.h"
 
 namespace zelkov {
@@ -28,5 +29,10 @@ const Palette* FindPalette(std::string_view name);
 
 // Gives rows 1..6 the palette's colours; "as-is" changes nothing.
 void ApplyPalette(LegendEditor& legend, const Palette& palette);
+
+// The same, and the six groups' marker styles take the colours at once: the
+// fill, and the outline of a row without a rim. A group the data brings
+// later has them as well as the groups drawn now.
+void ApplyPaletteToGroups(LegendEditor& legend, MarkStyleTable& styles, const Palette& palette);
 
 }  // namespace zelkov

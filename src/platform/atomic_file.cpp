@@ -45,8 +45,6 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string CannotWriteMessage(const std::string& path) { return path + " に書き込めません"; }
-
 void RequireReplaceable(const std::string& path) {
   struct stat st {};
   if (::stat(ResolveTarget(path).c_str(), &st) != 0) return;
@@ -58,8 +56,10 @@ void RequireReplaceable(const std::string& path) {
 AtomicFile::AtomicFile(const std::string& path, Temp temp) : shown_path_(path) {
   if (path.empty()) Fail(ENOENT);
   if (path == kStandardOutputName) {
-    shown_path_ = kStandardOutputShown;
-    if (::isatty(STDOUT_FILENO)) Fail("端末には書き出しません（パイプかファイルに向けてください）");
+    shown_path_ = StandardOutputShown();
+    if (::isatty(STDOUT_FILENO)) {
+      Fail(PlatformText("端末には書き出しません（パイプかファイルに向けてください）", {}));
+    }
     file_ = stdout;
     to_stdout_ = true;
     return;

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
+
 namespace zelkov {
 
 // The name a writer takes for standard output.
 inline constexpr const char* kStandardOutputName = "-";
-
-// "<path> に書き込めません", the start of every write error's message.
-std::string CannotWriteMessage(const std::string& path);
 
 // Throws the UserError "<path> に書き込めません: <reason>" when `path` (after
 // following links) exists and is no regular file: a device, FIFO, socket or

@@ -1,6 +1,9 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "platform/language.h"
 
 namespace zelkov {
 
@@ -10,5 +13,14 @@ class UserError : public std::runtime_error {
  public:
   explicit UserError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// The start of every message that a file cannot be read or written,
+// "<path> を読めません", "<path> に書き込めません"; ": " and the reason follow.
+inline std::string CannotReadMessage(std::string_view path) {
+  return PlatformText("{} を読めません", {path});
+}
+inline std::string CannotWriteMessage(std::string_view path) {
+  return PlatformText("{} に書き込めません", {path});
+}
 
 }  // namespace zelkov

@@ -17,6 +17,17 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
+// Largest em of a drawn text, px.
+inline constexpr int kMaxFontPixels = 4095;
+
+// The em in pixels of a text of `points` at 96 dpi (at least 1 point); 4/3
+// of an integer never ends in .5, so +1 rounds.
+constexpr int PixelsOfPoints(int points) {
+  const long long p = points < 1 ? 1 : points;
+  const long long px = (p * 4 + 1) / 3;
+  return static_cast<int>(px < kMaxFontPixels ? px : kMaxFontPixels);
+}
+
 // The font a fresh canvas starts with.
 inline Font DefaultFont() { return Font{}; }
 

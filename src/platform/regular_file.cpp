@@ -19,15 +19,15 @@ std::optional<std::string> NonRegularKind(mode_t mode) {
     case S_IFDIR:
       return std::string(std::strerror(EISDIR));
     case S_IFIFO:
-      return std::string("通常のファイルではありません（名前付きパイプ）");
+      return PlatformText("通常のファイルではありません（名前付きパイプ）", {});
     case S_IFCHR:
-      return std::string("通常のファイルではありません（キャラクタデバイス）");
+      return PlatformText("通常のファイルではありません（キャラクタデバイス）", {});
     case S_IFBLK:
-      return std::string("通常のファイルではありません（ブロックデバイス）");
+      return PlatformText("通常のファイルではありません（ブロックデバイス）", {});
     case S_IFSOCK:
-      return std::string("通常のファイルではありません（ソケット）");
+      return PlatformText("通常のファイルではありません（ソケット）", {});
     default:
-      return std::string("通常のファイルではありません");
+      return PlatformText("通常のファイルではありません", {});
   }
 }
 
@@ -50,8 +50,8 @@ std::string ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   if (::fstat(fd, &st) != 0) fail(std::strerror(errno));
   if (const auto kind = NonRegularKind(st.st_mode)) fail(*kind);
   const auto too_large = [&](unsigned long long size) {
-    fail("ファイルが大きすぎます（" + std::to_string(size) + " バイト、読めるのは " +
-         std::to_string(max_bytes) + " バイトまで）");
+    fail(PlatformText("ファイルが大きすぎます（{} バイト、読めるのは {} バイトまで）",
+                      {std::to_string(size), std::to_string(max_bytes)}));
   };
   const auto size = static_cast<unsigned long long>(st.st_size);
   if (size > max_bytes) too_large(size);

@@ -9,12 +9,17 @@
 
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/language.h"
 
 namespace zelkov {
+
+std::string StandardOutputShown() { return PlatformText("標準出力", {}); }
+std::string StandardInputShown() { return PlatformText("標準入力", {}); }
+
 namespace {
 
 [[noreturn]] void Fail(int error) {
-  throw UserError(CannotWriteMessage(kStandardOutputShown) + ": " +
+  throw UserError(CannotWriteMessage(StandardOutputShown()) + ": " +
                   (error ? std::strerror(error) : "I/O error"));
 }
 

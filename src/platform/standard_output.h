@@ -1,11 +1,14 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace zelkov {
 
-// How messages name standard output.
-inline constexpr const char* kStandardOutputShown = "標準出力";
+// How messages name standard output and standard input, in the user's
+// language.
+std::string StandardOutputShown();
+std::string StandardInputShown();
 
 // Throws UserError "標準出力 に書き込めません: <reason>" when a write to `out`
 // has failed. Called right after the write, while errno still tells why: the

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +15,6 @@ namespace zelkov {
 class Raster;
 
 // One entry of the file dialogs' filter list, numbered from 1.
-inline constexpr const char* kFileFilter =
-    "設定ファイル|*.ini|三面図ファイル|*.mdt|分布データ|*.grd *.csv *.tsv *.txt|背景地図|*.png|"
-    "その他|*.*";
 enum FileFilterIndex {
   kFilterIni = 1,
   kFilterMdt = 2,
@@ -24,13 +23,76 @@ enum FileFilterIndex {
   kFilterAll = 5
 };
 
+// One entry of a dialog's file type list: its number in the list (from 1),
+// its name and its patterns.
+struct DialogEntry {
+  int entry;
+  const char* name;
+  const char* patterns;
+};
+
+// The open dialog's entries, in their order.
+inline constexpr DialogEntry kOpenDialogFiles[] = {
+    {kFilterIni, "設定ファイル", "*.ini"},
+    {kFilterMdt, "三面図ファイル", "*.mdt"},
+    {kFilterGrd, "分布データ", "*.grd *.csv *.tsv *.txt"},
+    {kFilterPng, "背景地図", "*.png"},
+    {kFilterAll, "その他", "*.*"}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kOpenDialogFiles); ++i) {
+        if (kOpenDialogFiles[i].entry != static_cast<int>(i) + 1) return false;
+      }
+      return true;
+    }(),
+    "the open dialog's entries are numbered by their place in the list");
+
+// The open dialog's list as "name|patterns|name|patterns...".
+inline std::string OpenDialogFilter() {
+  std::string list;
+  for (const DialogEntry& e : kOpenDialogFiles) {
+    list += std::string(list.empty() ? "" : "|") + e.name + "|" + e.patterns;
+  }
+  return list;
+}
+
+// The save dialog's entries for files that are no pictures. Each picture
+// format brings its own (export/picture_formats.h, whose SaveDialogFilter
+// makes the whole list): EMF 2, PNG 3, PDF 7, SVG 8.
+enum SaveEntryIndex {
+  kSaveEntryIni = 1,
+  kSaveEntryAll = 4,
+  kSaveEntryGrd = 5,
+  kSaveEntryPoints = 6
+};
+inline constexpr DialogEntry kSaveDialogFiles[] = {
+    {kSaveEntryIni, "設定ファイル", "*.ini"},
+    {kSaveEntryAll, "その他", "*.*"},
+    {kSaveEntryGrd, "分布データ", "*.grd"},
+    {kSaveEntryPoints, "打点データ", "*.geojson *.csv"}};
+
 // What a message box says by its icon.
 enum class MessageKind { kInformation, kWarning, kError };
 
 struct FileDialogRequest {
-  int filter_index = kFilterAll;  // 1-based into kFileFilter
+  int filter_index = kFilterAll;  // 1-based into the dialog's list
   std::string initial_folder;     // empty: as left by the dialog's last use
   std::string file_name;          // text proposed in the name box; empty: what it last held
+};
+
+// One list of a form of lists: its caption, its items, and the item chosen
+// when the form opens.
+struct ListQuestion {
+  std::string caption;
+  std::vector<std::string> items;
+  std::size_t chosen = 0;
+};
+
+// A table shown to look at while choosing: its headings and first rows.
+struct TableGlance {
+  std::vector<std::string> headings;
+  std::vector<std::vector<std::string>> rows;
 };
 
 // The answer to a yes/no/cancel question.
@@ -60,6 +122,14 @@ class UiServices {
     (void)initial;
     return std::nullopt;
   }
+  // Several lists answered together, under `prompt` and below `table`: the
+  // item chosen in each list, in their order. Cancel by default.
+  virtual std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string& caption, const std::string& prompt, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) {
+    (void)caption, (void)prompt, (void)table, (void)lists;
+    return std::nullopt;
+  }
 
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            MessageKind kind) = 0;
@@ -87,6 +157,9 @@ class UiServices {
   virtual void ShowProgress(double fraction) { (void)fraction; }
   // Whether the user asked the drawing under way to stop.
   virtual bool StopRequested() { return false; }
+  // Called now and then while a command runs, before and between progress
+  // displays: the window repaints and keeps the user's input for later.
+  virtual void KeepResponsive() {}
 
   // Called before every dialog, question and message opens, so that the
   // window can show the state the command has reached (a board the drawing

@@ -30,16 +30,22 @@ Redraw BtnGetMapFileClick(MainForm& form, UiServices& ui) {
   return Redraw::kNone;
 }
 
-Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui) {
+std::optional<std::string> AskDataFileName(const MainForm& form, UiServices& ui) {
   // A bare name opens the dialog where that file really is, e.g. the
   // bundled data folder.
   const std::string current =
       UserFilePath(form.state.GrdFileName, form.state.IniFileName, form.data_dir);
-  if (auto path = ui.ChooseOpenFile({kFilterGrd, FolderPart(current), "*.grd"})) {
-    form.state.GrdFileName = *path;
-    form.board.EditGrdFile = *path;
-    EditGrdFileChange(form.board);
-  }
+  return ui.ChooseOpenFile({kFilterGrd, FolderPart(current), "*.grd"});
+}
+
+void SetDataFile(MainForm& form, const std::string& path) {
+  form.state.GrdFileName = path;
+  form.board.EditGrdFile = path;
+  EditGrdFileChange(form.board);
+}
+
+Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui) {
+  if (auto path = AskDataFileName(form, ui)) SetDataFile(form, *path);
   return Redraw::kNone;
 }
 
@@ -70,7 +76,7 @@ Redraw WMeshLineClick(MainForm& form) {
 }
 
 void EditTitleChange(Board& board) {
-  board.EditMapTitle = board.EditTitle + BaseName(board.EditGrdFile);
+  board.EditMapTitle = MapTitle(board.EditTitle, BaseName(board.EditGrdFile));
 }
 
 Redraw AllReSetItemClick(MainForm& form) {

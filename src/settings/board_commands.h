@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "model/main_form.h"
 #include "platform/ui_services.h"
 
@@ -11,6 +14,11 @@ enum class Redraw { kNone, kNew, kPlotOnly };
 Redraw BtnSettingCancelClick(MainForm& form);
 Redraw BtnGetMapFileClick(MainForm& form, UiServices& ui);
 Redraw BtnGetDataFileClick(MainForm& form, UiServices& ui);
+// The two steps of BtnGetDataFileClick: the open dialog on the data file
+// entry, in the folder of the current data file (nothing on cancel), and the
+// chosen file made the data file of the map state and the board.
+std::optional<std::string> AskDataFileName(const MainForm& form, UiServices& ui);
+void SetDataFile(MainForm& form, const std::string& path);
 Redraw MapColorBtnClick(MainForm& form, UiServices& ui);
 Redraw SubColorBtnClick(MainForm& form, UiServices& ui);
 Redraw MshColorBtnClick(MainForm& form, UiServices& ui);
@@ -18,7 +26,7 @@ Redraw WCoastLineClick(MainForm& form);
 Redraw WAdminLineClick(MainForm& form);
 Redraw WMeshLineClick(MainForm& form);
 // Text change of EditTitle or EditGrdFile: the in-map title becomes the base
-// title followed directly by the data file's name without its extension.
+// title followed by the data file's name without its extension (MapTitle).
 void EditTitleChange(Board& board);
 inline void EditGrdFileChange(Board& board) { EditTitleChange(board); }
 
@@ -29,7 +37,7 @@ Redraw MapTypeItemClick(MainForm& form, int maps_type);
 // MScale0Item..MScale4Item.
 Redraw MScaleItemClick(MainForm& form, int mscale);
 Redraw AdminLineItemClick(MainForm& form);
-// PlotSize<n>Item for n in 0, 1, 2, 5, 10, 12, 14.
+// PlotSize<n>Item for each Precision code n.
 Redraw PlotSizeItemClick(MainForm& form, int grid_size);
 // "２倍(2km)コードは標準形": toggles the form of 2 km codes; the points are
 // drawn again.

@@ -1,12 +1,16 @@
 #include "settings/set_parameter.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <utility>
 
+#include "geometry/print_size.h"
 #include "geometry/projection.h"
 #include "platform/error.h"
 #include "platform/file_lookup.h"
 #include "platform/path_parts.h"
+#include "text/catalogue.h"
 #include "text/number_conv.h"
 
 namespace zelkov {
@@ -14,38 +18,29 @@ namespace {
 
 double ReadReal(const std::string& text, const char* field) {
   if (auto v = ParseFloat(HalfWidthNumber(text))) return *v;
-  throw UserError(NotAFloatMessage(text) + "（" + field + "）");
+  throw UserError(Tr("{}（{}）", NotAFloatMessage(text), Translated(field)));
 }
 
 int ReadInteger(const std::string& text, const char* field) {
   if (auto v = ParseInt(HalfWidthNumber(text))) return *v;
-  throw UserError(NotAnIntegerMessage(text) + "（" + field + "）");
+  throw UserError(Tr("{}（{}）", NotAnIntegerMessage(text), Translated(field)));
 }
 
-// Sheet widths by the sheet-size code 0..4.
-constexpr std::array<int, 5> kSheetWidths = {600, 800, 1240, 1750, 2480};
+// A printed width: a number of millimetres in the range a page can take.
+double ReadWidthMm(const std::string& text) {
+  const double mm = ReadReal(text, kFieldWidthMm);
+  if (!(mm >= kLeastWidthMm && mm <= kMostWidthMm)) {
+    throw UserError(Tr("{} が {} mm です: {} ～ {} mm にしてください", Translated(kFieldWidthMm),
+                       FloatToStr(mm), FloatToStr(kLeastWidthMm), FloatToStr(kMostWidthMm)));
+  }
+  return mm;
+}
 
 }  // namespace
 
 std::optional<std::string> PrecisionText(int grid_size) {
-  switch (grid_size) {
-    case 0:
-      return "Lat./Lon.";
-    case 1:
-      return "1km mesh";
-    case 2:
-      return "2km mesh";
-    case 5:
-      return "5km mesh";
-    case 10:
-      return "10km mesh";
-    case 12:
-      return "500m mesh";
-    case 14:
-      return "250m mesh";
-    default:
-      return std::nullopt;
-  }
+  if (const PrecisionInfo* p = FindPrecision(grid_size)) return p->caption;
+  return std::nullopt;
 }
 
 void SetParameter(MainForm& form) {
@@ -62,6 +57,9 @@ void SetParameter(MainForm& form) {
   s.WLon = ReadInteger(b.EditWLon, kFieldLonInterval);
   s.WEle = ReadInteger(b.EditWEle, kFieldEleInterval);
 
+  s.WidthMm =
+      b.EditWidthMm.find_first_not_of(' ') == std::string::npos ? 0 : ReadWidthMm(b.EditWidthMm);
+
   s.MY1 = MercY(s.GY1);
   s.MY2 = MercY(s.GY2);
 
@@ -74,19 +72,16 @@ void SetParameter(MainForm& form) {
     form.menus.MScaleItems.Check(*m);
   }
   form.menus.AdminLineItem = b.WithAdmin;
-  if (auto z = b.SheetSize.Checked(); z && *z >= 0 && *z < 5) {
-    s.SheetWidth = kSheetWidths[*z];
-    form.menus.SheetSizeItems.Check(*z);
-  }
-
-  // The first checked in this order wins; none checked means degrees.
-  s.GridSize = 0;
-  for (int g : {1, 2, 5, 10, 12, 14}) {
-    if (b.GScale.IsChecked(g)) {
-      s.GridSize = g;
-      break;
+  if (auto z = b.SheetSize.Checked()) {
+    if (const SheetPresetInfo* preset = FindSheetPreset(*z)) {
+      s.SheetWidth = preset->width;
+      form.menus.SheetSizeItems.Check(*z);
     }
   }
+
+  // None checked, or a code that is no precision, means degrees.
+  const std::optional<int> g = b.GScale.Checked();
+  s.GridSize = g && FindPrecision(*g) ? *g : CodeOf(Precision::kDegrees);
   form.menus.PlotSizeItems.Check(s.GridSize);
 
   s.MapFileName = b.EditMapFile;

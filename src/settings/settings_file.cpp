@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "geometry/marker_shapes.h"
+#include "geometry/print_size.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "settings/board_commands.h"
@@ -17,8 +19,6 @@ constexpr const char* kMap = "Map";
 constexpr const char* kLegend = "Legend";
 constexpr const char* kFont = "Font";
 
-constexpr const char* kDefaultMarkSize = "4";
-
 std::string MarkSection(int group) { return "PMark" + std::to_string(group); }
 
 bool OneOf(int v, std::initializer_list<int> values) {
@@ -30,8 +30,8 @@ bool OneOf(int v, std::initializer_list<int> values) {
 
 // A radio group takes a stored value only when one of its buttons stands for
 // it; otherwise the button checked before stays checked.
-void CheckIfListed(RadioGroup<int>& group, int value, std::initializer_list<int> values) {
-  if (OneOf(value, values)) group.Check(value);
+void CheckIfListed(RadioGroup<int>& group, int value, bool listed) {
+  if (listed) group.Check(value);
 }
 
 // A combo box keeps an item index only inside its list.
@@ -40,7 +40,7 @@ int ItemIndex(int value, int items) { return value >= 0 && value < items ? value
 // Text keys of the DataFile and Map sections with the edits they fill.
 template <typename B, typename Fn>
 void ForEachTextKey(B& b, Fn fn) {
-  fn(kDataFile, "Title", "三面分布図", b.EditTitle);
+  fn(kDataFile, "Title", std::string(Translated("三面分布図")).c_str(), b.EditTitle);
   fn(kDataFile, "MapFile", "三面図日本全国.mdt", b.EditMapFile);
   fn(kDataFile, "GrdFile", "ZKSample.grd", b.EditGrdFile);
   fn(kMap, "GY1", "24.000", b.EditGY1);
@@ -58,8 +58,8 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     const std::string section = MarkSection(i);
     LegendRow& row = form.legend.Row(i);
     row.MarkIndex =
-        ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkerItems.size()));
-    row.SizeText = ini.ReadString(section, "Size", kDefaultMarkSize);
+        ItemIndex(ini.ReadInteger(section, "Styl", i), static_cast<int>(kMarkShapes.size()));
+    row.SizeText = ini.ReadString(section, "Size", std::to_string(kDefaultMarkerSize));
     row.SwatchColor = static_cast<Color>(ini.ReadInteger(section, "bcol", 0xFF00FF));
     row.Rim = ini.ReadBool(section, "pcol", true);
     try {
@@ -67,9 +67,9 @@ void ReadMarkGroups(const IniFile& ini, MainForm& form) {
     } catch (const UserError& e) {
       // One bad value costs only itself: the key takes its default and
       // reading goes on.
-      form.warnings.push_back(ini.Path() + " の [" + section + "] Size: " + e.what() + ": 既定の " +
-                              kDefaultMarkSize + " にしました");
-      row.SizeText = kDefaultMarkSize;
+      form.warnings.push_back(Tr("{} の [{}] Size: {}: 既定の {} にしました", ini.Path(), section,
+                                 e.what(), kDefaultMarkerSize));
+      row.SizeText = std::to_string(kDefaultMarkerSize);
       form.state.MarkStyles[i] = RowStyle(row);
     }
   }
@@ -83,6 +83,17 @@ void WriteNewString(IniFile& ini, const char* section, const char* key, const st
 }
 void WriteNewBool(IniFile& ini, const char* section, const char* key, bool v) {
   if (v || ini.KeyExists(section, key)) ini.WriteBool(section, key, v);
+}
+
+// The smallest text size, 0 (off) when the key is missing or unreadable; a
+// size beyond what a sheet can hold is refused with a warning.
+double ReadMinTextPt(const IniFile& ini, MainForm& form) {
+  const double points = ini.ReadFloat(kFont, "MinTextPt", 0);
+  if (points >= 0 && points <= kMostMinTextPt) return points;
+  form.warnings.push_back(
+      Tr("{} の [Font] MinTextPt: {} pt は 0 ～ {} pt の外です: 文字の大きさは変えません",
+         ini.Path(), FloatToStr(points), FloatToStr(kMostMinTextPt)));
+  return 0;
 }
 
 void AlignMenusWithBoard(MainForm& form) {
@@ -120,6 +131,8 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   });
   form.manual_url = ini.ReadString(kDataFile, "ManualURL", kDefaultManualUrl);
   b.CodeColumn = ini.ReadString(kDataFile, "CodeColumn", "");
+  b.LatColumn = ini.ReadString(kDataFile, "LatColumn", "");
+  b.LonColumn = ini.ReadString(kDataFile, "LonColumn", "");
   b.GroupColumn = ini.ReadString(kDataFile, "GroupColumn", "");
   b.ElevationColumn = ini.ReadString(kDataFile, "ElevationColumn", "");
   b.DataIsTable = ini.ReadBool(kDataFile, "Table", false);
@@ -127,13 +140,13 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
 
   const int maps_type = ini.ReadInteger(kMap, "MapsType", CodeOf(MapType::kThreeView));
   s.MapsType = FromCode<MapType>(maps_type);
-  CheckIfListed(b.MapType, maps_type, {1, 2, 3});
+  CheckIfListed(b.MapType, maps_type, OneOf(maps_type, {1, 2, 3}));
   const int sheet_size = ini.ReadInteger(kMap, "SheetSize", CodeOf(SheetPreset::kA5));
   s.SheetSize = FromCode<SheetPreset>(sheet_size);
-  CheckIfListed(b.SheetSize, sheet_size, {0, 1, 2, 3, 4});
+  CheckIfListed(b.SheetSize, sheet_size, FindSheetPreset(sheet_size));
   b.IsMapFrame = ini.ReadBool(kMap, "IsMapFrame", true);
   s.GridSize = ini.ReadInteger(kMap, "GridSize", 10);
-  CheckIfListed(b.GScale, s.GridSize, {0, 1, 2, 5, 10, 12, 14});
+  CheckIfListed(b.GScale, s.GridSize, FindPrecision(s.GridSize));
 
   b.MapColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "MapLineColor", 0));
   b.SubColorBtn.FontColor = static_cast<Color>(ini.ReadInteger(kMap, "SubLineColor", 0x808080));
@@ -147,7 +160,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.MshColorBtn.Caption = MeshCaption(s.WmeshL);
 
   s.MScale = ini.ReadInteger(kMap, "MScale", 1);
-  CheckIfListed(b.MScale, s.MScale, {0, 1, 2, 3, 4});
+  CheckIfListed(b.MScale, s.MScale, FindDivisionLines(s.MScale));
 
   b.WithAdmin = ini.ReadBool(kMap, "WithAdmin", false);
   b.ShowTitle = ini.ReadBool(kMap, "ShowTitle", true);
@@ -155,6 +168,8 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   b.Jis2km = ini.ReadBool(kMap, "Jis2km", false);
   b.Detail =
       FromCode<CoastDetail>(ini.ReadInteger(kMap, "CoastDetail", CodeOf(CoastDetail::kAuto)));
+  b.BlackK = ini.ReadBool(kMap, "BlackK", false);
+  b.EditWidthMm = ini.ReadString(kMap, "WidthMm", "");
   form.legend.ShowLegend = ini.ReadBool(kLegend, "ShowLegend", true);
   form.legend.LegendFrame = ini.ReadBool(kLegend, "LegendFrame", true);
   form.legend.EditLabelX = ini.ReadString(kLegend, "LabX", "25");
@@ -169,6 +184,7 @@ void ReadSettings(const IniFile& ini, MainForm& form) {
   form.layers.CanvasM.font().size = form.sheet_font.size;
   s.ScaleFactorLegend = ini.ReadFloat(kFont, "ScaleFactorLegend", 1.2);
   s.ScaleFactorHeader = ini.ReadFloat(kFont, "ScaleFactorHeader", 1.5);
+  s.MinTextPt = ReadMinTextPt(ini, form);
 
   AlignMenusWithBoard(form);
 }
@@ -187,6 +203,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
                    if (std::string_view(key) != "GrdFile") return;
                    ini.WriteString(kDataFile, "ManualURL", form.manual_url);
                    WriteNewString(ini, kDataFile, "CodeColumn", b.CodeColumn);
+                   WriteNewString(ini, kDataFile, "LatColumn", b.LatColumn);
+                   WriteNewString(ini, kDataFile, "LonColumn", b.LonColumn);
                    WriteNewString(ini, kDataFile, "GroupColumn", b.GroupColumn);
                    WriteNewString(ini, kDataFile, "ElevationColumn", b.ElevationColumn);
                    WriteNewBool(ini, kDataFile, "Table", b.DataIsTable);
@@ -210,6 +228,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   WriteNewBool(ini, kMap, "Jis2km", b.Jis2km);
   if (b.Detail != CoastDetail::kAuto || ini.KeyExists(kMap, "CoastDetail"))
     ini.WriteInteger(kMap, "CoastDetail", CodeOf(b.Detail));
+  WriteNewBool(ini, kMap, "BlackK", b.BlackK);
+  WriteNewString(ini, kMap, "WidthMm", b.EditWidthMm);
 
   ini.WriteBool(kLegend, "ShowLegend", form.legend.ShowLegend);
   ini.WriteBool(kLegend, "LegendFrame", form.legend.LegendFrame);
@@ -229,6 +249,8 @@ void StoreSettings(const MainForm& form, IniFile& ini) {
   ini.WriteInteger(kFont, "FontSize", s.FontSize);
   ini.WriteFloat(kFont, "ScaleFactorLegend", s.ScaleFactorLegend);
   ini.WriteFloat(kFont, "ScaleFactorHeader", s.ScaleFactorHeader);
+  if (s.MinTextPt > 0 || ini.KeyExists(kFont, "MinTextPt"))
+    ini.WriteFloat(kFont, "MinTextPt", s.MinTextPt);
 }
 
 // Writing the settings also gives the map state the board's checked choices.

@@ -5,8 +5,10 @@
 #include "platform/error.h"
 #include "platform/standard_output.h"
 #include "terrain_tool/terrain_tool.h"
+#include "text/catalogue.h"
 
 int main(int argc, char** argv) {
+  zelkov::SetMessageLanguage(zelkov::LanguageOfEnvironment());
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = zelkov::RunTerrainTool(args, std::cout, std::cerr);
   // The help and the report are only out once standard output is closed.

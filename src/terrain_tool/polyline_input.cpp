@@ -15,6 +15,7 @@
 #include "basemap/terrain_lines.h"
 #include "platform/error.h"
 #include "terrain_tool/gdal_support.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/text_codec.h"
@@ -133,13 +134,13 @@ void ReadGmtText(const std::string& path, const PolylineConsumer& consumer) {
     if (IsSkipped(line)) continue;
     std::string_view a, b;
     if (!TwoFields(line, a, b))
-      ThrowAtLine(lines, "'" + LineExcerpt(line) + "' は「経度 緯度」の 2 つの数ではありません");
+      ThrowAtLine(lines, Tr("'{}' は「経度 緯度」の 2 つの数ではありません", LineExcerpt(line)));
     const auto lon = ParseFloat(a), lat = ParseFloat(b);
     if (!lon) ThrowAtLine(lines, NotAFloatMessage(DecodeLine(a)));
     if (!lat) ThrowAtLine(lines, NotAFloatMessage(DecodeLine(b)));
     if (!(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 360))
-      ThrowAtLine(lines, "'" + LineExcerpt(line) +
-                             "' は経度と緯度として読めません（経度、緯度の順に書きます）");
+      ThrowAtLine(lines, Tr("'{}' は経度と緯度として読めません（経度、緯度の順に書きます）",
+                            LineExcerpt(line)));
     segment.push_back({*lon, *lat});
   }
   flush();

@@ -11,6 +11,7 @@
 #include "basemap/terrain_profile.h"
 #include "platform/error.h"
 #include "terrain_tool/gdal_support.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/number_conv.h"
 #include "text/text_codec.h"
@@ -81,7 +82,7 @@ Profile ReadProfileTable(const std::string& path, int per_degree, double lo, dou
     if (next == std::string_view::npos ||
         (stop != std::string_view::npos &&
          line.find_first_not_of(" \t", stop) != std::string_view::npos))
-      fail("'" + LineExcerpt(line) + "' は「境界 標高」の 2 つの数ではありません");
+      fail(Tr("'{}' は「境界 標高」の 2 つの数ではありません", LineExcerpt(line)));
     const std::string_view edge_text = line.substr(start, gap - start);
     const std::string_view z_text =
         line.substr(next, stop == std::string_view::npos ? stop : stop - next);
@@ -92,10 +93,10 @@ Profile ReadProfileTable(const std::string& path, int per_degree, double lo, dou
     // Edges are degrees; one far beyond them would not survive the file's
     // millionths of a degree.
     if (!(std::abs(*edge) <= 360))
-      fail("境界 " + FloatToStr(*edge) + " は度として読めません（-360 ～ 360 度）");
+      fail(Tr("境界 {} は度として読めません（-360 ～ 360 度）", FloatToStr(*edge)));
     if (!edges.empty() && !(*edge > edges.back()))
-      fail("境界 " + FloatToStr(*edge) + " が前の境界 " + FloatToStr(edges.back()) +
-           " より大きくありません: 境界は小さい順に書きます");
+      fail(Tr("境界 {} が前の境界 {} より大きくありません: 境界は小さい順に書きます",
+              FloatToStr(*edge), FloatToStr(edges.back())));
     edges.push_back(*edge);
     elevations.push_back(*z);
   }

@@ -1,16 +1,12 @@
 #include "terrain_tool/terrain_tool.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "basemap/terrain_profile.h"
+#include "platform/atomic_stream.h"
 #include "platform/error.h"
 #include "platform/standard_output.h"
 #include "terrain_tool/polyline_input.h"
@@ -153,21 +149,9 @@ std::string TerrainToolHelp() {
 }
 
 void BuildTerrainFile(const TerrainToolOptions& o, std::ostream& out) {
-  namespace fs = std::filesystem;
-  const fs::path target(o.output);
-  const fs::path temporary =
-      target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
-  struct Cleanup {
-    const fs::path& path;
-    bool keep = false;
-    ~Cleanup() {
-      std::error_code ignored;
-      if (!keep) fs::remove(path, ignored);
-    }
-  } cleanup{temporary};
-
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  if (!file) throw UserError(o.output + ": " + std::strerror(errno));
+  // The old file stays as it was until the new one is whole and on disk.
+  AtomicFile target(o.output);
+  AtomicFileStream file(target);
   TerrainWriterOptions writing{o.bounds, o.simplify_metres};
   writing.index = o.index;
   TerrainWriter writer(file, writing);
@@ -198,12 +182,8 @@ void BuildTerrainFile(const TerrainToolOptions& o, std::ostream& out) {
           ReadProfileTable(*o.profile_sn_file, kProfileRowsPerDegree, box.south, box.north));
   }
   writer.Finish();
-  file.close();
-  if (!file) throw UserError(o.output + ": " + std::strerror(errno));
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) throw UserError(o.output + ": " + error.message());
-  cleanup.keep = true;
+  file.flush();
+  target.Commit();
 
   out << "wrote " << o.output << "\n"
       << "  *H-MAP    " << Describe(writer.Counts(Section::kCoast), "polylines") << "\n"

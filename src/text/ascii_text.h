@@ -6,6 +6,9 @@ namespace zelkov {
 inline char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+inline char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Names that match without regard to ASCII letter case (keys, headings,
 // extensions); other bytes must be equal.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 #include "text/utf8_text.h"
 
@@ -200,6 +201,8 @@ bool LineReader::Next(std::string_view& line) {
     if (stop < end_) {
       if (const std::size_t end_length = EndLength(stop)) {
         line = std::string_view(data + begin_, stop - begin_);
+        static constexpr std::string_view kEnds[] = {"\n", "\r", "\r\n", "\r\r\n"};
+        last_end_ = data[stop] == '\n' ? kEnds[0] : kEnds[end_length];
         begin_ = stop + end_length;
         ++line_number_;
         return true;
@@ -211,13 +214,14 @@ bool LineReader::Next(std::string_view& line) {
       if (pending == 0) return false;
       if (searched < pending) continue;  // a CR at the very end: now it can tell
       line = std::string_view(buffer_.get() + begin_, pending);
+      last_end_ = {};
       begin_ = end_;
       ++line_number_;
       return true;
     }
   }
-  throw UserError(LinePlace(name_, line_number_ + 1) + ": 行が " +
-                  std::to_string(rules_.max_line_bytes) + " バイトを超えています");
+  throw UserError(Tr("{}: 行が {} バイトを超えています", LinePlace(name_, line_number_ + 1),
+                     rules_.max_line_bytes));
 }
 
 std::string_view LineReader::Ahead() const {

@@ -83,6 +83,10 @@ class LineReader {
   // go there; reading on then gives every line.
   bool JumpTo(std::uint64_t offset, long long line_number);
 
+  // The end of the line Next returned last: "\n", "\r\n", "\r" or "\r\r\n",
+  // or empty for a last line without one.
+  std::string_view LastLineEnd() const { return last_end_; }
+
   // Number of the line last returned, counting from 1.
   long long LineNumber() const { return line_number_; }
   const std::string& Path() const { return name_; }
@@ -117,6 +121,7 @@ class LineReader {
   std::size_t end_ = 0;       // one past the last byte read into the buffer
   bool at_eof_ = false;
   long long line_number_ = 0;
+  std::string_view last_end_;
   std::size_t lf_at_ = 0;  // the next LF at or after the last search, or end_ for none
   bool lf_known_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "text/catalogue.h"
 #include "text/text_codec.h"
 #include "text/utf8_text.h"
 
@@ -28,7 +29,12 @@ std::string Escape(unsigned char c) {
 }  // namespace
 
 std::string LinePlace(std::string_view file, long long line) {
-  return fmt::format("{} の {} 行目", file, line);
+  return Tr("{} の {} 行目", file, line);
+}
+
+std::string CannotReadTextMessage(std::string_view where, std::string_view text,
+                                  std::string_view reason) {
+  return Tr("{}「{}」を読めません: {}", where, MessageExcerpt(text), reason);
 }
 
 std::string MessageExcerpt(std::string_view text) {

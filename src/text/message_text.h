@@ -21,4 +21,10 @@ std::string MessageExcerpt(std::string_view text);
 // lines are (UTF-8 when valid, else CP932), then as MessageExcerpt.
 std::string LineExcerpt(std::string_view bytes);
 
+// "<where>「<text>」を読めません: <reason>", the one form of a message
+// about a text of a file that cannot be read: `where` is a LinePlace (and
+// maybe the column), the text is quoted as MessageExcerpt quotes it.
+std::string CannotReadTextMessage(std::string_view where, std::string_view text,
+                                  std::string_view reason);
+
 }  // namespace zelkov

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/message_text.h"
 
 namespace zelkov {
@@ -155,11 +156,11 @@ std::string HalfWidthNumber(std::string_view text) {
 }
 
 std::string NotAFloatMessage(std::string_view text) {
-  return "'" + MessageExcerpt(text) + "' は浮動小数点数ではありません";
+  return Tr("'{}' は浮動小数点数ではありません", MessageExcerpt(text));
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {
-  return "'" + MessageExcerpt(text) + "' は整数ではありません";
+  return Tr("'{}' は整数ではありません", MessageExcerpt(text));
 }
 
 double StrToFloat(std::string_view text) {

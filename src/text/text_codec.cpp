@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "text/catalogue.h"
 #include "text/utf8_text.h"
 
 namespace zelkov {
@@ -23,7 +24,7 @@ class IconvHandle {
  public:
   IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw UserError(std::string("文字コード変換 ") + from + " → " + to + " を使えません");
+      throw UserError(Tr("文字コード変換 {} → {} を使えません", from, to));
   }
   ~IconvHandle() { iconv_close(cd_); }
   IconvHandle(const IconvHandle&) = delete;

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "app/settings_commands.h"
 #include "app/startup.h"
 #include "platform/error.h"
+#include "support/in_language.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -229,6 +231,65 @@ TEST(Help, TheManualIsTheInstalledGuideOrAWebAddress) {
   absolute.manual_url = "file://" + guide;
   WebHelpItemClick(absolute, ui);
   EXPECT_EQ(ui.opened_urls.back(), "file://" + guide) << "an absolute page needs no folder";
+}
+
+TEST(Help, InEnglishTheGuidesEnglishPageWhereThereIsOne) {
+  TempDir docs;
+  fs::create_directories(docs.path() / "guide" / "en");
+  const std::string japanese = docs.Write("guide/index.html", "<html></html>");
+  const std::string english = docs.Write("guide/en/index.html", "<html></html>");
+  const std::string only = docs.Write("guide/only.html", "<html></html>");
+  auto in_english = std::make_unique<InLanguage>(Language::kEnglish);
+  const struct {
+    std::string address, opened;
+  } cases[] = {
+      {"guide/index.html", english},
+      {"file://" + japanese, english},
+      {"guide/only.html", only},  // no English page: the one there is
+  };
+  for (const auto& c : cases) {
+    MainForm form;
+    ScriptedUi ui;
+    form.manual_url = c.address;
+    form.doc_dir = docs.path().string();
+    WebHelpItemClick(form, ui);
+    EXPECT_EQ(ui.opened_urls, std::vector<std::string>{"file://" + c.opened}) << c.address;
+  }
+  in_english.reset();
+  MainForm form;
+  form.doc_dir = docs.path().string();
+  ScriptedUi ui;
+  WebHelpItemClick(form, ui);
+  EXPECT_EQ(ui.opened_urls, std::vector<std::string>{"file://" + japanese});
+}
+
+}  // namespace
+}  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+// Past kMostShapeLines lines the plot layer keeps no shapes; a vector save
+// draws it again keeping them, and the next smaller run keeps them anyway.
+TEST_F(Driver, ManyLinesAreDrawnWithoutShapesUntilAVectorSaveAsksForThem) {
+  {
+    std::ofstream out(dir_ / "points.grd");
+    out << "53394611\n";
+    for (std::size_t i = 0; i < kMostShapeLines; ++i) out << ";\n";
+  }
+  form_.layers.KeepShapes(true);
+  ASSERT_TRUE(DrawMap(form_, ui_, true));
+  EXPECT_TRUE(form_.layers.CanvasM.KeepsShapes());
+  EXPECT_FALSE(form_.layers.KeepsShapes());
+  EXPECT_TRUE(form_.layers.CanvasP.Drawing().Items().empty()) << "nothing kept";
+  EXPECT_TRUE(DrawKeepingShapes(form_, ui_));
+  EXPECT_TRUE(form_.layers.KeepsShapes());
+  EXPECT_FALSE(form_.layers.CanvasP.Drawing().Items().empty());
+  EXPECT_EQ(form_.state.PlotCount, 1);
+
+  std::ofstream(dir_ / "points.grd") << "53394611\n";
+  ASSERT_TRUE(DrawMap(form_, ui_, false));
+  EXPECT_TRUE(form_.layers.KeepsShapes());
 }
 
 }  // namespace

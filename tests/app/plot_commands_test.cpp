@@ -83,7 +83,7 @@ TEST(IsDataFileName, ExactlyDotGrdOrATableInTheFileName) {
 
 TEST_F(PlotCommands, DropOfAnotherExtensionChangesNothing) {
   ASSERT_TRUE(DrawMap(form_, ui_, true));
-  const std::vector<std::string> lines = form_.editor.Lines;
+  const std::vector<std::string> lines = form_.editor.Lines.ToVector();
   const Raster plot = form_.layers.CanvasP.Pixels();
   fs::copy_file(dir_ / "two.grd", dir_ / "two.GRD");
   fs::copy_file(dir_ / "two.grd", dir_ / "two");
@@ -110,6 +110,26 @@ TEST_F(PlotCommands, DropPlotsOnlyTheFirstFileOnTheCurrentSheet) {
   EXPECT_EQ(form_.status.Panel(StatusPanel::kDataFile), "two.grd");
   EXPECT_EQ(form_.layers.CanvasM.Pixels().Pixel(1, 1), 0x123456u);
   EXPECT_EQ(ui_.busy_depth, 0);
+}
+
+TEST_F(PlotCommands, ATableTheColumnKeysDoNotFitIsDroppedOnlyWithItsColumns) {
+  ASSERT_TRUE(DrawMap(form_, ui_, true));
+  std::ofstream(dir_ / "t.csv") << "code,species\n53394611,Apis\n53394612,Bombus\n";
+  form_.board.GroupColumn = "period";
+  ui_.lists_answers = {std::nullopt};
+  EXPECT_FALSE(DropFiles(form_, ui_, {Path("t.csv")}));
+  EXPECT_EQ(ui_.list_forms.size(), 1u);
+  EXPECT_EQ(form_.board.EditGrdFile, Path("points.grd"));
+  EXPECT_EQ(form_.editor.Lines, (std::vector<std::string>{"東京駅", "53394611"}));
+
+  ui_.lists_answers = {std::vector<std::size_t>{0, 0, 0, 1, 0}};
+  EXPECT_TRUE(DropFiles(form_, ui_, {Path("t.csv")}));
+  EXPECT_EQ(form_.board.GroupColumn, "species");
+  EXPECT_EQ(form_.state.PlotCount, 2);
+  EXPECT_EQ(form_.state.GroupNo, 2);
+
+  EXPECT_TRUE(DropFiles(form_, ui_, {Path("t.csv")}));
+  EXPECT_EQ(ui_.list_forms.size(), 2u) << "keys that fit ask nothing";
 }
 
 TEST_F(PlotCommands, DropOfAnEmptyFileClearsAndStartsNoRun) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_records.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 #include "support/temp_dir.h"
@@ -77,6 +78,65 @@ TEST(AtlasTable, ASecondHeaderRowOfWordsGoesToEverySheet) {
   ASSERT_EQ(table.Keys().size(), 2u);
   EXPECT_EQ(table.HeaderLines().size(), 2u);
   EXPECT_EQ(table.HeaderLines()[1].text, "メッシュコード,種名");
+}
+
+TEST(AtlasTable, GroupsAreNumberedOverTheWholeTableForEverySheet) {
+  // Eight groups; key B's first row is of the second group, key C's rows
+  // are of the seventh and eighth and of the first.
+  TempDir spool;
+  AtlasTable table(spool.path());
+  const auto text = Lines(
+      "key,group,code\nA,g1,53394611\nB,g2,53394612\nA,g3,53394613\nA,g4,53394614\n"
+      "A,g5,53394615\nA,g6,53394616\nC,g7,53394617\nC,g8,53394621\nB,g1,53394622\n"
+      "C,g1,53394623\n");
+  EditorLines lines(text);
+  table.Read(lines, "t.csv", "key", DataReading{});
+  EXPECT_EQ(table.Groups(),
+            (std::vector<std::string>{"g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"}));
+  ASSERT_EQ(table.Keys()[1].key, "B");
+  EXPECT_EQ(table.SheetGroups(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(table.SheetGroups(2), (std::vector<int>{1}));
+  // B's sheet names its groups in the table's order before its first row.
+  const DataReading b = table.SheetReading(1, DataReading{});
+  AtlasSheetLines b_lines(table.HeaderLines(), table.RowsOf(1));
+  DataReader b_reader(b_lines, "t.csv", b);
+  std::vector<std::pair<int, std::string>> events;
+  for (DataEvent e; b_reader.Next(e);) {
+    events.emplace_back(e.group, e.kind == DataEvent::Kind::kGroup ? std::string(e.text) : "");
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::pair<int, std::string>>{{1, "g1"}, {2, "g2"}, {2, ""}, {1, ""}}));
+  // C's rows of the seventh and eighth groups are counted, not drawn.
+  AtlasSheetLines c_lines(table.HeaderLines(), table.RowsOf(2));
+  DataReader c_reader(c_lines, "t.csv", table.SheetReading(2, DataReading{}));
+  int points = 0;
+  for (DataEvent e; c_reader.Next(e);) points += e.kind == DataEvent::Kind::kPoint;
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(c_reader.Counts().beyond_sixth_group, 2);
+}
+
+TEST(AtlasTable, WhatTheWholeTableSaysReachesEverySheet) {
+  // The first row decides that "code" holds municipality codes; every code
+  // ending in ".0" is decided over all rows, not a sheet's.
+  const struct {
+    const char* text;
+    bool use_codes, float_codes;
+  } cases[] = {
+      {"k,code,lat,lon\na,131016,35.68,139.76\nb,53394611,35.69,139.77\n", false, false},
+      {"k,mesh\na,53394611.0\nb,53394612.0\n", true, true},
+      {"k,mesh\na,53394611.0\nb,53394612.12\n", true, false},
+  };
+  for (const auto& c : cases) {
+    TempDir spool;
+    AtlasTable table(spool.path());
+    const auto text = Lines(c.text);
+    EditorLines lines(text);
+    table.Read(lines, "t.csv", "k", DataReading{});
+    const DataReading a = table.SheetReading(0, DataReading{});
+    EXPECT_EQ(a.facts.use_codes, c.use_codes) << c.text;
+    EXPECT_EQ(a.facts.float_codes, c.float_codes) << c.text;
+    EXPECT_EQ(table.Warnings().size(), c.use_codes == c.float_codes ? 1u : 0u) << c.text;
+  }
 }
 
 TEST(AtlasTable, ErrorsNameTheTableAndLine) {

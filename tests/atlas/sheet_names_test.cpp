@@ -46,5 +46,23 @@ TEST(SheetPaths, KeysThatWouldShareAFileAreRefusedBeforeDrawing) {
   EXPECT_NO_THROW(SheetPaths("out/sheet.png", {"x"}));
 }
 
+TEST(SheetPaths, KeysOneFileSystemWouldMergeAreAClashUnlessAsIs) {
+  const std::string nfc = "\u304C";        // が
+  const std::string nfd = "\u304B\u3099";  // か and the voiced mark
+  EXPECT_THROW_MSG(
+      SheetPaths("out/{key}.png", {"Apis", "apis"}), UserError,
+      testing::AllOf(testing::HasSubstr("「Apis」と「apis」"), testing::HasSubstr("--keys-as-is")));
+  EXPECT_THROW_MSG(SheetPaths("out/{key}.png", {nfc, nfd}), UserError,
+                   testing::HasSubstr("「" + nfc + "」と「" + nfd + "」"));
+  EXPECT_THROW(SheetPaths("{key}.png", {"STRASSE", "stra\u00DFe"}), UserError)
+      << "full case folding";
+  EXPECT_EQ(SheetPaths("out/{key}.png", {"Apis", "apis"}, true),
+            (std::vector<std::string>{"out/Apis.png", "out/apis.png"}));
+  EXPECT_EQ(SheetPaths("{key}.png", {nfd}), (std::vector<std::string>{nfc + ".png"}))
+      << "a decomposed key is written composed";
+  EXPECT_EQ(SheetPaths("{key}.png", {nfd}, true), (std::vector<std::string>{nfd + ".png"}));
+  EXPECT_EQ(KeyFileName("\xFF\xFE"), "\xFF\xFE") << "bytes that are not UTF-8 stay";
+}
+
 }  // namespace
 }  // namespace zelkov

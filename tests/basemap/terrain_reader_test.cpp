@@ -40,7 +40,8 @@ std::string_view MarkerOf(std::string_view name) {
 }
 
 std::vector<std::string> Read(const std::string& path, std::vector<std::string> names,
-                              std::vector<std::string>* partial = nullptr) {
+                              std::vector<std::string>* partial = nullptr,
+                              const Executor& executor = ProcessExecutor()) {
   std::vector<std::string> log;
   std::vector<RecordingSink> sinks;
   sinks.reserve(names.size());
@@ -50,7 +51,7 @@ std::vector<std::string> Read(const std::string& path, std::vector<std::string> 
     wanted.push_back({MarkerOf(name), &sinks.back()});
   }
   try {
-    ReadTerrainFile(path, wanted);
+    ReadTerrainFile(path, wanted, executor);
   } catch (...) {
     if (partial) *partial = log;
     throw;
@@ -236,47 +237,54 @@ TEST(TerrainReader, BadNumbersStopTheReadingNamingTextFileAndLine) {
   }
 }
 
-// The file is read on a thread of its own while the sinks draw: over many
-// thousands of records, everything before a bad number still reaches the
-// sinks in order, and a sink that fails ends the reading with its error.
+// The file is read on a thread of its own while the sinks draw, or on the
+// caller's alone: over many thousands of records, everything before a bad
+// number still reaches the sinks in order, and a sink that fails ends the
+// reading with its error.
 TEST(TerrainReader, LongFilesReachTheSinksInOrderUpToWhereTheyEnd) {
-  std::string text = "*H-MAP\n";
-  std::vector<std::string> expected;
-  for (int i = 0; i < 30000; ++i) {
-    text += std::to_string(i) + "," + std::to_string(i % 7) + "\n";
-    expected.push_back("H " + std::to_string(i) + "," + std::to_string(i % 7));
-    if (i == 20000) {
-      text += "*WE-PROF\n";
-      expected.push_back("H end");
-    }
-  }
-  for (std::size_t i = 20002; i < expected.size(); ++i) expected[i].replace(0, 1, "WE");
-  TempDir dir;
-  {
-    SCOPED_TRACE("the whole file, two sections");
-    std::vector<std::string> whole = expected;
-    whole.push_back("WE end");
-    EXPECT_EQ(Read(dir.Write("long.mdt", text + "*END\n"), {"H", "WE"}), whole);
-  }
-  {
-    SCOPED_TRACE("a bad number after 30,000 records");
-    std::vector<std::string> drawn;
-    EXPECT_THROW(Read(dir.Write("late.mdt", text + "1,x\n"), {"H", "WE"}, &drawn), UserError);
-    EXPECT_EQ(drawn, expected);
-  }
-  {
-    SCOPED_TRACE("a sink that fails part way");
-    struct FailingSink : TerrainSink {
-      int records = 0;
-      void Record(double, double) override {
-        if (++records == 9000) throw UserError("sink failed");
+  for (const int threads : {1, 2, 16}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Executor executor(threads);
+    std::string text = "*H-MAP\n";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30000; ++i) {
+      text += std::to_string(i) + "," + std::to_string(i % 7) + "\n";
+      expected.push_back("H " + std::to_string(i) + "," + std::to_string(i % 7));
+      if (i == 20000) {
+        text += "*WE-PROF\n";
+        expected.push_back("H end");
       }
-      void SectionEnd() override {}
-    } sink;
-    const WantedSection wanted[] = {{kCoastMarker, &sink}};
-    EXPECT_THROW_MSG(ReadTerrainFile(dir.Write("sink.mdt", text), wanted), UserError,
-                     testing::Eq("sink failed"));
-    EXPECT_EQ(sink.records, 9000);
+    }
+    for (std::size_t i = 20002; i < expected.size(); ++i) expected[i].replace(0, 1, "WE");
+    TempDir dir;
+    {
+      SCOPED_TRACE("the whole file, two sections");
+      std::vector<std::string> whole = expected;
+      whole.push_back("WE end");
+      EXPECT_EQ(Read(dir.Write("long.mdt", text + "*END\n"), {"H", "WE"}, nullptr, executor),
+                whole);
+    }
+    {
+      SCOPED_TRACE("a bad number after 30,000 records");
+      std::vector<std::string> drawn;
+      EXPECT_THROW(Read(dir.Write("late.mdt", text + "1,x\n"), {"H", "WE"}, &drawn, executor),
+                   UserError);
+      EXPECT_EQ(drawn, expected);
+    }
+    {
+      SCOPED_TRACE("a sink that fails part way");
+      struct FailingSink : TerrainSink {
+        int records = 0;
+        void Record(double, double) override {
+          if (++records == 9000) throw UserError("sink failed");
+        }
+        void SectionEnd() override {}
+      } sink;
+      const WantedSection wanted[] = {{kCoastMarker, &sink}};
+      EXPECT_THROW_MSG(ReadTerrainFile(dir.Write("sink.mdt", text), wanted, executor), UserError,
+                       testing::Eq("sink failed"));
+      EXPECT_EQ(sink.records, 9000);
+    }
   }
 }
 

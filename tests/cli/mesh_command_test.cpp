@@ -149,7 +149,7 @@ TEST(MeshCommand, ALineLongerThanTheLimitEndsTheRunNamingIt) {
       rules.max_line_bytes = 16;
       LineReader lines(std::make_unique<PieceSource>(input, 7), "in", rules);
       std::ostringstream out, err;
-      PlottedPoints cells;
+      MeshCells cells;
       SCOPED_TRACE(std::to_string(block) + (over ? " over" : " at"));
       bool all_read = true;
       std::string thrown;
@@ -220,6 +220,12 @@ TEST(MeshCommand, GeoJsonHoldsTheCellsOfTheCodesThatReachThePrecision) {
   EXPECT_NE(o.err.find("533946115"), std::string::npos) << o.err;
   const nlohmann::json doc = nlohmann::json::parse(o.out);
   ASSERT_EQ(doc["features"].size(), 1u) << "53394 does not reach the precision";
+  EXPECT_NE(
+      o.err.find("精度 2 の区画に届かない (桁が足りない) コード 1 個を GeoJSON から除きました: "
+                 "53394"),
+      std::string::npos)
+      << "and is named\n"
+      << o.err;
   const nlohmann::json& f = doc["features"][0];
   EXPECT_EQ(f["properties"]["code"], "533946225");
   const nlohmann::json& sw = f["geometry"]["coordinates"][0][0];

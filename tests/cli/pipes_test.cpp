@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -93,6 +94,30 @@ TEST(RenderPipes, DataFromAPipeAndPictureToStandardOutputMatchTheFiles) {
       line.replace(line.find("{}"), 2, sheet);
       EXPECT_EQ(Bash(dir, line), 0) << line;
       EXPECT_TRUE(Get(dir.Path(c.output)) == c.expected) << line;
+    }
+  }
+}
+
+TEST(RenderPipes, ATableFromAPipeIsReadAsTheTableFileIs) {
+  // The same table through every kind of pipe: its header row makes it a
+  // table, as for a .txt file, comma or tab separated. (Without the title
+  // and legend, which name the file.)
+  const char* sheet = "--sheet 600 --lat 35,36.5 --lon 139,140.5 --no-title --no-legend";
+  for (const char* table : {"lat,lon,group\n35.68,139.76,a\n35.9,139.9,b\n",
+                            "gbifID\tdecimalLatitude\tdecimalLongitude\n1\t35.68\t139.76\n"}) {
+    SCOPED_TRACE(table);
+    TempDir dir;
+    dir.Write("points.csv", table);
+    ASSERT_EQ(Bash(dir, std::string("zelkov render ") + sheet + " --data points.csv -o file.png"),
+              0);
+    const std::string png = Get(dir.Path("file.png"));
+    for (const char* line : {"cat points.csv | zelkov render {} --data - -o pipe.png",
+                             "zelkov render {} --data <(cat points.csv) -o pipe.png"}) {
+      std::string l = line;
+      l.replace(l.find("{}"), 2, sheet);
+      std::filesystem::remove(dir.Path("pipe.png"));
+      EXPECT_EQ(Bash(dir, l), 0) << l;
+      EXPECT_TRUE(Get(dir.Path("pipe.png")) == png) << l;
     }
   }
 }

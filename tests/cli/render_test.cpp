@@ -152,6 +152,49 @@ std::pair<int, std::string> RunForMessages(const std::string& args, const fs::pa
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// --threads and ZELKOV_THREADS: a bad count is refused, naming it, and any
+// count draws the same picture.
+TEST_F(RenderCommand, ThreadCountsChangeNothingDrawn) {
+  const std::string sheet = "--sheet A6 --lat 30,40 --lon 130,140 -o ";
+  const struct {
+    const char* variable;  // ZELKOV_THREADS, or none
+    std::string args;
+    int status;
+    const char* message;  // a part of what it says on standard error
+  } cases[] = {
+      {nullptr, sheet + "default.png", 0, ""},
+      {nullptr, "--threads 1 " + sheet + "one.png", 0, ""},
+      {"7", sheet + "seven.png", 0, ""},
+      {"1", "--threads 3 " + sheet + "three.png", 0, ""},
+      {nullptr, "--threads 0 -o x.png", 2, "--threads must be a whole number from 1 to 64"},
+      {nullptr, "--threads 65 -o x.png", 2, "not '65'"},
+      {nullptr, "--threads two -o x.png", 2, "not 'two'"},
+      {"lots", sheet + "x.png", 2,
+       "ZELKOV_THREADS must be a whole number from 1 to 64, not 'lots'"},
+      {"0", sheet + "x.png", 2, "not '0'"},
+  };
+  for (const auto& c : cases) {
+    const std::string variable = c.variable ? std::string("ZELKOV_THREADS=") + c.variable : "";
+    const std::string command = "cd '" + dir_.string() + "' && " + variable + " " + ZELKOV_CLI +
+                                " render " + c.args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    std::string said;
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) said += buf;
+    const int status = p ? ::pclose(p) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << command << "\n" << said;
+    EXPECT_NE(said.find(c.message), std::string::npos) << command << "\n" << said;
+  }
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_FALSE(bytes("default.png").empty());
+  for (const char* name : {"one.png", "seven.png", "three.png"}) {
+    EXPECT_EQ(bytes(name), bytes("default.png")) << name;
+  }
+}
+
 TEST_F(RenderCommand, NamesOnTheCommandLineAreFromTheCurrentFolder) {
   // The settings file's folder holds a data file of the same name with a
   // point; the one in the current folder has none.
@@ -347,7 +390,8 @@ TEST_F(RenderCommand, PointsOutWritesThePlottedRecordsOfATable) {
       RunZelkov("render --data obs.csv --group-column species -o s.png --points-out p.csv", dir_),
       0);
   const std::string csv = ReadText(dir_ / "p.csv");
-  EXPECT_NE(csv.find("\r\n1,欅,5339-46-11,"), std::string::npos) << csv;
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFgroup,")) << "a byte-order mark for spreadsheets";
+  EXPECT_NE(csv.find("\r\n1,欅,53394611,"), std::string::npos) << "the bare code\n" << csv;
   EXPECT_NE(csv.find("\r\n2,楡,53394622,"), std::string::npos) << csv;
   EXPECT_EQ(RunZelkov("render -o s.png --points-out p.txt", dir_), 2) << "unknown points format";
 }
@@ -360,14 +404,32 @@ TEST_F(RenderCommand, BadTableColumnsFailNamingThem) {
 }
 
 TEST(RenderOptions, TableSwitchesAndPaletteReachTheForm) {
-  const std::string args[] = {
-      "--code-column", "KEY",    "--group-column", "種",      "--elevation-column",
-      "標高(m)",       "--snap", "--jis-2km",      "--table", "--palette",
-      "Okabe-Ito",     "-o",     "a.png"};
+  const std::string args[] = {"--code-column",
+                              "KEY",
+                              "--group-column",
+                              "種",
+                              "--elevation-column",
+                              "標高(m)",
+                              "--snap",
+                              "--jis-2km",
+                              "--table",
+                              "--palette",
+                              "Okabe-Ito",
+                              "--lat-column",
+                              "y",
+                              "--lon-column",
+                              "x",
+                              "--max-uncertainty",
+                              "250.5",
+                              "-o",
+                              "a.png"};
   MainForm form;
   InitializeVariables(form);
   ApplyRenderOptions(ParseRenderOptions(args), form);
   EXPECT_EQ(form.board.CodeColumn, "KEY");
+  EXPECT_EQ(form.board.LatColumn, "y");
+  EXPECT_EQ(form.board.LonColumn, "x");
+  EXPECT_EQ(form.board.MaxUncertainty, 250.5);
   EXPECT_EQ(form.board.GroupColumn, "種");
   EXPECT_EQ(form.board.ElevationColumn, "標高(m)");
   EXPECT_TRUE(form.board.SnapToCell);
@@ -377,6 +439,52 @@ TEST(RenderOptions, TableSwitchesAndPaletteReachTheForm) {
   EXPECT_EQ(form.state.MarkStyles[1].FillColor, 0x009FE6u) << "the styles follow the swatches";
   const std::string bad[] = {"--palette", "rainbow", "-o", "a.png"};
   EXPECT_THROW(ParseRenderOptions(bad), UsageError);
+  const std::string negative[] = {"--max-uncertainty", "-1", "-o", "a.png"};
+  EXPECT_THROW(ParseRenderOptions(negative), UsageError);
+}
+
+TEST_F(RenderCommand, NoOutputReplacesTheDataOrTheSettingsFile) {
+  const std::string data = "lat,lon\r\n35.68,139.76\r\n";
+  std::ofstream(dir_ / "obs.csv") << data;
+  std::ofstream(dir_ / "s.ini") << "[DataFile]\nGrdFile=obs.csv\n";
+  std::ofstream(dir_ / "s.csv") << "[DataFile]\nGrdFile=obs.csv\n";  // settings under any name
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"render --data obs.csv -o s.png --points-out obs.csv",
+       "--points-out obs.csv はデータファイル"},
+      {"render --data obs.csv -o ./obs.csv --format png", "-o ./obs.csv はデータファイル"},
+      {"render --ini s.ini -o a.png --points-out s.csv --ini s.csv",
+       "--points-out s.csv は設定ファイル s.csv と同じファイルです"},
+      {"render --ini s.ini -o x.png --save-ini obs.csv", "--save-ini obs.csv はデータファイル"},
+      {"render --data - -o obs.csv --format png < obs.csv",
+       "-o obs.csv はデータファイル /dev/stdin"},
+  };
+  for (const auto& c : cases) {
+    const auto [status, out] = RunForMessages(c.args, dir_);
+    EXPECT_EQ(status, 1) << c.args;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    EXPECT_EQ(ReadText(dir_ / "obs.csv"), data) << c.args;
+  }
+  EXPECT_EQ(RunForMessages("render --ini s.ini -o x.png --save-ini s.ini", dir_).first, 0)
+      << "settings saved back to their own file";
+}
+
+TEST_F(RenderCommand, TheSummaryCountsPointsInNoViewApart) {
+  // Three points: one on the plan map, one north of it (in no view: the
+  // profiles leave out every point without elevation) and one absent record.
+  std::ofstream(dir_ / "obs.csv")
+      << "lat,lon,occurrenceStatus\r\n35.68,139.76,present\r\n45.5,139.76,present\r\n"
+         "35.7,139.7,absent\r\n";
+  const auto [status, out] =
+      RunForMessages("render --sheet 600 --lat 35,36 --lon 139,140 --data obs.csv -o x.png", dir_);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("点 1 個、グループ 1 個を描きました。枠の外で一部の図に描かなかった点 1 個、"
+                     "精度に合わず飛ばしたデータ行 0 行、どの図の枠にも入らず描かなかった点 1 個、"
+                     "occurrenceStatus が absent (見られなかった記録) の行 1 行"),
+            std::string::npos)
+      << out;
 }
 
 // The summary names the terrain file drawn: the scale picks the detailed one

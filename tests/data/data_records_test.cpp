@@ -1,13 +1,16 @@
 #include "data/data_records.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/data_lines.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
+#include "support/expect_throw.h"
 #include "support/piece_source.h"
 #include "support/temp_dir.h"
 #include "text/text_codec.h"
@@ -175,10 +178,17 @@ TEST(FormatForName, TablesByExtensionAndSwitch) {
     bool table;
     DataFormat want;
   } cases[] = {
-      {"a.csv", false, DataFormat::kTable}, {"A.CSV", false, DataFormat::kTable},
-      {"a.tsv", false, DataFormat::kTable}, {"a.txt", false, DataFormat::kTableIfHeader},
-      {"a.grd", false, DataFormat::kGrd},   {"a.grd", true, DataFormat::kTable},
-      {"a.dat", true, DataFormat::kTable},  {"csv", false, DataFormat::kGrd},
+      {"a.csv", false, DataFormat::kTable},
+      {"A.CSV", false, DataFormat::kTable},
+      {"a.tsv", false, DataFormat::kTable},
+      {"a.txt", false, DataFormat::kTableIfHeader},
+      {"a.grd", false, DataFormat::kGrd},
+      {"a.grd", true, DataFormat::kTable},
+      {"a.dat", true, DataFormat::kTable},
+      {"csv", false, DataFormat::kGrd},
+      // What comes through a pipe is sniffed as a .txt is.
+      {"/dev/stdin", false, DataFormat::kTableIfHeader},
+      {"/dev/fd/63", false, DataFormat::kTableIfHeader},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatForName(c.name, c.table), c.want) << c.name;
 }
@@ -242,10 +252,83 @@ TEST(DataReader, SnapMovesAPositionToTheCentreOfItsCell) {
     }
     EXPECT_TRUE(got[0].has_cell) << precision;
   }
+  // Precision 0 places a code at its second-order cell's south-west corner;
+  // a snapped point goes there too, no finer than that cell.
   DataReading corner = Grd(0);
   corner.snap = true;
   const auto got = ReadAll({"35.6812,139.7671"}, corner);
-  EXPECT_DOUBLE_EQ(got[0].lat, 35.6812) << "precision 0 has no cell to snap to";
+  const Got c = CodePoint("533946", 0);
+  EXPECT_DOUBLE_EQ(got[0].lat, c.lat);
+  EXPECT_DOUBLE_EQ(got[0].lon, c.lon);
+  EXPECT_TRUE(got[0].has_cell);
+}
+
+TEST(DataReader, SnapPutsAPointOnAGridLineInTheCellThatStartsThere) {
+  // Every longitude and latitude of three decimals as written, 139.000 to
+  // 139.999 and 35.000 to 35.999: the cell is the one that holds the decimal
+  // number, worked out in integers; on a grid line, the cell east or north
+  // of it.
+  const struct {
+    int precision, lat_cells, lon_cells;  // a degree's cells
+  } grids[] = {{10, 12, 8}, {5, 24, 16}, {2, 60, 40}, {1, 120, 80}, {12, 240, 160}, {14, 480, 320}};
+  for (const auto& g : grids) {
+    Lines lines;
+    for (int i = 0; i < 1000; ++i) lines.push_back(fmt::format("35.{:03},139.{:03}", i, i));
+    DataReading reading = Grd(g.precision);
+    reading.snap = true;
+    const auto got = ReadAll(lines, reading);
+    ASSERT_EQ(got.size(), 1000u);
+    int wrong = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const long long row = (35000LL + i) * g.lat_cells / 1000;
+      const long long column = (139000LL + i) * g.lon_cells / 1000;
+      const double lat = (row + 0.5) / g.lat_cells, lon = (column + 0.5) / g.lon_cells;
+      wrong += std::fabs(got[i].lat - lat) > 1e-9 || std::fabs(got[i].lon - lon) > 1e-9;
+    }
+    EXPECT_EQ(wrong, 0) << "precision " << g.precision;
+  }
+}
+
+TEST(DataReader, AQuotedFieldIsHeldToTheLineLimit) {
+  // Two lines of a field opened on line 2: at the limit the row is read,
+  // one byte over it is refused, naming the line where the field began.
+  const std::string half(kMaxRowBytes / 2, 'x');
+  const std::string start = "53394611,\"" + half;
+  const std::size_t rest = kMaxRowBytes - start.size() - 1 - 1;  // the LF and the closing quote
+  const std::string at_limit_end = std::string(rest, 'y') + "\"";
+  EXPECT_EQ(ReadAll({"code,note", start, at_limit_end}, Table()).size(), 1u);
+  const std::string message = Message({"code,note", start, "z" + at_limit_end}, Table());
+  EXPECT_NE(message.find("t.csv の 2 行目「53394611,\"xxx"), std::string::npos)
+      << message.substr(0, 300);
+  EXPECT_NE(message.find("閉じないまま 67108864 バイトを超えています"), std::string::npos);
+}
+
+// Lines without end, each a megabyte of a field that never closes.
+class EndlessField : public LineSource {
+ public:
+  bool Next(std::string_view& line) override {
+    ++handed_;
+    if (handed_ == 1) {
+      line = "code,note";
+    } else if (handed_ == 2) {
+      line = "53394611,\"a";
+    } else {
+      line = block_;
+    }
+    return true;
+  }
+  std::size_t handed_ = 0;
+
+ private:
+  std::string block_ = std::string(std::size_t{1} << 20, 'x');
+};
+
+TEST(DataReader, AnUnclosedQuoteIsFoundAtTheLimitNotAtTheEnd) {
+  EndlessField endless;
+  DataReader reader(endless, "t.csv", Table());
+  DataEvent e;
+  EXPECT_THROW_MSG(reader.Next(e), UserError, testing::HasSubstr("t.csv の 2 行目"));
+  EXPECT_EQ(endless.handed_, 2 + kMaxRowBytes / (std::size_t{1} << 20));
 }
 
 TEST(DataReader, BadPositionsNameTheLine) {
@@ -344,15 +427,26 @@ TEST(DataReader, TxtIsATableOnlyWhenItsFirstLineHeadsOne) {
   ExpectSame(ReadAll({"53394611"}, reading), {CodePoint("53394611", 1)});
 }
 
-TEST(DataReader, SeventhGroupOfATableOverflows) {
+TEST(DataReader, RowsOfASeventhGroupOfATableAreLeftOutAndCounted) {
+  // Groups of a table interleave: the rows of groups 1-6 after the first row
+  // of a seventh group are drawn, those of the seventh and later are not.
   Lines lines = {"code,group"};
-  for (const char* g : {"a", "b", "c", "d", "e", "f", "a", "g"}) {
+  for (const char* g : {"a", "b", "c", "d", "e", "f", "g", "a", "h", "g", "f"}) {
     lines.push_back(std::string("53394611,") + g);
   }
-  const auto got = ReadAll(lines, Table());
-  EXPECT_EQ(got.back().kind, Kind::kOverflow);
-  EXPECT_EQ(got.back().text, "g");
-  EXPECT_EQ(got[got.size() - 2].group, 1) << "a known group keeps its number";
+  EditorLines source(lines);
+  DataReader reader(source, "t.csv", Table());
+  std::vector<int> groups;
+  for (DataEvent e; reader.Next(e);) {
+    EXPECT_NE(e.kind, Kind::kOverflow);
+    if (e.kind == Kind::kPoint) groups.push_back(e.group);
+  }
+  EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 6}));
+  EXPECT_EQ(reader.Counts().beyond_sixth_group, 3);
+  ASSERT_EQ(reader.Warnings().size(), 1u);
+  EXPECT_EQ(reader.Warnings()[0],
+            "t.csv: グループ 7 以降の行 3 行を描きませんでした (最大 6 グループまで描けます。"
+            "7 つ目のグループは 8 行目の「g」です)");
 }
 
 TEST(DataReader, TableErrorsNameLineColumnAndText) {

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "support/expect_throw.h"
+#include "support/scripted_ui.h"
 
 namespace zelkov {
 namespace {
@@ -94,7 +95,7 @@ TEST(DataText, EditedLinesAreSavedInTheLoadedEncodingAndLineEnd) {
   EXPECT_EQ(DataFileBytes(editor), kYamaneCp932 + "\r\n53394611\r\n" + kSaruCp932 + "\r\n");
 
   LoadDataText(editor, Utf16(u"a\nb", true));
-  editor.Lines[1] = "ヤマネ";
+  editor.Lines.Replace(1, 1, std::vector<std::string>{"ヤマネ"});
   EXPECT_EQ(DataFileBytes(editor), Utf16(u"a\nヤマネ", true));
 }
 
@@ -189,6 +190,49 @@ TEST_F(DataFileTest, AMissingFileNamesItselfAndLeavesTheEditorAlone) {
   EXPECT_THROW_MSG(LoadDataFile(editor, path), UserError, testing::HasSubstr(path));
   EXPECT_EQ(editor.Lines, before.Lines);
   EXPECT_EQ(editor.Encoding, before.Encoding);
+}
+
+// A file of several read blocks, its lines of every kind mixed, loads as its
+// whole text decoded at once would: lines that go in as they lie in the
+// reader's buffer and lines decoded one by one meet at block edges.
+TEST_F(DataFileTest, ALargeFileLoadsAsItsWholeTextDecodes) {
+  const std::string ends[] = {"\n", "\r\n", "\r"};
+  for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    std::string bytes = mark;
+    for (int i = 0; bytes.size() < 3'500'000; ++i) {
+      bytes += i % 997 == 0 ? kYamaneCp932 : i % 501 == 0 ? "ヤマネ" : std::to_string(53394611 + i);
+      bytes += i % 1500 == 0 ? ends[2] : ends[i % 3000 == 1 ? 1 : 0];
+    }
+    bytes += "53394699";  // no line end at the end
+    const std::string path = Path("large.grd");
+    Write(path, bytes);
+    DataEditor editor;
+    ASSERT_TRUE(LoadDataFile(editor, path));
+    const DecodedText whole = DecodeText(bytes);
+    EXPECT_EQ(editor.Lines, SplitLines(whole.utf8)) << mark.size();
+    EXPECT_EQ(editor.Encoding, whole.encoding);
+    EXPECT_EQ(editor.Cp932Lines, whole.cp932_lines);
+    EXPECT_EQ(editor.LineEnd, "\r");
+    EXPECT_FALSE(editor.FinalLineEnd);
+    DataEditor again;
+    LoadDataText(again, DataFileBytes(editor));
+    EXPECT_EQ(again.Lines, editor.Lines) << "saved in the first line end's style and read back";
+  }
+}
+
+TEST_F(DataFileTest, AStoppedLoadLeavesTheEditorAsItWas) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += std::to_string(53394611 + i) + "\n";
+  const std::string path = Path("large.grd");
+  Write(path, bytes);
+  DataEditor editor;
+  LoadDataText(editor, "ヤマネ\n53394611\n");
+  ScriptedUi ui;
+  ui.stop_after = 0;
+  ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+  EXPECT_FALSE(LoadDataFile(editor, path, &meter));
+  EXPECT_EQ(editor.Lines, (std::vector<std::string>{"ヤマネ", "53394611"}));
+  EXPECT_FALSE(ui.progress.empty()) << "the load showed how far it had got";
 }
 
 TEST_F(DataFileTest, ASaveThatCannotWriteNamesTheFile) {

@@ -315,7 +315,7 @@ TEST(PlottingRun, AStopEndsTheRunWithWhatWasDrawnAndTheLegend) {
       ui.stop_after = stop ? 1 : -1;
       ProgressMeter meter(ui, std::chrono::milliseconds(0), std::chrono::milliseconds(0));
       if (source == Source::kEditor) {
-        form.editor.Lines.assign(10000, "53394611");
+        form.editor.Lines = std::vector<std::string>(10000, "53394611");
         ReadAndPlot(form, "many.grd", &meter);
       } else {
         const std::string& path = source == Source::kGrdFile ? grd_path : table_path;
@@ -511,13 +511,20 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
     }
   }
   // With the shapes kept, and on the raster alone, whose batches run on
-  // from one group into the next.
-  for (const auto& [sheet, keep] : {std::pair{sheets[0], true},
-                                    {sheets[1], true},
-                                    {sheets[2], true},
-                                    {sheets[0], false},
-                                    {sheets[2], false}}) {
+  // from one group into the next; on executors of 16, 2 and 1 threads.
+  const struct {
+    const decltype(sheets[0])& sheet;
+    bool keep;
+    int threads;
+  } runs[] = {{sheets[0], true, 16},
+              {sheets[1], true, 2},
+              {sheets[2], true, 1},
+              {sheets[0], false, 2},
+              {sheets[2], false, 16}};
+  for (const auto& [sheet, keep, threads] : runs) {
+    Executor executor(threads);
     MainForm run = SmallSheet(sheet.maps_type), one_by_one = SmallSheet(sheet.maps_type);
+    run.layers.SetExecutor(executor);
     for (MainForm* form : {&run, &one_by_one}) {
       for (int g = 1; g <= 3; ++g) form->state.MarkStyles[g] = sheet.styles[g - 1];
     }
@@ -536,7 +543,7 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
       }
     }
     EXPECT_EQ(parts, keep ? "<markers-1*><markers-2*><markers-3*>" : "")
-        << "map type " << sheet.maps_type;
+        << "map type " << sheet.maps_type << ", " << threads << " threads";
 
     EditorLines source(lines);
     DataReader reader(source, "piled.grd", ReadingFor(one_by_one, "piled.grd"));
@@ -551,7 +558,8 @@ TEST(PlottingRun, ManyOverlappingMarkersComeOutAsDrawnOneByOne) {
       }
     }
     EXPECT_TRUE(run.layers.CanvasP.Pixels().Pixels() == one_by_one.layers.CanvasP.Pixels().Pixels())
-        << "map type " << sheet.maps_type << (keep ? "" : ", raster alone");
+        << "map type " << sheet.maps_type << (keep ? "" : ", raster alone") << ", " << threads
+        << " threads";
     EXPECT_EQ(run.layers.CanvasP.pen().color, one_by_one.layers.CanvasP.pen().color);
     EXPECT_EQ(run.layers.CanvasP.PenPos(), one_by_one.layers.CanvasP.PenPos());
   }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/data_text.h"
 #include "mesh/mesh_code.h"
 #include "platform/error.h"
 #include "support/temp_dir.h"
@@ -79,10 +80,63 @@ TEST(PointsGeoJson, NoElevationIsNullAndGroupsCanBeLeftOut) {
 TEST(PointsCsv, OneRowPerPointWithQuotedTexts) {
   const std::string csv = PointsCsv(Collect({"蛾, \"A\"", "53394611", "35.5 139.5"}, 10));
   EXPECT_EQ(csv,
-            "group,legend,code,longitude,latitude,elevation,south,west,north,east\r\n"
+            "\xEF\xBB\xBFgroup,legend,code,longitude,latitude,elevation,south,west,north,east\r\n"
             "1,\"蛾, \"\"A\"\"\",53394611,139.8125,35.7083333333,,35.6666666667,139.75,35.75,"
             "139.875\r\n"
             "1,\"蛾, \"\"A\"\"\",,139.5,35.5,,,,,\r\n");
+}
+
+// The points a points CSV gives when read back as a table.
+PlottedPoints ReadBack(const std::string& csv, int precision) {
+  DataEditor editor;
+  LoadDataText(editor, csv);
+  EditorLines source(editor.Lines);
+  DataReading reading;
+  reading.format = DataFormat::kTable;
+  reading.precision = precision;
+  reading.columns.group = "legend";
+  return CollectPoints(source, "points.csv", reading);
+}
+
+TEST(PointsCsv, ReadsBackAsTheSamePointsAsASpreadsheetWouldSaveIt) {
+  // "53380529.30" would come back from a spreadsheet as 53380529.3, 350 m
+  // instead of 3,050: the code is bare and the elevation in its column. The
+  // largest elevations read back as they were written.
+  const std::vector<std::string> lines = {"=cmd|' /C calc'!A0", "53380529.30", "53394611.12",
+                                          "35.5 139.5 100000", "35.6 139.6 -100000"};
+  EditorLines source(lines);
+  DataReading reading;
+  reading.precision = 1;
+  const PlottedPoints p = CollectPoints(source, "moths.grd", reading);
+  const std::string csv = PointsCsv(p);
+  EXPECT_NE(csv.find("\r\n1,\"'=cmd|' /C calc'!A0\",53380529,"), std::string::npos)
+      << "a formula as text, the bare code\n"
+      << csv;
+  const PlottedPoints back = ReadBack(csv, 1);
+  ASSERT_EQ(back.points.size(), p.points.size());
+  for (std::size_t i = 0; i < p.points.size(); ++i) {
+    EXPECT_NEAR(back.points[i].lon, p.points[i].lon, 1e-9) << i;
+    EXPECT_NEAR(back.points[i].lat, p.points[i].lat, 1e-9) << i;
+    EXPECT_EQ(back.points[i].elevation, p.points[i].elevation) << i;
+  }
+  EXPECT_EQ(back.points[0].elevation, 3050);
+  EXPECT_EQ(back.points[2].elevation, 100000);
+  EXPECT_EQ(back.legend[0], "=cmd|' /C calc'!A0") << "the apostrophe that kept it text goes";
+}
+
+TEST(PointsOut, NeverWritesInfinityOrNotANumber) {
+  PlottedPoints p;
+  p.legend = {"x"};
+  p.points.push_back({1, "", 139.5, 35.5, 1e308, std::nullopt});
+  p.points.push_back({1, "", 139.5, 35.5, -1.7e308, std::nullopt});
+  const std::string csv = PointsCsv(p);
+  const std::string json = PointsGeoJson(p);
+  for (const std::string& text : {csv, json}) {
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  }
+  EXPECT_NE(csv.find(",1e+308,"), std::string::npos) << csv;
+  EXPECT_EQ(Json::parse(json)["features"][0]["properties"]["elevation"], 1e308);
 }
 
 TEST(WritePointsFile, TheNameChoosesTheFormat) {

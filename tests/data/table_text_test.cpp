@@ -32,6 +32,11 @@ TEST(SplitRow, QuotedFieldsAsSpreadsheetsWriteThem) {
       {" a , b ", {" a ", " b "}, true},
       {"\"two\nlines\",x", {"two\nlines", "x"}, true},
       {"\"open,x", {"open,x"}, false},
+      // A quote opens a quoted part only at a field's start.
+      {"35d40m52\"N,139", {"35d40m52\"N", "139"}, true},
+      {"a\"b,\"c,d\"", {"a\"b", "c,d"}, true},
+      {" \"x,y\" ,z", {" x,y ", "z"}, true},
+      {"\"a\"b\"c,d", {"ab\"c", "d"}, true},
   };
   for (const auto& c : cases) {
     Fields got;
@@ -64,6 +69,30 @@ TEST(ContinueRow, LinesOfAnOpenRowSplitAsTheyWouldJoined) {
     EXPECT_EQ(complete, SplitRow(joined, ',', want)) << joined;
     EXPECT_EQ(got, want) << joined;
   }
+}
+
+TEST(SplitRow, AnUnquotedDialectTakesQuotesAsCharacters) {
+  Fields got;
+  EXPECT_TRUE(SplitRow("\"Mt. Takao\t35.6\t\"\"", TableDialect{'\t', false}, got));
+  EXPECT_EQ(got, (Fields{"\"Mt. Takao", "35.6", "\"\""}));
+  EXPECT_TRUE(SplitRow("a\t\tb", TableDialect{'\t', false}, got));
+  EXPECT_EQ(got, (Fields{"a", "", "b"}));
+}
+
+TEST(SpreadsheetTextField, AFormulaIsWrittenAsText) {
+  const struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+81", "\"'+81\""},
+      {"-1", "\"'-1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"欅, 大木", "\"欅, 大木\""},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpreadsheetTextField(c.text), c.want) << c.text;
 }
 
 TEST(CsvField, QuotesOnlyWhatNeedsIt) {

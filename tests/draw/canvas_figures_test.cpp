@@ -106,7 +106,8 @@ TEST(DrawFigures, DrawsTheBatchAsDrawFigureOneAfterAnotherDoes) {
       // by its places.
       FigureBatch uncounted(FigureBatch::Rows::kNotCounted);
       uncounted.Append(batch, 0, batch.Size());
-      banded.DrawFigures(threads == 5 ? uncounted : batch, threads);
+      Executor executor(threads);
+      banded.DrawFigures(threads == 5 ? uncounted : batch, executor);
       EXPECT_TRUE(banded.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << where;
       EXPECT_EQ(banded.PenPos(), one_by_one.PenPos()) << where;
       EXPECT_EQ(banded.pen().color, one_by_one.pen().color) << where;
@@ -133,7 +134,8 @@ TEST(DrawFigures, AMaskPenAndASmallBatchAreDrawnAsOneByOne) {
     for (const FigureBatch::Place& p : batch.Places()) {
       one_by_one.DrawFigure(batch.FigureOf(p), p.x, p.y);
     }
-    batched.DrawFigures(batch);
+    Executor executor(4);
+    batched.DrawFigures(batch, executor);
     EXPECT_TRUE(batched.Pixels().Pixels() == one_by_one.Pixels().Pixels()) << mask;
     EXPECT_EQ(batched.PenPos(), one_by_one.PenPos()) << mask;
   }

@@ -23,11 +23,39 @@ TEST(VectorDrawing, KeepsLinesOfOnePenAsOnePathOfSubpaths) {
   const auto& items = surface.Drawing().Items();
   ASSERT_EQ(items.size(), 2u);
   const auto& first = std::get<VectorPath>(items[0]);
-  EXPECT_EQ(first.points, (std::vector<Point>{{1, 1}, {10, 1}, {10, 10}, {20, 20}, {30, 20}}));
+  EXPECT_EQ(first.points, (std::vector<PathPoint>{{1, 1}, {10, 1}, {10, 10}, {20, 20}, {30, 20}}));
   EXPECT_EQ(first.starts, (std::vector<std::uint32_t>{0, 3}));
   const auto& second = std::get<VectorPath>(items[1]);
   EXPECT_EQ(second.pen.color, 0x0000FFu);
-  EXPECT_EQ(second.points, (std::vector<Point>{{30, 20}, {30, 30}}));
+  EXPECT_EQ(second.points, (std::vector<PathPoint>{{30, 20}, {30, 30}}));
+}
+
+// Points given to a fraction of a pixel: the raster draws them rounded
+// (halves to even), the drawing keeps them; a line of no length is none, and
+// a whole-pixel line goes on from the exact point it starts at.
+TEST(VectorDrawing, KeepsExactPointsWhereTheRasterRoundsThem) {
+  Canvas plain(40, 40);
+  RecordingCanvas recording(40, 40);
+  recording.KeepShapes(true);
+  VectorSurface shapes(40, 40);
+  plain.MoveTo(2, 2);
+  plain.LineTo(30, 12);
+  plain.LineTo(30, 12);
+  plain.LineTo(5, 30);
+  for (Surface* c : {static_cast<Surface*>(&recording), static_cast<Surface*>(&shapes)}) {
+    c->MoveToExact(2.4, 2.5);
+    c->LineToExact(29.6, 12.25);
+    c->LineToExact(29.6, 12.25);  // no length
+    c->LineTo(5, 30);
+    EXPECT_EQ(c->PenPos(), (Point{5, 30}));
+  }
+  EXPECT_EQ(recording.Pixels().Pixels(), plain.Pixels().Pixels());
+  for (const VectorDrawing* d : {&recording.Drawing(), &shapes.Drawing()}) {
+    ASSERT_EQ(d->Items().size(), 1u);
+    const auto& path = std::get<VectorPath>(d->Items()[0]);
+    EXPECT_EQ(path.points, (std::vector<PathPoint>{{2.4f, 2.5f}, {29.6f, 12.25f}, {5, 30}}));
+    EXPECT_EQ(path.starts, (std::vector<std::uint32_t>{0}));
+  }
 }
 
 TEST(VectorDrawing, AWholeFillRestartsTheDrawingAndWhiteLeavesItEmpty) {

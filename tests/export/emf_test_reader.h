@@ -115,17 +115,28 @@ inline Blit ReadBlit(const std::vector<std::uint8_t>& b, const Record& r) {
   return blit;
 }
 
-// What a player does with these records on a white surface: each bitmap
-// ANDed onto it in order (the writer's records are all full-size and 1:1).
-inline Raster PlayOntoWhite(const std::vector<std::uint8_t>& b) {
-  Raster out;
-  for (const Record& r : Records(b)) {
+// What a player does with these records on a white surface of the header's
+// bounds: each bitmap ANDed onto it in order at its destination (the
+// writer's records are 1:1). With `paint_over`, as a reader that ignores the
+// raster operation: each bitmap painted over what is there, from record
+// `first` on.
+inline Raster PlayOntoWhite(const std::vector<std::uint8_t>& b, bool paint_over = false,
+                            std::size_t first = 0) {
+  Raster out(I32(b, 16) + 1, I32(b, 20) + 1, 0xFFFFFF);
+  const std::vector<Record> records = Records(b);
+  for (std::size_t i = first; i < records.size(); ++i) {
+    const Record& r = records[i];
     if (r.type != 81) continue;
     const Blit blit = ReadBlit(b, r);
-    if (out.Empty()) out = Raster(blit.picture.Width(), blit.picture.Height(), 0xFFFFFF);
-    for (int y = 0; y < out.Height(); ++y) {
-      for (int x = 0; x < out.Width(); ++x) {
-        out.SetPixel(x, y, out.Pixel(x, y) & blit.picture.Pixel(x, y));
+    EXPECT_EQ(blit.cx_dest, blit.picture.Width());
+    EXPECT_EQ(blit.cy_dest, blit.picture.Height());
+    for (int y = 0; y < blit.picture.Height(); ++y) {
+      for (int x = 0; x < blit.picture.Width(); ++x) {
+        const int to_x = blit.x_dest + x, to_y = blit.y_dest + y;
+        EXPECT_TRUE(out.Contains(to_x, to_y));
+        if (!out.Contains(to_x, to_y)) return out;
+        const Color c = blit.picture.Pixel(x, y);
+        out.SetPixel(to_x, to_y, paint_over ? c : out.Pixel(to_x, to_y) & c);
       }
     }
   }

@@ -31,14 +31,13 @@ Raster Pattern(int width, int height) {
   return r;
 }
 
-Bytes Encode(const Raster& r, int level, PngFilter filter) {
+Bytes Encode(const Raster& r, int level, PngFilter filter, Executor& executor = ProcessExecutor()) {
   Bytes out;
   EncodePng(
       r.Width(), r.Height(), [&](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), r.Width(), rgb); },
       level, filter,
-      [&](const std::uint8_t* data, std::size_t size) {
-        out.insert(out.end(), data, data + size);
-      });
+      [&](const std::uint8_t* data, std::size_t size) { out.insert(out.end(), data, data + size); },
+      executor);
   return out;
 }
 
@@ -111,10 +110,88 @@ TEST(PngEncoder, TheBandsJoinIntoOneZlibStreamWithItsCheckValue) {
   for (int y = 0; y < 700; ++y) ASSERT_EQ(raw[y * stride], 0) << "filter byte of row " << y;
 }
 
-TEST(PngEncoder, TheFileIsTheSameBytesEveryTime) {
+TEST(PngEncoder, AResolutionIsAPhysChunkBetweenTheHeaderAndTheData) {
+  const Raster r = Pattern(40, 30);
+  for (const std::uint32_t per_metre : {0u, 11811u, 20588u}) {
+    Bytes png;
+    EncodePng(
+        40, 30, [&](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), 40, rgb); }, 7, PngFilter::kNone,
+        [&](const std::uint8_t* data, std::size_t size) {
+          png.insert(png.end(), data, data + size);
+        },
+        ProcessExecutor(), per_metre);
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + U32At(png, at)) {
+      types.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
+      if (types.back() != "pHYs") continue;
+      ASSERT_EQ(U32At(png, at), 9u);
+      EXPECT_EQ(U32At(png, at + 8), per_metre);
+      EXPECT_EQ(U32At(png, at + 12), per_metre);
+      EXPECT_EQ(png[at + 16], 1) << "per metre";
+    }
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types[0], "IHDR");
+    EXPECT_EQ(types[1], per_metre ? "pHYs" : "IDAT") << per_metre;
+    EXPECT_TRUE(ZlibStream(png).size() > 2) << "the checks of every chunk's CRC";
+  }
+}
+
+// Whatever the threads, and however the bands fall to them.
+TEST(PngEncoder, TheFileIsTheSameBytesEveryTimeOnAnyThreads) {
   const Raster r = Pattern(2480, 700);
-  const Bytes first = Encode(r, 7, PngFilter::kNone);
-  for (int run = 0; run < 3; ++run) EXPECT_TRUE(Encode(r, 7, PngFilter::kNone) == first);
+  Executor one(1);
+  const Bytes first = Encode(r, 7, PngFilter::kNone, one);
+  for (const int threads : {2, 16, 16}) {
+    Executor executor(threads);
+    EXPECT_TRUE(Encode(r, 7, PngFilter::kNone, executor) == first) << threads << " threads";
+  }
+}
+
+// A picture that differs from another in some rows, encoded with the bands
+// of the other, is the same bytes as encoded alone, for each filter (the up
+// filter's rows depend on the row above too); rows are asked for only in
+// the bands that differ. Marking rows that are the same as differing only
+// costs time.
+TEST(PngEncoder, BandsOfAPictureThatDiffersInSomeRowsAreTakenAsTheyAre) {
+  const Raster base = Pattern(2480, 700);
+  const auto rows_of = [](const Raster& r) {
+    return [&r](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), r.Width(), rgb); };
+  };
+  const struct {
+    std::vector<int> changed;  // rows painted over
+    const char* why;
+  } cases[] = {
+      {{}, "no row differs: every band is taken"},
+      {{0}, "the first row"},
+      {{350, 351, 352}, "rows inside one band, which its window reaches on to the next"},
+      {{699}, "the last row, in the band that ends the stream"},
+      {{24, 200, 480}, "rows in three bands"},
+  };
+  for (const PngFilter filter : {PngFilter::kNone, PngFilter::kUp}) {
+    const PngBands bands(base.Width(), base.Height(), rows_of(base), 7, filter, ProcessExecutor());
+    for (const auto& c : cases) {
+      Raster sheet = base;
+      std::vector<std::uint8_t> differs(700, 0);
+      for (const int y : c.changed) {
+        for (int x = 100; x < 300; ++x) sheet.Row(y)[x] = 0x102030;
+        differs[y] = 1;
+      }
+      differs[600] = 1;  // the same as the base's, but marked
+      int asked = 0;
+      Bytes reused;
+      EncodePng(
+          sheet.Width(), sheet.Height(),
+          [&](int y, std::uint8_t* rgb) {
+            ++asked;
+            rows_of(sheet)(y, rgb);
+          },
+          7, filter,
+          [&](const std::uint8_t* d, std::size_t n) { reused.insert(reused.end(), d, d + n); },
+          OneThread(), 0, {&bands, &differs});
+      EXPECT_TRUE(reused == Encode(sheet, 7, filter)) << c.why;
+      EXPECT_LT(asked, 700) << c.why;
+    }
+  }
 }
 
 TEST(PngEncoder, AnErrorOfTheRowSourceReachesTheCaller) {
@@ -122,7 +199,11 @@ TEST(PngEncoder, AnErrorOfTheRowSourceReachesTheCaller) {
     if (y == 500) throw UserError("row 500");
   };
   const auto sink = [](const std::uint8_t*, std::size_t) { FAIL() << "nothing is written"; };
-  EXPECT_THROW(EncodePng(2480, 700, rows, 7, PngFilter::kNone, sink), UserError);
+  for (const int threads : {1, 4}) {
+    Executor executor(threads);
+    EXPECT_THROW(EncodePng(2480, 700, rows, 7, PngFilter::kNone, sink, executor), UserError)
+        << threads << " threads";
+  }
 }
 
 }  // namespace

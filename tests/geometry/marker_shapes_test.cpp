@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -203,6 +204,37 @@ TEST(DrawMark, DrawsEachShapeAsThePictureShows) {
   }
 }
 
+TEST(MarkShapes, EveryRowIsItsGlyphsShapeAndDrawsWithinItsReach) {
+  // Each shape drawn large on a wide raster: its pixels stay within
+  // kMarkReachFactor Size and two of its centre, which decides whether a
+  // marker near the edge may show; closed shapes of size 0 have no figure.
+  constexpr int kSize = 9, kCentre = 40;
+  for (const MarkShapeInfo& m : kMarkShapes) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(MarkShapeOfGlyph(m.glyph), CodeOf(m.shape));
+    const std::optional<Figure> figure = MarkFigure({m.shape, kSize, kRed, kBlack});
+    ASSERT_EQ(figure.has_value(), m.points.Count() > 0);
+    if (!figure) continue;
+    EXPECT_EQ(figure->kind, m.kind);
+    EXPECT_EQ(figure->count, m.points.Count());
+    EXPECT_EQ(MarkFigure({m.shape, 0, kRed, kBlack}).has_value(), !m.closed);
+    Canvas canvas(2 * kCentre + 1, 2 * kCentre + 1);
+    DrawMark(canvas, {m.shape, kSize, kRed, kBlack}, kCentre, kCentre);
+    const int reach = kMarkReachFactor * kSize + 2;
+    int painted = 0;
+    for (int y = 0; y < canvas.Height(); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x) {
+        if (canvas.Pixels().Pixel(x, y) == kWhite) continue;
+        ++painted;
+        EXPECT_LE(std::abs(x - kCentre), reach) << x << ", " << y;
+        EXPECT_LE(std::abs(y - kCentre), reach) << x << ", " << y;
+      }
+    }
+    EXPECT_GT(painted, 0);
+  }
+  EXPECT_EQ(MarkShapeOfGlyph("no such glyph"), -1);
+}
+
 TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
   // At size 0 a closed shape has no outline round its centre: a fill would
   // run over the whole layer.
@@ -216,7 +248,7 @@ TEST(DrawMark, DrawsNothingForSizeZeroClosedShapesAndUnknownCodes) {
       {MarkShape::kNone, 4, kRed, kBlack},
       {FromCode<MarkShape>(-1), 4, kRed, kBlack},
       {MarkShape::kCell, 0, kRed, kBlack},
-      {FromCode<MarkShape>(10), 4, kRed, kBlack},
+      {FromCode<MarkShape>(kMarkShapeCount), 4, kRed, kBlack},  // the first code past the shapes
       {FromCode<MarkShape>(INT_MIN), 4, kRed, kBlack},
   };
   for (const TMarkStyle& style : styles) {

@@ -81,6 +81,58 @@ TEST(PageLayout, TitleMarginStaysOnceShown) {
   EXPECT_EQ(s.SheetHeight, 1196 + 70);
 }
 
+TEST(PageLayout, MarginsGrowAsTheLabelsAndTheTitleTheyHold) {
+  // The A5 sheet 85 mm wide with 6 pt text: the labels' em grows from 13 to
+  // 44 px, the title's from 20 to 44.
+  for (const int type : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    MapState plain = Bounds(type, 1750);
+    MapState grown = plain;
+    grown.WidthMm = 85;
+    grown.MinTextPt = 6;
+    Layers layers;
+    ReplaceMaps(plain, true, layers);
+    ReplaceMaps(grown, true, layers);
+    const int left = 169, right = 85, top = 85, bottom = 85 + 99;  // 50, 25, 25, 25 + 45
+    EXPECT_EQ(
+        grown.SheetHeight - grown.MapBottom + (type == 2 ? grown.MapBottom - grown.SNBase : 0),
+        bottom);
+    switch (type) {
+      case 1:
+        EXPECT_EQ(grown.MapLeft, left);
+        EXPECT_EQ(grown.MapRight, 1750 - right);
+        EXPECT_EQ(grown.MapTop, top);
+        break;
+      case 2:
+        EXPECT_EQ(grown.MapLeft, left + right);
+        EXPECT_EQ(grown.WEBase, top + grown.ProfileDepth);
+        EXPECT_EQ(grown.SNBase, grown.WEBase + left + grown.ProfileDepth);
+        break;
+      case 3:
+        EXPECT_EQ(grown.SNBase, right + grown.ProfileDepth);
+        EXPECT_EQ(grown.MapLeft, grown.SNBase + left);
+        EXPECT_EQ(grown.MapTop, grown.WEBase + left / 2);
+        EXPECT_LT(grown.ProfileDepth, plain.ProfileDepth);
+        break;
+    }
+    // The margins the state keeps are the sheet's own, for the next layout.
+    EXPECT_EQ(grown.MarginLeft, 50);
+    EXPECT_EQ(grown.MarginBottom, 70);
+    EXPECT_EQ(layers.CanvasM.Height(), grown.SheetHeight);
+  }
+}
+
+TEST(PageLayout, TextThatLeavesTheMapNoRoomIsRefusedBeforeTouchingTheLayers) {
+  MapState s = Bounds(3, 600);
+  s.WidthMm = 10;
+  s.MinTextPt = 12;
+  Layers layers;
+  layers.CanvasM.Reset(3, 3);
+  EXPECT_THROW_MSG(ReplaceMaps(s, true, layers), UserError,
+                   testing::AllOf(testing::HasSubstr("12 pt"), testing::HasSubstr("10 mm")));
+  EXPECT_EQ(layers.CanvasM.Width(), 3);
+}
+
 TEST(PageLayout, UnknownTypeKeepsLayoutButResetsLayers) {
   MapState s = Bounds(3, 1240);
   Layers layers;

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 struct Sheet {
   const char* name;
   const char* args;  // arguments of `zelkov render` besides -o and --save-ini
+  // A data file of this folder, named by a settings file beside it: the
+  // saved settings then name it the same way wherever the test runs.
+  const char* data = nullptr;
 };
 
 // Sheets the tests and the README draw: the default, zoomed sheets with
@@ -46,7 +49,40 @@ const Sheet kSheets[] = {
     {"japan_a6_mesh1_corner", "--sheet A6 --lines 1 --precision 0 --hmax 4000 --no-title"},
     {"tohoku_800_mesh2_admin", "--sheet 800 --lines 2 --admin --lat 37,41.5 --lon 139,142.2"},
     {"from_ini", "--ini " ZELKOV_GOLDEN_DIR "/sheet.ini"},
+    // Tables: quoted fields over two lines, codes with blanks, hyphens and
+    // an elevation band, an elevation column, groups by a column, a second
+    // header row of words, positions snapped to their cells, separators.
+    {"table_records", "--sheet 800 --precision 1 --lat 34.5,37 --lon 138,141", "records.csv"},
+    {"table_gps_snap",
+     "--sheet 600 --snap --precision 1 --lat 35,37 --lon 138,140.5 --group-column species",
+     "gps.tsv"},
+    {"table_estat",
+     "--type 1 --sheet 600 --precision 12 --lat 35.6,35.75 --lon 139.7,139.85 --detail normal",
+     "estat.txt"},
+    {"table_semicolon", "--sheet 600 --precision 2 --lat 35,36.5 --lon 139,140.5", "semicolon.csv"},
+    // Enough markers that the plotting run draws them in bands, across
+    // groups; its data is written by the test (WriteDenseData).
+    {"dense_a4_30k", "--sheet A4 --lines 0", "dense.grd"},
 };
+
+// dense.grd: 30,000 third-order points with elevation bands over Japan in
+// three groups, from a fixed linear congruential sequence.
+constexpr const char* kDenseData = "dense.grd";
+void WriteDenseData(const fs::path& path) {
+  std::ofstream out(path);
+  std::uint32_t state = 20250101;
+  const auto next = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 10000 == 0) out << "グループ " << i / 10000 + 1 << "\n";
+    char line[32];
+    std::snprintf(line, sizeof line, "%02u%02u%u%u%u%u.%02u\n", 36 + next(33), 22 + next(28),
+                  next(8), next(8), next(10), next(10), next(39));
+    out << line;
+  }
+}
 
 std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -98,28 +134,42 @@ std::map<std::string, std::string> ReadTable() {
   return table;
 }
 
+// On 1, 2 and 16 threads alike.
 TEST(GoldenOutput, EverySheetWritesTheRecordedPixelsAndBytes) {
   TempDir dir;
+  WriteDenseData(dir.path() / kDenseData);
   const auto table = ReadTable();
   const bool update = std::getenv("ZELKOV_GOLDEN_UPDATE") != nullptr;
   std::ostringstream fresh;
   for (const Sheet& sheet : kSheets) {
-    const fs::path png = dir.path() / (std::string(sheet.name) + ".png");
-    const fs::path emf = dir.path() / (std::string(sheet.name) + ".emf");
-    const fs::path ini = dir.path() / (std::string(sheet.name) + ".ini");
-    ASSERT_EQ(RunRender(std::string(sheet.args) + " -o " + png.string(), dir.path()), 0)
-        << sheet.name;
-    ASSERT_EQ(
-        RunRender(std::string(sheet.args) + " --save-ini " + ini.string() + " -o " + emf.string(),
-                  dir.path()),
-        0)
-        << sheet.name;
-    const std::string got = PixelDigest(png) + " " + FileDigest(emf) + " " + FileDigest(ini);
-    fresh << sheet.name << " " << got << "\n";
-    if (update) continue;
+    std::string args = sheet.args;
+    if (sheet.data && std::string(sheet.data) != kDenseData) {
+      fs::copy_file(fs::path(ZELKOV_GOLDEN_DIR) / sheet.data, dir.path() / sheet.data,
+                    fs::copy_options::overwrite_existing);
+    }
+    if (sheet.data) {
+      const std::string ini = std::string(sheet.name) + ".data.ini";
+      std::ofstream(dir.path() / ini) << "[DataFile]\nGrdFile=" << sheet.data << "\n";
+      args = "--ini " + ini + " " + args;
+    }
     const auto want = table.find(sheet.name);
-    ASSERT_NE(want, table.end()) << "no digests recorded for " << sheet.name;
-    EXPECT_EQ(got, want->second) << sheet.name << " (zelkov render " << sheet.args << ")";
+    ASSERT_TRUE(update || want != table.end()) << "no digests recorded for " << sheet.name;
+    for (const char* threads : {"1", "2", "16"}) {
+      const std::string run = args + " --threads " + threads;
+      const fs::path png = dir.path() / (std::string(sheet.name) + ".png");
+      const fs::path emf = dir.path() / (std::string(sheet.name) + ".emf");
+      const fs::path ini = dir.path() / (std::string(sheet.name) + ".ini");
+      ASSERT_EQ(RunRender(run + " -o " + png.string(), dir.path()), 0) << sheet.name;
+      ASSERT_EQ(RunRender(run + " --save-ini " + ini.string() + " -o " + emf.string(), dir.path()),
+                0)
+          << sheet.name;
+      const std::string got = PixelDigest(png) + " " + FileDigest(emf) + " " + FileDigest(ini);
+      if (update) {
+        fresh << sheet.name << " " << got << "\n";
+        break;
+      }
+      EXPECT_EQ(got, want->second) << sheet.name << " (zelkov render " << run << ")";
+    }
   }
   if (update) std::printf("%s", fresh.str().c_str());
 }

@@ -9,6 +9,7 @@
 #include "draw/canvas.h"
 #include "geometry/drawing.h"
 #include "geometry/page_layout.h"
+#include "geometry/print_size.h"
 #include "geometry/projection.h"
 #include "grid/mesh_lines.h"
 #include "model/main_form.h"
@@ -349,6 +350,50 @@ TEST(WriteAxisValue, ElevationLinesInMaskModeAndBlackTicks) {
     EXPECT_EQ(red, no_lines ? 40 : 20);
     // The tick left of the panel is black whatever MScale0 says.
     EXPECT_EQ(d.At(s.MapLeft - 2, row), kBlack);
+  }
+}
+
+TEST(WriteAxisValue, LabelsGrownToBeReadableLeaveOutThoseThatWouldTouch) {
+  for (const double min_text : {0.0, 6.0}) {
+    SCOPED_TRACE(testing::Message() << "at least " << min_text << " pt");
+    Drawn d;
+    d.form.layers.KeepShapes(true);
+    InitializeVariables(d.form);
+    d.form.state = Sheet(3);
+    d.form.state.WidthMm = 85;
+    d.form.state.MinTextPt = min_text;
+    ReplaceMaps(d.form.state, false, d.form.layers);
+    d.form.board.MScale.Check(1);
+    WriteAxisValue(d.s(), d.form.board, d.c());
+    const MapState& s = d.s();
+    // The degree labels below the plan map, and those left of it, in
+    // drawing order.
+    std::vector<VectorText> below, left;
+    for (const VectorItem& item : d.form.layers.CanvasM.Drawing().Items()) {
+      const auto* text = std::get_if<VectorText>(&item);
+      if (!text) continue;
+      EXPECT_EQ(text->font.size, LabelFontSize(s)) << text->text;
+      if (text->text.back() == 'm') continue;  // an elevation
+      if (text->y > s.MapBottom) below.push_back(*text);
+      if (text->x + text->width < s.MapLeft && text->y + text->height / 2 >= s.MapTop)
+        left.push_back(*text);
+    }
+    const std::size_t lons = LongitudeTicks(s).size(), lats = LatitudeTicks(s).size();
+    if (min_text == 0) {
+      EXPECT_EQ(below.size(), lons);
+      EXPECT_EQ(left.size(), lats);
+      continue;
+    }
+    EXPECT_GT(LabelFontSize(s), s.FontSize);
+    EXPECT_LT(below.size(), lons) << "some longitudes go unlabelled";
+    EXPECT_GE(below.size(), lons / 3);
+    for (std::size_t i = 1; i < below.size(); ++i) {
+      EXPECT_GT(below[i].x, below[i - 1].x + below[i - 1].width) << below[i].text;
+    }
+    // Latitudes run north from the foot of the map.
+    for (std::size_t i = 1; i < left.size(); ++i) {
+      EXPECT_LT(left[i].y + left[i].height, left[i - 1].y) << left[i].text;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/program_paths.h"
 #include "app/startup.h"
+#include "export/picture_formats.h"
 #include "gui/main_window.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,7 @@ TEST(AtlasCommand, DrawsWithProgressAndOpensTheContactSheet) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST(AtlasCommand, AsksForTheTableTheColumnAndTheFolder) {
+TEST(AtlasCommand, AsksForTheTableTheColumnTheFormatAndTheFolder) {
   TempDir dir;
   const std::string table = dir.Write("t.csv", "code,species\n53394611,a\n53394612,b\n");
   MainForm form;
@@ -42,15 +43,25 @@ TEST(AtlasCommand, AsksForTheTableTheColumnAndTheFolder) {
   form.board.SheetSize.Check(0);
   ScriptedUi ui;
   ui.open_answers = {table};
-  ui.list_answer = "species";
+  // The proposed column, and PDF: a vector atlas from the window.
+  std::size_t pdf = 0;
+  const auto formats = FormatsInDialogOrder();
+  while (formats[pdf]->format != PictureFormat::kPdf) ++pdf;
+  ui.lists_answers = {std::vector<std::size_t>{1, pdf}};
   ui.folder_answer = dir.Path("atlas");
   AtlasItemClick(nullptr, form, ui);
-  EXPECT_EQ(ui.list_items, (std::vector<std::string>{"code", "species"}));
-  EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "a.png"));
+  ASSERT_EQ(ui.list_forms.size(), 1u);
+  EXPECT_EQ(ui.list_forms[0][0].items,
+            (std::vector<std::string>{"code（2 種類の値）", "species（2 種類の値）"}));
+  EXPECT_EQ(ui.list_forms[0][0].chosen, 1u) << "species proposed";
+  EXPECT_EQ(ui.list_forms[0][1].items[pdf], "PDFファイル");
+  EXPECT_EQ(ui.list_forms[0][1].items[ui.list_forms[0][1].chosen], "PNGファイル");
+  EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "a.pdf"));
+  EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "b.pdf"));
   EXPECT_TRUE(fs::exists(dir.path() / "atlas" / "index.html"));
 
   ui.open_answers = {table};
-  ui.list_answer.reset();  // a cancel of any question draws nothing
+  ui.lists_answers = {std::nullopt};  // a cancel of any question draws nothing
   ui.folder_answer = dir.Path("none");
   AtlasItemClick(nullptr, form, ui);
   EXPECT_FALSE(fs::exists(dir.path() / "none"));

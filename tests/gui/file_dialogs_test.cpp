@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -19,11 +21,13 @@
 #include <fstream>
 #include <functional>
 
+#include "export/picture_formats.h"
 #include "gui/about_box.h"
 #include "gui/file_dialog_model.h"
 #include "gui/main_window.h"
 #include "gui/qt_convert.h"
 #include "gui/qt_ui_services.h"
+#include "settings/settings_file.h"
 
 namespace zelkov {
 namespace {
@@ -74,9 +78,8 @@ TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
     const char* filter;
     const char* suffix;
   } filters[] = {
-      {"PNGファイル (*.png)", "png"},
-      {"EMFファイル (*.emf)", "emf"},
-      {"分布データ (*.grd)", "grd"},
+      {"PNGファイル (*.png)", "png"}, {"EMFファイル (*.emf)", "emf"},
+      {"分布データ (*.grd)", "grd"},  {"打点データ (*.geojson *.csv)", "geojson"},
       {"その他 (*.*)", ""},
   };
   for (const auto& f : filters) {
@@ -87,16 +90,42 @@ TEST_F(FileDialogs, TheSuffixOfTheChosenTypeIsAddedToANameWithout) {
     const char* typed;
     const char* saved;
   } cases[] = {
-      {kSaveFilterPng, "sheet", "sheet.png"},
-      {kSaveFilterEmf, "sheet", "sheet.emf"},
-      {kSaveFilterPng, "sheet.PNG", "sheet.PNG"},
-      {kSaveFilterAll, "sheet", "sheet"},
+      {FormatInfo(PictureFormat::kPng).dialog_entry, "sheet", "sheet.png"},
+      {FormatInfo(PictureFormat::kEmf).dialog_entry, "sheet", "sheet.emf"},
+      {FormatInfo(PictureFormat::kPng).dialog_entry, "sheet.PNG", "sheet.PNG"},
+      {kSaveEntryAll, "sheet", "sheet"},
   };
   for (const auto& c : cases) {
     WhenModalOpens([&](QWidget* d) { TypeAndAccept(d, QString::fromUtf8(c.typed)); });
     const auto saved = ui_->ChooseSaveFile({c.entry, dir_.string(), "proposed.png"});
     ASSERT_TRUE(saved) << c.typed;
     EXPECT_EQ(*saved, (dir_ / c.saved).string()) << c.typed;
+  }
+}
+
+// Every save goes through this dialog: the picture, the settings, the
+// editor's data and the points.
+TEST_F(FileDialogs, ChoosingAnExistingFileAsksBeforeReplacingIt) {
+  std::ofstream(dir_ / "sheet.png") << "old";
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    QString asked;
+    bool still_open = false;
+    WhenModalOpens([&](QWidget* d) {
+      WhenModalOpens([&](QWidget* question) {
+        auto* box = qobject_cast<QMessageBox*>(question);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(answer)->click();
+      });
+      TypeAndAccept(d, "sheet");
+      still_open = d->isVisible();
+      if (still_open) static_cast<QDialog*>(d)->reject();
+    });
+    const auto saved =
+        ui_->ChooseSaveFile({FormatInfo(PictureFormat::kPng).dialog_entry, dir_.string(), ""});
+    EXPECT_TRUE(asked.contains("sheet.png")) << FromQString(asked);
+    EXPECT_EQ(still_open, answer == QMessageBox::No);
+    EXPECT_EQ(saved.has_value(), answer == QMessageBox::Yes);
   }
 }
 
@@ -165,6 +194,68 @@ TEST_F(FileDialogs, TheFileListIsJapaneseWithColumnsThatFit) {
   // The type in the language of the shared MIME database's Japanese entries.
   EXPECT_FALSE(type.isEmpty());
   EXPECT_NE(type, "plain text document");
+}
+
+// The data dialog: a table chosen on the board shows its headings and first
+// rows, and the columns chosen for it become the settings' column keys.
+TEST_F(FileDialogs, ATableChosenOnTheBoardShowsItsColumnsToChooseFrom) {
+  const fs::path table = dir_ / "蝶.csv";
+  std::ofstream(table) << "KEY_CODE,species,period\n53394611,Apis,2020\n53394612,Bombus,2021\n";
+  MainWindow window(ProgramPaths{(dir_ / "bin" / "zelkov_m").string(), "", ""});
+  QStringList headings, first_row, group_items;
+  QString code_shown;
+  WhenModalOpens([&](QWidget* open) {
+    WhenModalOpens([&](QWidget* form) {
+      auto* glance = form->findChild<QTableWidget*>("TableGlance");
+      ASSERT_NE(glance, nullptr);
+      for (int c = 0; c < glance->columnCount(); ++c) {
+        headings << glance->horizontalHeaderItem(c)->text();
+        first_row << glance->item(0, c)->text();
+      }
+      auto* code = form->findChild<QComboBox*>("List0");
+      auto* group = form->findChild<QComboBox*>("List3");
+      ASSERT_NE(code, nullptr);
+      ASSERT_NE(group, nullptr);
+      code_shown = code->currentText();
+      for (int i = 0; i < group->count(); ++i) group_items << group->itemText(i);
+      group->setCurrentIndex(group->findText("species"));
+      static_cast<QDialog*>(form)->accept();
+    });
+    TypeAndAccept(open, ToQString(table.string()));
+  });
+  window.findChild<QPushButton*>("BtnGetDataFile")->click();
+  EXPECT_EQ(headings, (QStringList{"KEY_CODE", "species", "period"}));
+  EXPECT_EQ(first_row, (QStringList{"53394611", "Apis", "2020"}));
+  EXPECT_EQ(code_shown, "KEY_CODE") << "the column its heading gives";
+  EXPECT_EQ(group_items, (QStringList{"なし", "species", "KEY_CODE", "period"}));
+  EXPECT_EQ(window.Form().board.EditGrdFile, table.string());
+  EXPECT_EQ(window.Form().board.GroupColumn, "species");
+  EXPECT_EQ(window.Form().board.CodeColumn, "");
+
+  window.Form().state.IniFileName = (dir_ / "z.ini").string();
+  WriteIniFile(window.Form());
+  std::ifstream ini(dir_ / "z.ini");
+  const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("GroupColumn=species"), std::string::npos) << text;
+}
+
+// The atlas's folder: the program's own file list, in its language, as the
+// open and save dialogs have it.
+TEST_F(FileDialogs, TheFolderDialogListsInTheProgramsLanguage) {
+  bool own_list = false;
+  QString header;
+  WhenModalOpens([&](QWidget* d) {
+    auto* list = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    own_list = qobject_cast<FileListModel*>(list->model()) != nullptr;
+    header = list->model()->headerData(3, Qt::Horizontal).toString();
+    TypeAndAccept(d, ToQString((dir_ / "bin").string()));
+  });
+  const auto folder = ui_->ChooseFolder(dir_.string());
+  EXPECT_TRUE(own_list);
+  EXPECT_EQ(header, "更新日時");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(fs::path(*folder), dir_ / "bin");
 }
 
 TEST(AboutBox, HasAToolWindowsBorder) {

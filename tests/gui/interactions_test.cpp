@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -29,11 +30,13 @@
 #include "export/image_io.h"
 #include "geometry/projection.h"
 #include "gui/data_editor_window.h"
+#include "gui/editor_text_box.h"
 #include "gui/legend_panel.h"
 #include "gui/main_window.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
 #include "mesh/mesh_code.h"
+#include "model/palettes.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {
@@ -129,16 +132,17 @@ class Interactions : public testing::Test {
     const auto& px = Form().layers.CanvasP.Pixels().Pixels();
     return static_cast<int>(std::count(px.begin(), px.end(), c));
   }
-  void Drop(const std::vector<fs::path>& files) {
+  void Drop(const std::vector<fs::path>& files, QWidget* target = nullptr) {
+    if (!target) target = window_.get();
     auto* mime = new QMimeData;
     QList<QUrl> urls;
     for (const fs::path& f : files) urls << QUrl::fromLocalFile(ToQString(f.string()));
     mime->setUrls(urls);
     // As the desktop delivers a drop: the drag enters, then the files drop.
     QDragEnterEvent enter(QPoint(600, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &enter);
+    QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(600, 300), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &drop);
+    QApplication::sendEvent(target, &drop);
     delete mime;
   }
 };
@@ -224,10 +228,31 @@ TEST_F(Interactions, PaletteSetsTheSixSwatchesAndRedrawAppliesThem) {
   EXPECT_EQ(Form().legend.Row(1).SwatchColor, before) << "the colours as they are";
   palette->activated(2);  // greys
   EXPECT_EQ(Form().legend.Row(1).SwatchColor, 0x202020u);
-  EXPECT_EQ(Form().legend.Row(6).SwatchColor, 0xFFFFFFu);
+  EXPECT_EQ(Form().legend.Row(6).SwatchColor, 0x000000u) << "black, never white";
   Click("BtnReDraw");
   EXPECT_EQ(State().MarkStyles[1].FillColor, 0x202020u);
   for (Color c : PlotColoursAround(PlanPixel("53394611"), 1)) EXPECT_NE(c, before);
+}
+
+// A palette chosen while two groups are drawn colours a fourth group that a
+// later data file brings, as its swatch shows.
+TEST_F(Interactions, APaletteReachesGroupsTheDataBringsLater) {
+  Draw();
+  ASSERT_EQ(State().GroupNo, 2);
+  Item("EditMarkItem")->trigger();
+  Find<QComboBox>("PaletteBox")->activated(1);  // Okabe-Ito
+  const Color fourth = (*kPalettes[1].colors)[3];
+  EXPECT_EQ(Form().legend.Row(4).SwatchColor, fourth);
+  Click("BtnReDraw");
+  std::ofstream(dir_ / "four.grd") << "一\n53394611\n二\n53394622\n三\n53394633\n四\n53394644\n";
+  Drop({dir_ / "four.grd"});
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  ASSERT_EQ(State().GroupNo, 4);
+  EXPECT_EQ(State().MarkStyles[4].FillColor, fourth);
+  const std::vector<Color> around = PlotColoursAround(PlanPixel("53394644"), 1);
+  EXPECT_NE(std::find(around.begin(), around.end(), fourth), around.end());
+  EXPECT_EQ(std::find(around.begin(), around.end(), kMagenta), around.end())
+      << "not the colour the fourth group had before";
 }
 
 TEST_F(Interactions, PointsExportWritesWhatTheSheetShows) {
@@ -355,7 +380,7 @@ TEST_F(Interactions, DropTakesOnlyAFirstFileEndingInDotGrd) {
   std::ofstream(dir_ / "more.grd") << "追加データ\n53394644\n";
   fs::copy_file(dir_ / "more.grd", dir_ / "more.GRD");
   fs::copy_file(dir_ / "more.grd", dir_ / "more");
-  const std::vector<std::string> lines = Form().editor.Lines;
+  const std::vector<std::string> lines = Form().editor.Lines.ToVector();
   for (const char* name : {"more.GRD", "more"}) {
     Drop({dir_ / name});
     EXPECT_EQ(Form().editor.Lines, lines) << name;
@@ -398,7 +423,7 @@ TEST_F(Interactions, EditorWindowShowsNearTheTopWithItsTools) {
   }
   QPlainTextEdit* memo = editor->TextBox();
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_TRUE(editor->Box()->LineBar()->isVisible()) << "the bar over all the lines";
   EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo->font().pixelSize(), 13);
   EXPECT_TRUE(memo->font().family().contains("Mincho") || memo->font().family().contains("明朝"))
@@ -437,6 +462,73 @@ TEST_F(Interactions, EditorShowsTheDrawnFileAndTypingReachesTheModel) {
   EXPECT_EQ(State().PlotCount, 4) << "the edited text is plotted";
   EXPECT_EQ(Panel(1), "memo.grd");
   EXPECT_TRUE(memo->toPlainText().endsWith("\n53394644")) << "the text stays as typed";
+}
+
+// Two million lines: the box holds a few thousand of them, its bar runs over
+// all, and an edit changes only its own line in the model. The file is
+// dropped on the editor, after typed text was asked about.
+TEST_F(Interactions, ALargeFileDroppedOnTheEditorIsHeldInPartAndEditedByLine) {
+  constexpr std::size_t kLines = 2'000'000;
+  {
+    std::ofstream out(dir_ / "large.grd", std::ios::binary);
+    out << "大きな群\n";
+    for (std::size_t i = 1; i < kLines; ++i) out << (i % 1000 == 0 ? "53394611\n" : "; 5339\n");
+  }
+  Draw();
+  Item("EdDataItem")->trigger();
+  EditorTextBox* box = Editor()->Box();
+  box->setFocus();
+  QTest::keyClicks(box, "typed");
+  ui_->answers = {Answer::kNo};
+  Drop({dir_ / "large.grd"}, box->viewport());
+  ASSERT_TRUE(ui_->messages.empty()) << ui_->messages.front();
+  EXPECT_EQ(ui_->questions, std::vector<std::string>{kUnsavedDataQuestion});
+  ASSERT_EQ(Form().editor.Lines.size(), kLines);
+  EXPECT_EQ(State().PlotCount, 1999);
+  EXPECT_EQ(Panel(1), "large.grd");
+  EXPECT_LE(box->document()->blockCount(), static_cast<int>(EditorTextBox::kHeldLines));
+  EXPECT_EQ(box->document()->firstBlock().text(), "大きな群") << "the name was not typed in";
+  QScrollBar* bar = box->LineBar();
+  EXPECT_GT(bar->maximum(), static_cast<int>(kLines) - 100);
+
+  bar->setValue(1'000'000);
+  EXPECT_EQ(box->FirstHeldLine() + box->verticalScrollBar()->value(), 1'000'000u);
+  EXPECT_EQ(box->cursorForPosition(QPoint(1, 1)).block().text(), "53394611");
+
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(box->CaretLine(), kLines) << "the empty line after the last line end";
+  QTest::keyClick(box, Qt::Key_Up);
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClicks(box, "0");
+  EXPECT_EQ(Form().editor.Lines.back(), "; 53390");
+  EXPECT_EQ(Form().editor.Lines[kLines - 2], "; 5339");
+  EXPECT_EQ(Form().editor.Lines.size(), kLines);
+  EXPECT_EQ(Editor()->StatusText(0), QString::number(kLines - 1));
+  // Backspace at the first line the box holds joins it to the line before,
+  // which the box does not hold yet.
+  const std::size_t joined = box->FirstHeldLine();
+  ASSERT_GT(joined, 0u);
+  QTextCursor first(box->document());
+  box->setTextCursor(first);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(Form().editor.Lines.size(), kLines - 1);
+  EXPECT_EQ(box->CaretLine(), joined - 1);
+  EXPECT_EQ(Form().editor.Lines[joined - 1],
+            std::string(joined % 1000 == 1 ? "53394611" : "; 5339") +
+                (joined % 1000 == 0 ? "53394611" : "; 5339"));
+
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(box->CaretLine(), 0u);
+  EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(Form().editor.Modified);
+
+  // Select all takes the lines the box does not hold too.
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), static_cast<qsizetype>(kLines - 1));
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_TRUE(Form().editor.Lines.empty());
+  EXPECT_TRUE(box->toPlainText().isEmpty());
 }
 
 TEST_F(Interactions, CopyTakesTheWholeTextAndCutOnlyTheSelection) {

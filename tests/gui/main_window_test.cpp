@@ -8,21 +8,31 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/plot_commands.h"
 #include "app/startup.h"
+#include "cli/render_options.h"
 #include "export/picture_export.h"
 #include "gui/board_widgets.h"
+#include "gui/core_texts.h"
+#include "gui/data_editor_window.h"
 #include "gui/map_view.h"
 #include "gui/qt_convert.h"
+#include "gui/qt_ui_services.h"
+#include "gui/settings_board.h"
 #include "support/scripted_ui.h"
 
 namespace zelkov {
@@ -123,7 +133,8 @@ TEST_F(Window, StartShowsTheSettingsFileOnTheBoardAndMenus) {
 
   QWidget* board = Find("SettingBoard");
   EXPECT_TRUE(board->isVisible());
-  EXPECT_EQ(board->geometry(), QRect(34, 20, 510, 390));
+  EXPECT_EQ(QRect(board->mapTo(window_->MapWindow()->viewport(), QPoint()), board->size()),
+            QRect(34, 20, 510, 412));
   EXPECT_EQ(Find("StatusBar1")->height(), 21);
   EXPECT_EQ(Panel(9), "600ｘ800") << "nothing drawn yet";
   EXPECT_EQ(Form().layers.CanvasM.Width(), 1000);
@@ -131,9 +142,9 @@ TEST_F(Window, StartShowsTheSettingsFileOnTheBoardAndMenus) {
 
 TEST_F(Window, EditsTakeAtMostTheirLengthButKeepLongerProgramTexts) {
   const std::pair<const char*, int> limits[] = {
-      {"EditTitle", 80},   {"EditMapTitle", 80}, {"EditIniFile", 36},
-      {"EditMapFile", 36}, {"EditGY1", 10},      {"EditGX2", 10},
-      {"EditWLat", 6},     {"EditGH2", 6},       {"EditWEle", 6}};
+      {"EditTitle", 80}, {"EditMapTitle", 80}, {"EditIniFile", 36}, {"EditMapFile", 36},
+      {"EditGY1", 10},   {"EditGX2", 10},      {"EditWLat", 6},     {"EditGH2", 6},
+      {"EditWEle", 6},   {"EditWidthMm", 6}};
   for (const auto& [name, limit] : limits) {
     EXPECT_EQ(Find<BoardEdit>(name)->MaxChars(), limit) << name;
   }
@@ -203,7 +214,7 @@ TEST_F(Window, DivisionLineItemRedrawsWithABoundEditedMeanwhile) {
   Item("AllReSetItem")->trigger();
   QWidget* board = Find("SettingBoard");
   EXPECT_TRUE(board->isVisible());
-  EXPECT_EQ(board->pos(), QPoint(60, 50));
+  EXPECT_EQ(board->mapTo(window_->MapWindow()->viewport(), QPoint()), QPoint(60, 50));
   // A region: third-order lines over the whole country would lie more than
   // one a pixel and are refused.
   Retype("EditGX1", "138");
@@ -282,7 +293,7 @@ TEST_F(Window, BrowsingForASettingsFileReadsItOntoTheBoard) {
   EXPECT_TRUE(Item("ShowA4SizeItem")->isChecked());
   QWidget* board = Find("SettingBoard");
   EXPECT_TRUE(board->isVisible());
-  EXPECT_EQ(board->pos(), QPoint(60, 50));
+  EXPECT_EQ(board->mapTo(window_->MapWindow()->viewport(), QPoint()), QPoint(60, 50));
 }
 
 TEST_F(Window, CancellingTheBoardHidesIt) {
@@ -335,6 +346,27 @@ TEST_F(Window, PngSaveProposesTheDataFileName) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+TEST_F(Window, ThePrintedWidthTypedOnTheBoardIsTheResolutionTheSavedSheetSays) {
+  // The PNG's pHYs chunk: pixels per metre, the same both ways.
+  const auto per_metre = [](const fs::path& png) {
+    const std::string b = ReadAll(png);
+    const std::size_t at = b.find("pHYs");
+    if (at == std::string::npos || at + 8 > b.size()) return 0u;
+    unsigned v = 0;
+    for (std::size_t i = at + 4; i < at + 8; ++i) v = v << 8 | static_cast<unsigned char>(b[i]);
+    return v;
+  };
+  for (const auto& [typed, expected] : {std::pair{"", 11811u}, {"85", 14588u}}) {
+    Retype("EditWidthMm", typed);
+    EXPECT_EQ(Form().board.EditWidthMm, typed);
+    Click("DrawMapBtn");
+    const fs::path out = dir_ / "sheet.png";
+    ui_->save_answers.push_back(out.string());
+    Item("SaveToPNGItem")->trigger();
+    EXPECT_EQ(per_metre(out), expected) << "1240 px over " << typed << " mm";
+  }
+}
+
 TEST_F(Window, VectorSavesUseTheirDialogEntriesAndTheDataFileName) {
   Click("DrawMapBtn");
   const struct {
@@ -358,12 +390,73 @@ TEST_F(Window, VectorSavesUseTheirDialogEntriesAndTheDataFileName) {
   }
 }
 
+// How each format's files start, to tell that a save wrote that format.
+std::string_view MagicOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kPng:
+      return "\x89PNG";
+    case PictureFormat::kEmf:
+      return std::string_view("\x01\0\0\0", 4);  // the EMF header record
+    case PictureFormat::kPdf:
+      return "%PDF-";
+    case PictureFormat::kSvg:
+      return "<?xml";
+    case PictureFormat::kTiff:
+      return std::string_view("II*\0", 4);  // a little-endian classic TIFF
+  }
+  return "";
+}
+
+TEST_F(Window, EveryPictureFormatRoundTripsThroughTheCommandLineTheDialogAndTheMenu) {
+  const QStringList filters = QtNameFilters(SaveDialogFilter());
+  const std::string help = RenderHelp();
+  Click("DrawMapBtn");
+  for (const PictureFormatInfo& f : PictureFormats()) {
+    SCOPED_TRACE(f.name);
+    const std::string first(ExtensionsOf(f).front());
+    // The command line: --format takes the name in any case, and every
+    // ending, in any case, names the format.
+    EXPECT_NE(help.find(f.name), std::string::npos);
+    std::string upper = f.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(OutputFormat("-", f.name), f.format);
+    EXPECT_EQ(OutputFormat("sheet" + first, upper), f.format);
+    for (std::string_view ext : ExtensionsOf(f)) {
+      std::string typed = "Sheet" + std::string(ext);
+      for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::vector<std::string> args = {"-o", typed};
+      EXPECT_EQ(ParseRenderOptions(args).output_format, f.format) << typed;
+    }
+    // The dialog: the format's entry names it and gives its ending to a
+    // name typed without one.
+    ASSERT_GE(f.dialog_entry, 1);
+    ASSERT_LE(f.dialog_entry, filters.size());
+    const QString filter = filters[f.dialog_entry - 1];
+    EXPECT_TRUE(filter.startsWith(CoreText(f.dialog_name) + " (")) << FromQString(filter);
+    EXPECT_EQ(DefaultSuffixOf(filter), ToQString(first.substr(1)));
+    // The window: its menu item asks through that entry for the data file's
+    // name with the ending, and writes the format there.
+    QAction* item = Item(f.menu_item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), CoreText(f.menu_caption));
+    ui_->save_requests.clear();
+    const fs::path out = dir_ / ("chosen" + first);
+    ui_->save_answers.push_back(out.string());
+    item->trigger();
+    ASSERT_EQ(ui_->save_requests.size(), 1u);
+    EXPECT_EQ(ui_->save_requests[0].filter_index, f.dialog_entry);
+    EXPECT_EQ(ui_->save_requests[0].file_name, (dir_ / ("points" + first)).string());
+    const std::string_view magic = MagicOf(f.format);
+    EXPECT_EQ(ReadAll(out).substr(0, magic.size()), magic);
+  }
+}
+
 TEST_F(Window, MenusHoldEveryItemInOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"ファイル(&F)",
-       {"NewPlotItem", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem", "SaveToEMFItem",
-        "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "ExportPointsItem", "AtlasItem",
-        "LoadBaseMapItem", "MenuQuitItem"}},
+       {"NewPlotItem", "RecentFilesMenu", "EdDataItem", "OpenIniFileItem", "SaveIniFileItem",
+        "SaveToEMFItem", "SaveToPNGItem", "SaveToPDFItem", "SaveToSVGItem", "SaveToTIFFItem",
+        "ExportPointsItem", "AtlasItem", "LoadBaseMapItem", "MenuQuitItem"}},
       {"描画編集(&E)",
        {"AllReSetItem", "EditMarkItem", "ClearPlotItem", "PlotClipBoard", "CopyEMFItem",
         "SelectLegFont", "DrawMapItem", "ReDrawItem"}},
@@ -392,17 +485,157 @@ TEST_F(Window, MenusHoldEveryItemInOrder) {
 
 TEST_F(Window, ShortcutsAreShownInTheMenusAndMenusKeepTheirLetters) {
   const std::pair<const char*, const char*> keys[] = {
-      {"DrawMapItem", "F5"},     {"ReDrawItem", "Ctrl+R"},  {"SaveToPNGItem", "Ctrl+E"},
-      {"EdDataItem", "Ctrl+D"},  {"ZoomInItem", "Ctrl++"},  {"ZoomOutItem", "Ctrl+-"},
-      {"ZoomFitItem", "Ctrl+0"}, {"Zoom100Item", "Ctrl+1"},
+      {"DrawMapItem", "F5"},     {"ReDrawItem", "Ctrl+R"},   {"SaveToPNGItem", "Ctrl+S"},
+      {"NewPlotItem", "Ctrl+O"}, {"MenuQuitItem", "Ctrl+Q"}, {"EdDataItem", "Ctrl+D"},
+      {"ZoomInItem", "Ctrl++"},  {"ZoomOutItem", "Ctrl+-"},  {"ZoomFitItem", "Ctrl+0"},
+      {"Zoom100Item", "Ctrl+1"},
   };
   for (const auto& [name, key] : keys) {
     EXPECT_EQ(Item(name)->shortcut().toString(QKeySequence::PortableText).toStdString(), key)
         << name;
   }
+  EXPECT_TRUE(Item("SaveToPNGItem")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_E)))
+      << "the former key still saves";
   for (QAction* menu : window_->menuBar()->actions()) {
     EXPECT_FALSE(QKeySequence::mnemonic(menu->text()).isEmpty()) << FromQString(menu->text());
   }
+}
+
+// ---- Keyboard and layout ----
+
+// Tab from the first field: the controls come as one reads the board, the
+// line colours and widths among them.
+TEST_F(Window, TabGoesLeftToRightAndTopToBottomAndReachesEveryControl) {
+  QApplication::setActiveWindow(window_.get());
+  Find("EditTitle")->setFocus();
+  std::vector<std::string> visited = {"EditTitle"};
+  for (int i = 0; i < 80 && visited.back() != "DrawMapBtn"; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(FromQString(QApplication::focusWidget()->objectName()));
+  }
+  std::vector<std::string> order(std::begin(SettingsBoard::kTabOrder),
+                                 std::end(SettingsBoard::kTabOrder));
+  std::size_t at = 0;
+  for (const std::string& name : visited) {
+    const auto found =
+        std::find(order.begin() + static_cast<std::ptrdiff_t>(at), order.end(), name);
+    ASSERT_NE(found, order.end()) << name << " out of reading order";
+    at = static_cast<std::size_t>(found - order.begin());
+  }
+  for (const char* name :
+       {"EditMapTitle", "ShowTitle", "BtnGetIniFile", "MapColorBtn", "WCoastLine", "SubColorBtn",
+        "WAdminLine", "MshColorBtn", "WMeshLine", "IsMapFrame", "EditGY1", "EditGY2", "EditWLat",
+        "EditGX1", "EditWEle", "EditWidthMm", "QuitBtn", "DrawMapBtn"}) {
+    EXPECT_NE(std::find(visited.begin(), visited.end(), name), visited.end()) << name;
+  }
+  // Space on a width toggle and Enter on a colour button work as clicks.
+  Find("WCoastLine")->setFocus();
+  QTest::keyClick(Find("WCoastLine"), Qt::Key_Space);
+  EXPECT_EQ(Form().state.WcoastL, 1);
+  ui_->color_answer = 0x00FF00;
+  QTest::keyClick(Find("MapColorBtn"), Qt::Key_Return);
+  EXPECT_EQ(Form().board.MapColorBtn.FontColor, 0x00FF00u);
+}
+
+TEST_F(Window, EscClosesTheLegendPanelThenTheBoard) {
+  QApplication::setActiveWindow(window_.get());
+  Item("EditMarkItem")->trigger();
+  Find("EditGX1")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(Find("MrkEdPanel")->isVisible());
+  EXPECT_TRUE(Find("SettingBoard")->isVisible());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(Find("SettingBoard")->isVisible());
+  EXPECT_FALSE(Form().board.Visible);
+}
+
+TEST_F(Window, ControlKeysOpenSaveQuitAndClose) {
+  QApplication::setActiveWindow(window_.get());
+  Click("DrawMapBtn");
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(ui_->open_requests.size(), 1u);
+  EXPECT_EQ(ui_->open_requests[0].filter_index, kFilterGrd);
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(ui_->save_requests.size(), 1u);
+  EXPECT_TRUE(ui_->save_requests[0].file_name.ends_with("points.png")) << "the picture, as PNG";
+  QTest::keyClick(window_.get(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible()) << "nothing changed: closed without a question";
+  EXPECT_TRUE(ui_->questions.empty());
+
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(fs::exists(dir_ / "bin" / "zelkov_m.ini")) << "quitting wrote the settings";
+}
+
+// The data files opened last and the windows' places outlive the window.
+TEST_F(Window, RecentFilesAndWindowPlacesAreRememberedForTheNextStart) {
+  Click("DrawMapBtn");
+  std::ofstream(dir_ / "more.grd") << "追加\n533946\n";
+  ui_->open_answers.push_back((dir_ / "more.grd").string());
+  Item("NewPlotItem")->trigger();
+  window_->setGeometry(70, 80, 900, 600);
+  window_->DataEditor()->ShowAtTop();
+  window_->DataEditor()->move(300, 6);
+  const QRect editor_place = window_->DataEditor()->geometry();
+  const int editor_frame_left = window_->DataEditor()->frameGeometry().left();
+  ui_->answers = {Answer::kNo};  // the settings now name another data file
+  ASSERT_TRUE(window_->close());
+
+  Start(dir_ / "bin" / "zelkov_m");
+  EXPECT_EQ(window_->geometry(), QRect(70, 80, 900, 600));
+  EXPECT_EQ(window_->DataEditor()->geometry().left(), editor_place.left());
+  EXPECT_EQ(window_->DataEditor()->size(), editor_place.size());
+  window_->DataEditor()->ShowAtTop();
+  // Within the frame's width, which a platform knows only once it shows a
+  // window: not sent to the screen's right edge.
+  EXPECT_LE(std::abs(window_->DataEditor()->frameGeometry().left() - editor_frame_left), 4)
+      << "kept when shown";
+  const QList<QAction*> recent = Find<QMenu>("RecentFilesMenu")->actions();
+  ASSERT_EQ(recent.size(), 2);
+  EXPECT_TRUE(recent[0]->text().endsWith("more.grd")) << FromQString(recent[0]->text());
+  EXPECT_TRUE(recent[1]->text().endsWith("points.grd"));
+  recent[1]->trigger();
+  EXPECT_EQ(Form().state.GrdFileName, (dir_ / "points.grd").string());
+  EXPECT_EQ(Form().editor.LoadedFrom, (dir_ / "points.grd").string());
+  EXPECT_TRUE(Find<QMenu>("RecentFilesMenu")->actions()[0]->text().endsWith("points.grd"));
+}
+
+// A window narrower and lower than the board: the board scrolls within the
+// room left, and the status panels keep their texts whole, side by side.
+TEST_F(Window, ANarrowWindowScrollsTheBoardAndKeepsThePanelsApart) {
+  Click("DrawMapBtn");
+  Form().state.PlotCount = 99'999'999;
+  Form().status.Panel(StatusPanel::kPlotCount) = "99999999";
+  window_->RefreshFromModel();
+  Item("AllReSetItem")->trigger();
+  window_->resize(600, 380);
+  QApplication::processEvents();
+  EXPECT_LT(window_->width(), 900) << "the panels let the window be this narrow";
+  auto* area = Find<QScrollArea>("SettingBoardArea");
+  EXPECT_LT(area->height(), SettingsBoard::kHeight);
+  ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+  area->ensureWidgetVisible(Find("DrawMapBtn"));
+  const QPoint button = Find("DrawMapBtn")->mapTo(area->viewport(), QPoint(0, 0));
+  EXPECT_TRUE(area->viewport()->rect().contains(button)) << "the lowest row can be reached";
+
+  std::vector<QLabel*> panels;
+  for (int i = 0; i < StatusBar::kPanels; ++i) {
+    panels.push_back(Find<QLabel>(("StatusPanel" + std::to_string(i)).c_str()));
+  }
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    if (i + 1 < panels.size()) {
+      EXPECT_LE(panels[i]->geometry().right(), panels[i + 1]->geometry().left()) << i;
+    }
+    const bool may_shorten = i == 1 || i == 5;
+    if (!may_shorten) {
+      EXPECT_GE(panels[i]->contentsRect().width(),
+                panels[i]->fontMetrics().horizontalAdvance(panels[i]->text()))
+          << i << " " << FromQString(panels[i]->text());
+    }
+  }
+  EXPECT_EQ(panels[3]->text(), "99999999");
 }
 
 }  // namespace

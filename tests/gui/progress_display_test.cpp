@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -32,6 +34,14 @@ struct SmallWindow {
 
 TEST(ProgressDisplay, ShowsOverTheStatusBarTakesOnlyEscAndEndsClean) {
   SmallWindow w;
+  // The window's own keys wait too: Esc stops the drawing, it closes no panel.
+  int shortcuts = 0;
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+    QObject::connect(new QShortcut(key, &w.window), &QShortcut::activated, [&] { ++shortcuts; });
+  }
+  QApplication::setActiveWindow(&w.window);
+  w.button->setFocus();
   QtUiServices ui(&w.window);
   ui.ShowProgress(0.37);
   const QLabel* label = w.status_bar->findChild<QLabel*>();
@@ -41,14 +51,18 @@ TEST(ProgressDisplay, ShowsOverTheStatusBarTakesOnlyEscAndEndsClean) {
   QTest::mouseClick(w.button, Qt::LeftButton);
   EXPECT_EQ(w.clicks, 0) << "input other than Esc waits for the drawing";
   EXPECT_FALSE(ui.StopRequested());
-  QTest::keyClick(&w.window, Qt::Key_Escape);
+  QTest::keyClick(w.button, Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(w.button, Qt::Key_Escape);
   EXPECT_TRUE(ui.StopRequested());
+  EXPECT_EQ(shortcuts, 0);
 
   ui.ShowProgress(-1);
   EXPECT_FALSE(label->isVisible());
   EXPECT_FALSE(ui.StopRequested()) << "the next drawing starts afresh";
   QTest::mouseClick(w.button, Qt::LeftButton);
   EXPECT_EQ(w.clicks, 1);
+  QTest::keyClick(w.button, Qt::Key_Escape);
+  EXPECT_EQ(shortcuts, 1) << "after the drawing the keys work again";
 }
 
 }  // namespace

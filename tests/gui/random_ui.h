@@ -60,6 +60,23 @@ class RandomUi : public UiServices {
     events.push_back("colour: " + std::to_string(c));
     return c;
   }
+  // A table's columns: now and then cancelled, else any item of each list.
+  std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string&, const std::string&, const TableGlance&,
+      const std::vector<ListQuestion>& lists) override {
+    if (Roll(4) == 0) {
+      events.push_back("lists: cancel");
+      return std::nullopt;
+    }
+    std::vector<std::size_t> chosen;
+    std::string shown = "lists:";
+    for (const ListQuestion& list : lists) {
+      chosen.push_back(Roll(3) == 0 || list.items.empty() ? list.chosen : Roll(list.items.size()));
+      shown += " " + std::to_string(chosen.back());
+    }
+    events.push_back(shown);
+    return chosen;
+  }
   std::optional<Font> ChooseFont(const Font& initial) override {
     if (Roll(3) == 0) {
       events.push_back("font: cancel");

@@ -422,9 +422,13 @@ class WindowStress : public testing::Test {
               "[PMark1]\nSize=99999x\n[Font]\nFontSize=0\n");
     WriteFile(files_ / "日本語 データ.grd", "日本語の群\n53394611.12\n");
     WriteFile(files_ / "empty.grd", "");
+    // Tables, whose columns the data dialog asks for.
+    WriteFile(files_ / "records.csv",
+              "KEY_CODE,species,lat,lon,標高\n53394611,Apis,35.7,139.7,40\n,Bombus,35.1,139.1,\n");
+    WriteFile(files_ / "nameless.csv", "m3,sp\n53394611,a\n");
     WritePng(Raster(600, 700, 0x00FF00), (files_ / "green.png").string());
     WritePng(Raster(3000, 40, 0x0000FF), (files_ / "wide.png").string());
-    for (const char* ext : {"grd", "mdt", "ini", "png", "bmp", "txt", "emf"}) {
+    for (const char* ext : {"grd", "mdt", "ini", "png", "bmp", "txt", "emf", "csv"}) {
       WriteFile(files_ / (std::string("junk.") + ext), gen_.Bytes(2000));
     }
     pool_.clear();
@@ -473,7 +477,7 @@ class WindowStress : public testing::Test {
       } else if (r.filter_index == kFilterMdt) {
         fits = PoolWith({".mdt"});
       } else if (r.filter_index == kFilterGrd) {
-        fits = PoolWith({".grd"});
+        fits = PoolWith({".grd", ".csv"});
       }
       if (fits.empty() || gen_.Chance(0.25)) return AnyPoolFile(fits);
       return gen_.Pick(fits);
@@ -734,7 +738,7 @@ class WindowStress : public testing::Test {
     const int kind = gen_.Int(0, 99);
     const fs::path fresh = files_ / ("dropped" + std::to_string(gen_.Int(0, 3)) + ".grd");
     if (kind < 50) {
-      files.push_back(gen_.Pick(PoolWith({".grd"})));
+      files.push_back(gen_.Pick(PoolWith({".grd", ".csv"})));
     } else if (kind < 70) {
       fresh_bytes = gen_.DataFileBytes();
       files.push_back(fresh.string());

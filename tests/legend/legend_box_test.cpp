@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "draw/canvas.h"
+#include "geometry/print_size.h"
 #include "platform/error.h"
 #include "support/expect_throw.h"
 
@@ -204,6 +205,65 @@ TEST(DrawLegend, ALegendBeyondTheSheetDrawsNothing) {
     DrawLegend(sheet.canvas, sheet.state, sheet.legend);
     EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kBlack, 0, 0, 400, 300)) << x << ", " << y;
     EXPECT_FALSE(BoundsOf(sheet.canvas.Pixels(), kRed, 0, 0, 400, 300)) << x << ", " << y;
+  }
+}
+
+TEST(GrownLegendCorner, KeepsTheEdgesOnTheNearerSidesAndStaysOnTheSheet) {
+  const struct {
+    const char* why;
+    LegendLayout placed;  // left, top, right, bottom
+    int width, height;
+    Point corner;
+  } cases[] = {
+      {"upper left: grows right and down", {25, 25, 200, 100}, 300, 150, {25, 25}},
+      {"lower right: grows left and up", {700, 800, 900, 950}, 400, 300, {500, 650}},
+      {"upper right: grows left and down", {800, 25, 990, 100}, 300, 150, {690, 25}},
+      {"too wide for the rest of the sheet: moves left", {400, 25, 480, 100}, 700, 150, {299, 25}},
+      {"wider than the sheet: at its left edge", {25, 25, 200, 100}, 1200, 150, {0, 25}},
+      {"off the sheet: back onto it", {-300, 1200, -100, 1300}, 300, 150, {0, 849}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GrownLegendCorner(c.placed, c.width, c.height, 1000, 1000), c.corner) << c.why;
+  }
+}
+
+TEST(DrawLegend, ALegendGrownToBeReadableKeepsItsCornerOnTheNearerSides) {
+  for (const bool lower_right : {false, true}) {
+    SCOPED_TRACE(lower_right ? "lower right" : "upper left");
+    LegendSheet sheet;
+    // 1000 px printed 50 mm wide: the legend's 12 points print at 2.2 pt.
+    sheet.canvas = Canvas(1000, 800);
+    sheet.canvas.font() = Font{"IPAMincho", 10};
+    sheet.state.SheetWidth = 1000;
+    sheet.state.SheetHeight = 800;
+    sheet.state.WidthMm = 50;
+    sheet.state.MinTextPt = 6;
+    const int x = lower_right ? 700 : 40, y = lower_right ? 550 : 30;
+    sheet.legend.EditLabelX = std::to_string(x);
+    sheet.legend.EditLabelY = std::to_string(y);
+    const auto layout_in = [&](int size, int lx, int ly) {
+      Canvas probe(1, 1);
+      probe.font() = sheet.canvas.font();
+      probe.font().size = size;
+      return LegendGeometry(lx, ly, probe.TextHeight("ヤマネ"),
+                            probe.TextWidth("ニホンリス（本州）"), 3, true);
+    };
+    const LegendLayout placed = layout_in(12, x, y);
+    const LegendLayout grown = layout_in(LegendFontSize(sheet.state), 0, 0);
+    ASSERT_GT(grown.bottom, 2 * (placed.bottom - placed.top));
+    DrawLegend(sheet.canvas, sheet.state, sheet.legend);
+    const auto frame = BoundsOf(sheet.canvas.Pixels(), kBlack, 0, 0, 1000, 800);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->right - frame->left, grown.right);
+    EXPECT_EQ(frame->bottom - frame->top, grown.bottom);
+    if (lower_right) {
+      EXPECT_EQ(frame->right, placed.right);
+      EXPECT_EQ(frame->bottom, placed.bottom);
+    } else {
+      EXPECT_EQ(frame->left, placed.left);
+      EXPECT_EQ(frame->top, placed.top);
+    }
+    EXPECT_EQ(sheet.canvas.font().size, 10);
   }
 }
 

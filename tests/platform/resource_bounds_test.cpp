@@ -294,6 +294,9 @@ TEST_F(ResourceBounds, AnAbsurdlyLargeSheetIsRefusedBeforeTheLayersChange) {
 // A 16 MB terrain file is drawn with the peak memory growing by far less than
 // its size: nothing of it is kept but the line being read.
 TEST_F(ResourceBounds, ATerrainFileStreamsInConstantMemory) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer keeps shadow memory and histories beside every page touched";
+#endif
   const std::string path = (dir_ / "big.mdt").string();
   {
     std::ofstream out(path, std::ios::binary);

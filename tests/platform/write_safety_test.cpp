@@ -30,6 +30,7 @@
 #include "export/picture_export.h"
 #include "model/main_form.h"
 #include "platform/atomic_file.h"
+#include "platform/atomic_stream.h"
 #include "platform/error.h"
 #include "settings/settings_file.h"
 
@@ -73,6 +74,15 @@ const std::vector<Writer>& Writers() {
        [](const std::string& path) { SavePicturePng(NoisySheet(), path); }},
       {"EMF picture", "sheet.emf",
        [](const std::string& path) { SavePictureEmf(NoisySheet(), path); }},
+      // More than the stream's buffer, so that writes fail inside << too.
+      {"stream", "japan.mdt",
+       [](const std::string& path) {
+         AtomicFile file(path);
+         AtomicFileStream out(file);
+         for (int i = 0; i < 20000; ++i) out << "135.25," << i << '\n';
+         out.flush();
+         file.Commit();
+       }},
   };
   return writers;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "settings/set_parameter.h"
+#include "support/in_language.h"
 
 namespace zelkov {
 namespace {
@@ -118,6 +121,42 @@ TEST(BoardCommands, CancelHidesAndShowBoardPlacesIt) {
   EXPECT_TRUE(form.board.Visible);
   EXPECT_EQ(form.board.Left, 60);
   EXPECT_EQ(form.board.Top, 50);
+}
+
+}  // namespace
+}  // namespace zelkov
+
+namespace zelkov {
+namespace {
+
+// The default title is the program's language's, and an English title takes
+// the data file's name after a blank; in Japanese they join as they always did.
+TEST(MapTitle, TheDefaultTitleAndItsJoinInTheProgramsLanguage) {
+  auto in_english = std::make_unique<InLanguage>(Language::kEnglish);
+  Board english;
+  EXPECT_EQ(english.EditTitle, "Distribution map");
+  EXPECT_EQ(english.EditMapTitle, "Distribution map ZKSample");
+  const struct {
+    const char *title, *file, *joined;
+  } cases[] = {
+      {"Moths of", "data/kanto.grd", "Moths of kanto"},
+      {"Moths: ", "kanto.csv", "Moths: kanto"},  // a blank of its own is enough
+      {"", "kanto.grd", "kanto"},
+      {"Moths", "", "Moths"},
+  };
+  for (const auto& c : cases) {
+    english.EditTitle = c.title;
+    english.EditGrdFile = c.file;
+    EditTitleChange(english);
+    EXPECT_EQ(english.EditMapTitle, c.joined) << c.title << "|" << c.file;
+  }
+  in_english.reset();
+  Board japanese;
+  EXPECT_EQ(japanese.EditMapTitle, "三面分布図ZKSample");
+  japanese.EditTitle = "Moths of";
+  japanese.EditGrdFile = "kanto.grd";
+  EditTitleChange(japanese);
+  EXPECT_EQ(japanese.EditMapTitle, "Moths ofkanto");
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ TEST(SetParameter, FullWidthDigitsReadAsTheirAsciiForms) {
   EXPECT_EQ(form.state.WLon, 30);
 }
 
+TEST(SetParameter, ThePrintedWidthIsMillimetresAPageCanTake) {
+  const struct {
+    const char* typed;
+    double mm;  // 0: refused (or empty: the sheet at 300 dpi)
+    const char* named;
+  } cases[] = {
+      {"", 0, nullptr},         {"  ", 0, nullptr},      {"85", 85, nullptr},
+      {"１７０", 170, nullptr}, {"85.5", 85.5, nullptr}, {"8５mm", 0, "'8５mm'"},
+      {"5", 0, "5 mm"},         {"6000", 0, "6000 mm"},  {"-85", 0, "-85 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MainForm form = StartedForm();
+    form.state.WidthMm = 99;
+    form.board.EditWidthMm = c.typed;
+    if (c.named) {
+      EXPECT_THROW_MSG(SetParameter(form), UserError,
+                       testing::AllOf(testing::HasSubstr(c.named), testing::HasSubstr("印刷幅")));
+      EXPECT_EQ(form.state.WidthMm, 99);
+    } else {
+      SetParameter(form);
+      EXPECT_EQ(form.state.WidthMm, c.mm);
+    }
+  }
+}
+
 TEST(SetParameter, RadioGroupsWithNothingChecked) {
   MainForm form = StartedForm();
   form.state.MapsType = MapType::kProfiles;
@@ -94,6 +120,22 @@ TEST(SetParameter, MarksTheMenusAfterTheBoard) {
   EXPECT_TRUE(form.menus.AdminLineItem);
   EXPECT_EQ(form.state.GridSize, 14);
   EXPECT_EQ(form.status.Panel(StatusPanel::kPrecision), "250m mesh");
+}
+
+TEST(SetParameter, EachSheetSizeGivesItsWidth) {
+  const std::pair<int, int> widths[] = {{0, 600}, {1, 800}, {2, 1240}, {3, 1750}, {4, 2480}};
+  for (const auto& [code, width] : widths) {
+    MainForm form = StartedForm();
+    form.board.SheetSize.Check(code);
+    SetParameter(form);
+    EXPECT_EQ(form.state.SheetWidth, width) << code;
+    EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(code)) << code;
+  }
+  MainForm form = StartedForm();
+  form.board.SheetSize.Check(5);
+  SetParameter(form);
+  EXPECT_EQ(form.state.SheetWidth, 1000) << "a code of no size keeps the width";
+  EXPECT_TRUE(form.menus.SheetSizeItems.IsChecked(3)) << "and the menu as it was";
 }
 
 TEST(SetParameter, PrecisionTexts) {

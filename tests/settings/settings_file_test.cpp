@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "support/expect_throw.h"
@@ -89,6 +92,30 @@ TEST_F(SettingsFile, StoredValuesAndTheirReadingRules) {
   MainForm again = FormReading(path);
   EXPECT_EQ(again.state.MapsType, MapType::kThreeView)
       << "the write stores the checked button's type";
+}
+
+TEST_F(SettingsFile, AChoiceKeyChecksTheButtonOfItsCodeAndNoneForAnotherNumber) {
+  // The codes each board group has buttons for; any other number keeps the
+  // default button.
+  const struct {
+    const char* key;
+    RadioGroup<int> Board::*group;
+    std::vector<int> codes;
+    int by_default;
+  } keys[] = {
+      {"GridSize", &Board::GScale, {0, 1, 2, 5, 10, 12, 14}, 10},
+      {"MScale", &Board::MScale, {0, 1, 2, 3, 4}, 1},
+      {"SheetSize", &Board::SheetSize, {0, 1, 2, 3, 4}, 3},
+  };
+  const std::string path = Path("choices.ini");
+  for (const auto& k : keys) {
+    for (int code = -1; code <= 15; ++code) {
+      Write(path, "[Map]\n" + std::string(k.key) + "=" + std::to_string(code) + "\n");
+      const bool listed = std::find(k.codes.begin(), k.codes.end(), code) != k.codes.end();
+      EXPECT_EQ((FormReading(path).board.*k.group).Checked(), listed ? code : k.by_default)
+          << k.key << "=" << code;
+    }
+  }
 }
 
 TEST_F(SettingsFile, MarkerSizesBeyondTheLimitTakeTheDefaultNamingGroupAndValue) {
@@ -243,11 +270,13 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   MainForm form = FormReading(plain);
   WriteIniFile(form);
   const std::string text = ReadFileBytes(plain);
-  for (const char* key :
-       {"CodeColumn", "GroupColumn", "ElevationColumn", "Table=", "SnapToCell", "Jis2km"}) {
+  for (const char* key : {"CodeColumn", "LatColumn", "LonColumn", "GroupColumn", "ElevationColumn",
+                          "Table=", "SnapToCell", "Jis2km"}) {
     EXPECT_EQ(text.find(key), std::string::npos) << key << " is left out while off";
   }
   form.board.CodeColumn = "KEY_CODE";
+  form.board.LatColumn = "緯度(度)";
+  form.board.LonColumn = "decimalLongitude";
   form.board.GroupColumn = "種名";
   form.board.ElevationColumn = "標高";
   form.board.DataIsTable = true;
@@ -256,6 +285,8 @@ TEST_F(SettingsFile, DataReadingKeysRoundTripAndStayOutOfFilesWithoutThem) {
   WriteIniFile(form);
   MainForm back = FormReading(plain);
   EXPECT_EQ(back.board.CodeColumn, "KEY_CODE");
+  EXPECT_EQ(back.board.LatColumn, "緯度(度)");
+  EXPECT_EQ(back.board.LonColumn, "decimalLongitude");
   EXPECT_EQ(back.board.GroupColumn, "種名");
   EXPECT_EQ(back.board.ElevationColumn, "標高");
   EXPECT_TRUE(back.board.DataIsTable);
@@ -283,6 +314,44 @@ TEST_F(SettingsFile, CoastDetailIsLeftOutWhileAutoAndRoundTripsOtherwise) {
   }
   EXPECT_NE(ReadFileBytes(plain).find("CoastDetail=0"), std::string::npos)
       << "a key the file has is rewritten";
+}
+
+TEST_F(SettingsFile, PrintKeysRoundTripAndStayOutOfFilesWithoutThem) {
+  const std::string plain = Path("plain.ini");
+  MainForm form = FormReading(plain);
+  EXPECT_EQ(form.board.EditWidthMm, "");
+  EXPECT_EQ(form.state.MinTextPt, 0);
+  EXPECT_FALSE(form.board.BlackK);
+  WriteIniFile(form);
+  for (const char* key : {"WidthMm", "MinTextPt", "BlackK"}) {
+    EXPECT_EQ(ReadFileBytes(plain).find(key), std::string::npos) << key << " is left out while off";
+  }
+  form.board.EditWidthMm = "８５";  // as typed, full-width digits and all
+  form.state.MinTextPt = 6.5;
+  form.board.BlackK = true;
+  WriteIniFile(form);
+  const std::string text = ReadFileBytes(plain);
+  EXPECT_LT(text.find("[Map]"), text.find("WidthMm="));
+  EXPECT_LT(text.find("ScaleFactorHeader="), text.find("MinTextPt=6.5"));
+  const MainForm back = FormReading(plain);
+  EXPECT_EQ(back.board.EditWidthMm, "８５");
+  EXPECT_EQ(back.state.MinTextPt, 6.5);
+  EXPECT_TRUE(back.board.BlackK);
+  EXPECT_TRUE(back.warnings.empty());
+}
+
+TEST_F(SettingsFile, ASmallestTextSizeOutOfRangeIsWarnedOfAndLeftOff) {
+  for (const char* value : {"-3", "500"}) {
+    const std::string path = Path("bad.ini");
+    Write(path, std::string("[Font]\r\nMinTextPt=") + value + "\r\n");
+    const MainForm form = FormReading(path);
+    EXPECT_EQ(form.state.MinTextPt, 0) << value;
+    ASSERT_EQ(form.warnings.size(), 1u) << value;
+    EXPECT_NE(form.warnings[0].find("MinTextPt"), std::string::npos) << form.warnings[0];
+  }
+  Write(Path("letters.ini"), "[Font]\r\nMinTextPt=six\r\n");
+  const MainForm letters = FormReading(Path("letters.ini"));
+  EXPECT_EQ(letters.state.MinTextPt, 0) << "unreadable: the default, off";
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ class ScriptedUi : public UiServices {
   std::optional<Font> font_answer;
   std::optional<std::string> list_answer, folder_answer;
   std::vector<std::string> list_items;  // what the last list offered
+  // Answers of forms of lists (empty: cancel), and what each form asked.
+  std::deque<std::optional<std::vector<std::size_t>>> lists_answers;
+  std::vector<std::vector<ListQuestion>> list_forms;
+  std::vector<TableGlance> glances;
   bool url_opens = true;
   std::deque<Answer> answers;  // empty: cancel
   // Called as each dialog opens, to look at the window behind it.
@@ -48,6 +52,17 @@ class ScriptedUi : public UiServices {
     return list_answer;
   }
   std::optional<std::string> ChooseFolder(const std::string&) override { return folder_answer; }
+  std::optional<std::vector<std::size_t>> ChooseFromLists(
+      const std::string&, const std::string&, const TableGlance& table,
+      const std::vector<ListQuestion>& lists) override {
+    Opening();
+    list_forms.push_back(lists);
+    glances.push_back(table);
+    if (lists_answers.empty()) return std::nullopt;
+    auto a = lists_answers.front();
+    lists_answers.pop_front();
+    return a;
+  }
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
     Opening();
     kinds.push_back(kind);

@@ -342,7 +342,7 @@ TEST_F(TerrainTool, FailuresExitWithStatus1NameFileAndLineAndKeepTheOldOutput) {
        "far_we.txt の 2 行目: 境界 2.1e+28 は度として読めません"},
       {"not a vector file", {"--admin", not_vector, "-o", out}, "notes.json: "},
       {"not a grid", {"--dem", not_vector, "-o", out}, "notes.json: "},
-      {"output folder missing", {"-o", Path("no/such/dir/out.mdt")}, "out.mdt: "},
+      {"output folder missing", {"-o", Path("no/such/dir/out.mdt")}, "out.mdt に書き込めません: "},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.why);

@@ -2,117 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
-    <name>CoreText</name>
-    <message>
-        <source>&#x3000;三面分布図作成（Mercator projection）Zelkov_M Version 1.23</source>
-        <translation>Three-view distribution map (Mercator projection) Zelkov_M Version 1.23</translation>
-    </message>
-    <message>
-        <source>分布データ：</source>
-        <translation>Data:</translation>
-    </message>
-    <message>
-        <source>打点数：</source>
-        <translation>Points:</translation>
-    </message>
-    <message>
-        <source>地形図：</source>
-        <translation>Terrain:</translation>
-    </message>
-    <message>
-        <source>点精度：</source>
-        <translation>Precision:</translation>
-    </message>
-    <message>
-        <source>二次</source>
-        <translation>2nd order</translation>
-    </message>
-    <message>
-        <source>地図サイズ：</source>
-        <translation>Sheet:</translation>
-    </message>
-    <message>
-        <source>設定ファイル</source>
-        <translation>Settings files</translation>
-    </message>
-    <message>
-        <source>三面図ファイル</source>
-        <translation>Terrain files</translation>
-    </message>
-    <message>
-        <source>分布データ</source>
-        <translation>Distribution data</translation>
-    </message>
-    <message>
-        <source>背景地図</source>
-        <translation>Background maps</translation>
-    </message>
-    <message>
-        <source>その他</source>
-        <translation>All files</translation>
-    </message>
-    <message>
-        <source>EMFファイル</source>
-        <translation>EMF files</translation>
-    </message>
-    <message>
-        <source>PNGファイル</source>
-        <translation>PNG files</translation>
-    </message>
-    <message>
-        <source>打点データ</source>
-        <translation>Point data</translation>
-    </message>
-    <message>
-        <source>PDFファイル</source>
-        <translation>PDF files</translation>
-    </message>
-    <message>
-        <source>SVGファイル</source>
-        <translation>SVG files</translation>
-    </message>
-    <message>
-        <source>分布データの編集内容が保存されていません。
-保存しますか？（いいえ：編集内容を破棄します）</source>
-        <translation>The edited distribution data has not been saved.
-Save it? (No: discard the edits)</translation>
-    </message>
-    <message>
-        <source>描画設定が設定ファイルと異なります。
-設定ファイルに保存しますか？</source>
-        <translation>The drawing settings differ from the settings file.
-Save them to the settings file?</translation>
-    </message>
-    <message>
-        <source>エラー</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>ブラウザの起動に失敗しました</source>
-        <translation>The web browser could not be started</translation>
-    </message>
-    <message>
-        <source>現在の色</source>
-        <translation>Current colours</translation>
-    </message>
-    <message>
-        <source>色覚多様性対応 (Okabe-Ito)</source>
-        <translation>Colour-blind safe (Okabe-Ito)</translation>
-    </message>
-    <message>
-        <source>灰色 (印刷用)</source>
-        <translation>Greys (for print)</translation>
-    </message>
-    <message>
-        <source>濃色 (Dark2)</source>
-        <translation>Dark (Dark2)</translation>
-    </message>
-</context>
-<context>
     <name>QtUiServices</name>
     <message>
         <source>文字種・サイズ変更</source>
@@ -163,10 +52,6 @@ Save them to the settings file?</translation>
     <message>
         <source>%1 枚を描きました。%2 枚は描けませんでした (%3 に理由があります)</source>
         <translation>%1 sheets drawn. %2 could not be drawn (%3 says why)</translation>
-    </message>
-    <message>
-        <source>1 枚ごとに分ける列:</source>
-        <translation>One sheet for each value of the column:</translation>
     </message>
 </context>
 <context>
@@ -283,6 +168,13 @@ Save them to the settings file?</translation>
     </message>
 </context>
 <context>
+    <name>zelkov::ListFormDialog</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>zelkov::MainWindow</name>
     <message>
         <source>内部エラー: </source>
@@ -307,22 +199,6 @@ Save them to the settings file?</translation>
     <message>
         <source>設定ファイルを保存</source>
         <translation>Save Settings File...</translation>
-    </message>
-    <message>
-        <source>図をEMF形式で保存</source>
-        <translation>Save Sheet as EMF...</translation>
-    </message>
-    <message>
-        <source>図をPNG形式で保存</source>
-        <translation>Save Sheet as PNG...</translation>
-    </message>
-    <message>
-        <source>PDFで保存</source>
-        <translation>Save as PDF...</translation>
-    </message>
-    <message>
-        <source>SVGで保存</source>
-        <translation>Save as SVG...</translation>
     </message>
     <message>
         <source>打点データを書き出す</source>
@@ -401,60 +277,12 @@ Save them to the settings file?</translation>
         <translation>Profiles</translation>
     </message>
     <message>
-        <source>区画線表示なし</source>
-        <translation>No Division Lines</translation>
-    </message>
-    <message>
-        <source>経度緯度線表示</source>
-        <translation>Graticule</translation>
-    </message>
-    <message>
-        <source>一次区画線表示</source>
-        <translation>1st Order Mesh Lines</translation>
-    </message>
-    <message>
-        <source>二次区画線表示</source>
-        <translation>2nd Order Mesh Lines</translation>
-    </message>
-    <message>
-        <source>三次区画線表示</source>
-        <translation>3rd Order Mesh Lines</translation>
-    </message>
-    <message>
         <source>行政界を表示</source>
         <translation>Show Boundaries</translation>
     </message>
     <message>
         <source>打点精度(&amp;P)</source>
         <translation>&amp;Precision</translation>
-    </message>
-    <message>
-        <source>２次(10km)メッシュ</source>
-        <translation>2nd Order (10 km) Mesh</translation>
-    </message>
-    <message>
-        <source>５倍(5km)メッシュ</source>
-        <translation>5 km Mesh</translation>
-    </message>
-    <message>
-        <source>２倍(2km)メッシュ</source>
-        <translation>2 km Mesh</translation>
-    </message>
-    <message>
-        <source>３次(1km)メッシュ</source>
-        <translation>3rd Order (1 km) Mesh</translation>
-    </message>
-    <message>
-        <source>1/2(500m)メッシュ</source>
-        <translation>1/2 (500 m) Mesh</translation>
-    </message>
-    <message>
-        <source>1/4(250m)メッシュ</source>
-        <translation>1/4 (250 m) Mesh</translation>
-    </message>
-    <message>
-        <source>経度・緯度による</source>
-        <translation>By Longitude and Latitude</translation>
     </message>
     <message>
         <source>２倍(2km)コードは標準形</source>
@@ -467,26 +295,6 @@ Save them to the settings file?</translation>
     <message>
         <source>地図サイズ(&amp;S)</source>
         <translation>&amp;Sheet Size</translation>
-    </message>
-    <message>
-        <source>幅 600 pix</source>
-        <translation>600 px Wide</translation>
-    </message>
-    <message>
-        <source>幅 800 pix</source>
-        <translation>800 px Wide</translation>
-    </message>
-    <message>
-        <source>Ａ６版相当</source>
-        <translation>A6</translation>
-    </message>
-    <message>
-        <source>Ａ５版相当</source>
-        <translation>A5</translation>
-    </message>
-    <message>
-        <source>Ａ４版相当</source>
-        <translation>A4</translation>
     </message>
     <message>
         <source>ヘルプ(&amp;H)</source>
@@ -515,6 +323,10 @@ Save them to the settings file?</translation>
     <message>
         <source>100%表示(&amp;A)</source>
         <translation>&amp;Actual Pixels</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル</source>
+        <translation>Recent Files</translation>
     </message>
 </context>
 <context>
@@ -568,26 +380,6 @@ Save them to the settings file?</translation>
         <translation>Lines</translation>
     </message>
     <message>
-        <source>区画線なし</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>経度緯度線</source>
-        <translation>Graticule</translation>
-    </message>
-    <message>
-        <source>１次区画線</source>
-        <translation>1st order</translation>
-    </message>
-    <message>
-        <source>２次区画線</source>
-        <translation>2nd order</translation>
-    </message>
-    <message>
-        <source>３次区画線</source>
-        <translation>3rd order</translation>
-    </message>
-    <message>
         <source>行政界</source>
         <translation>Borders</translation>
     </message>
@@ -596,56 +388,8 @@ Save them to the settings file?</translation>
         <translation>Precision</translation>
     </message>
     <message>
-        <source>２次(10km)区画</source>
-        <translation>2nd order (10 km)</translation>
-    </message>
-    <message>
-        <source>５倍(5km)区画</source>
-        <translation>5 km cells</translation>
-    </message>
-    <message>
-        <source>２倍(2km)区画</source>
-        <translation>2 km cells</translation>
-    </message>
-    <message>
-        <source>３次(1km)区画</source>
-        <translation>3rd order (1 km)</translation>
-    </message>
-    <message>
-        <source>1/2(500m)区画</source>
-        <translation>1/2 (500 m)</translation>
-    </message>
-    <message>
-        <source>1/4(250m)区画</source>
-        <translation>1/4 (250 m)</translation>
-    </message>
-    <message>
-        <source>経度・緯度</source>
-        <translation>Lon./lat.</translation>
-    </message>
-    <message>
         <source>仕上がり幅</source>
         <translation>Sheet width</translation>
-    </message>
-    <message>
-        <source>幅 600 px</source>
-        <translation>600 px</translation>
-    </message>
-    <message>
-        <source>幅 800 px</source>
-        <translation>800 px</translation>
-    </message>
-    <message>
-        <source>Ａ６版相当</source>
-        <translation>A6</translation>
-    </message>
-    <message>
-        <source>Ａ５版相当</source>
-        <translation>A5</translation>
-    </message>
-    <message>
-        <source>Ａ４版相当</source>
-        <translation>A4</translation>
     </message>
     <message>
         <source>海岸線</source>
@@ -694,6 +438,10 @@ Save them to the settings file?</translation>
     <message>
         <source>分布図作成</source>
         <translation>Draw Sheet</translation>
+    </message>
+    <message>
+        <source>印刷幅（mm）</source>
+        <translation>Print width (mm)</translation>
     </message>
 </context>
 </TS>
