@@ -59,8 +59,13 @@ class ScriptedUi : public UiServices {
     list_forms.push_back(lists);
     glances.push_back(table);
     if (lists_answers.empty()) return std::nullopt;
-    auto a = lists_answers.front();
+    // The vector is moved out on its own: g++ 12 at -O1 takes a copy of the
+    // whole optional for a use of uninitialised memory.
+    const bool answered = lists_answers.front().has_value();
+    std::vector<std::size_t> a =
+        answered ? std::move(*lists_answers.front()) : std::vector<std::size_t>{};
     lists_answers.pop_front();
+    if (!answered) return std::nullopt;
     return a;
   }
   void ShowMessage(const std::string& text, const std::string& caption, MessageKind kind) override {
