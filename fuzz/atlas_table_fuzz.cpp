@@ -11,6 +11,7 @@
 // written, and index.html quotes every key as markup text.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -103,8 +104,15 @@ void CheckIndexes(const std::string& folder, const std::vector<zelkov::AtlasShee
     const zelkov::AtlasSheet& s = sheets[i];
     const auto& r = rows[i];
     const std::string file = s.ok ? fs::path(s.path).filename().string() : "";
-    if (r.size() != 7 || r[0] != AsSpreadsheetText(zelkov::ShownKey(s.key)) ||
-        r[1] != std::to_string(s.records) || r[4] != file || r[5] != AsSpreadsheetText(s.message)) {
+    const std::vector<std::string> want = {AsSpreadsheetText(zelkov::ShownKey(s.key)),
+                                           std::to_string(s.records), AsSpreadsheetText(file),
+                                           AsSpreadsheetText(s.message)};
+    if (r.size() != 7 || r[0] != want[0] || r[1] != want[1] || r[4] != want[2] || r[5] != want[3]) {
+      std::fprintf(stderr, "row %zu:", i);
+      for (const std::string& field : r) std::fprintf(stderr, " [%s]", field.c_str());
+      std::fprintf(stderr, "\nwanted (key, records, file, message):");
+      for (const std::string& field : want) std::fprintf(stderr, " [%s]", field.c_str());
+      std::fprintf(stderr, "\n");
       Fail("a row of index.csv reads back otherwise than it was written");
     }
   }

@@ -3,7 +3,8 @@
 // conversion of the codes it takes. Oracle: a refused command line exits 2
 // with one usage message and no output; otherwise every output line is a
 // code of the command line (an argument, or an item of a "[a,b]" list) with
-// its point or "-", and the exit status is 1 exactly when there is a message.
+// its point or "-", and the exit status is 1 exactly when there is a message
+// other than the notice of the codes a GeoJSON leaves out.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in;
   std::ostringstream out, err;
   const int status = zelkov::RunMesh(args, in, out, err);
-  const std::string text = out.str(), messages = err.str();
+  const std::string text = out.str();
+  std::string messages = err.str();
   if (status == 2) {
     if (!text.empty() || !messages.starts_with("zelkov mesh: ") ||
         !messages.ends_with(" (see zelkov mesh --help)\n")) {
@@ -43,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (status != 0 && status != 1) Fail("an exit status other than 0, 1 and 2");
+  // The notice of the codes a GeoJSON leaves out is the last line, and no error.
+  if (const std::size_t notice = messages.rfind("zelkov mesh: 精度 ");
+      notice != std::string::npos &&
+      messages.find("GeoJSON から除きました", notice) != std::string::npos) {
+    messages.erase(notice);
+  }
   if ((status == 1) != !messages.empty()) Fail("the exit status does not tell of the messages");
   if (text.starts_with("usage: zelkov mesh") || text.starts_with("{")) return 0;  // help, GeoJSON
   std::istringstream lines(text);
