@@ -201,8 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     paths = zelkov::SheetPaths(folder + "/{key}.png", names);
   } catch (const zelkov::UserError&) {
+    // Names that differ only in letter case or normalisation are one file
+    // on many file systems, and refused too.
     std::set<std::string> files;
-    for (const std::string& key : names) files.insert(zelkov::KeyFileName(key));
+    for (const std::string& key : names) files.insert(zelkov::FoldedName(zelkov::KeyFileName(key)));
     if (files.size() == names.size()) Fail("keys of distinct file names were refused");
     return 0;
   }
