@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -421,6 +422,17 @@ namespace {
 
 std::mutex process_lock;
 std::atomic<Executor*> process{nullptr};
+// The process's executors by thread count, made once each and never
+// destroyed: work may still run on one that was the process's before, and a
+// program that sets the count again and again (tests, a fuzzer) reuses them
+// rather than leaving one behind each time. Guarded by process_lock.
+std::array<Executor*, kMaxThreads + 1> process_by_count{};
+
+Executor* ProcessExecutorOf(int threads) {
+  Executor*& executor = process_by_count[static_cast<std::size_t>(threads)];
+  if (!executor) executor = new Executor(threads);
+  return executor;
+}
 
 }  // namespace
 
@@ -431,7 +443,7 @@ Executor& ProcessExecutor() {
     const char* env = std::getenv("ZELKOV_THREADS");
     const std::optional<int> asked = env ? ThreadCountOf(env) : std::nullopt;
     // Never destroyed: its threads wait for work until the process ends.
-    process.store(new Executor(asked.value_or(std::min(AllowedCpus(), kMaxThreads))),
+    process.store(ProcessExecutorOf(std::clamp(asked.value_or(AllowedCpus()), 1, kMaxThreads)),
                   std::memory_order_release);
   }
   return *process.load(std::memory_order_relaxed);
@@ -439,10 +451,7 @@ Executor& ProcessExecutor() {
 
 void SetProcessThreads(int threads) {
   const std::lock_guard<std::mutex> hold(process_lock);
-  Executor* before = process.load(std::memory_order_relaxed);
-  if (before && before->Threads() == std::clamp(threads, 1, kMaxThreads)) return;
-  // The one before is kept: work may still run on it.
-  process.store(new Executor(threads), std::memory_order_release);
+  process.store(ProcessExecutorOf(std::clamp(threads, 1, kMaxThreads)), std::memory_order_release);
 }
 
 Executor& OneThread() {

@@ -281,5 +281,22 @@ TEST(ThreadCountOf, WholeNumbersFromOneToTheMost) {
   for (const auto& c : cases) EXPECT_EQ(ThreadCountOf(c.text), c.count) << c.text;
 }
 
+// A count set again is the executor of that count from before: setting the
+// count over and over (tests, a fuzzer) leaves no executor behind.
+TEST(SetProcessThreads, ACountSetAgainTakesItsExecutorOfBefore) {
+  SetProcessThreads(2);
+  Executor* const two = &ProcessExecutor();
+  EXPECT_EQ(two->Threads(), 2);
+  SetProcessThreads(3);
+  EXPECT_EQ(ProcessExecutor().Threads(), 3);
+  std::atomic<int> ran{0};
+  ProcessExecutor().RunParallel(8, [&](int) { ++ran; });
+  EXPECT_EQ(ran.load(), 8);
+  SetProcessThreads(2);
+  EXPECT_EQ(&ProcessExecutor(), two);
+  SetProcessThreads(0);  // out of range: clamped, as the executor clamps it
+  EXPECT_EQ(ProcessExecutor().Threads(), 1);
+}
+
 }  // namespace
 }  // namespace zelkov
