@@ -48,19 +48,22 @@ std::optional<int> ThreadCountOf(std::string_view text);
 // of the very thread it waits for.
 bool MaySpin();
 
-// How long a waiter spins at most before it sleeps. Measured on the
-// drawing's benchmarks (the 100k-point A4 sheet to PNG and EMF at marker
-// sizes 4 and 64, and the 10M-point streamed sheet, on 15 processors, with
-// waits that did not end at the first look), the median wait of a band for
-// the band beside it was 1-7 us; every other wait was far longer: a worker
-// between two jobs 0.5-3 ms, a caller for its workers 40-800 us, the bands
-// for the shares 110-670 us, a background task between two pieces of work
-// 4-130 us and its caller 1.5-4 ms. A spin pays only for the short waits
-// of the bands; spinning 5 us instead of 2 gained nothing, and 50 us or
-// 1 ms cost up to twice the processor time and wall time on a loaded
-// machine, where a spinning thread takes the processor the one it waits
+// How long a waiter spins at most before it sleeps: the median wait of a
+// band for the band beside it. Measured on the drawing's benchmarks (the
+// 100k-point A4 sheet to PNG and EMF at marker sizes 4 and 64, and the
+// 10M-point streamed sheet, on 13 and 15 processors, with waits that did
+// not end at the first look), that median was 4-8 us (PNG), 4-6 us (EMF),
+// 5 us (size 64) and 1-3 us (10M) on a quiet machine; every other wait was
+// far longer: a worker between two jobs 0.5-3 ms, a caller for its workers
+// 40-800 us, the bands for the shares 110-670 us, a background task
+// between two pieces of work 4-130 us and its caller 1.5-4 ms. So a spin
+// pays only for the bands' waits. A band that sleeps is woken late and
+// holds up the bands beside it: on a quiet machine the 10M sheet took
+// 0.96 s with a 2 us bound and 0.76 s with 5 us; under load, 5 us cost no
+// more than 2, while 50 us or 1 ms cost up to twice the processor time and
+// wall time, where a spinning thread takes the processor the one it waits
 // for needs.
-inline constexpr std::chrono::microseconds kSpinBound{2};
+inline constexpr std::chrono::microseconds kSpinBound{5};
 
 // Spins until `ready()`, for up to kSpinBound and only where MaySpin(), and
 // says whether it came. The caller sleeps (on a futex or a condition) if not.
