@@ -48,8 +48,8 @@ std::multiset<std::string> Fields(std::string_view text) {
     std::string field(text.substr(i + 1, end - i - 1));
     const std::size_t colon = field.find(':');
     const std::string id = field.substr(0, colon);
-    const std::string spec = colon == std::string::npos ? "" : field.substr(colon);
-    fields.insert((id.empty() ? std::to_string(next++) : id) + spec);
+    const std::string format = colon == std::string::npos ? "" : field.substr(colon);
+    fields.insert((id.empty() ? std::to_string(next++) : id) + format);
     i = end;
   }
   return fields;
