@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(RunAtlas, ACancelStopsStartingSheetsAndListsTheRest) {
   TempDir dir;
   const std::string table =
@@ -51,9 +46,9 @@ TEST(RunAtlas, ACancelStopsStartingSheetsAndListsTheRest) {
   EXPECT_EQ(sheets[3].message, "取り消しました");
   EXPECT_TRUE(fs::exists(dir.path() / "out" / "b.png"));
   EXPECT_FALSE(fs::exists(dir.path() / "out" / "c.png"));
-  EXPECT_NE(Read(dir.path() / "out" / "index.csv").find("d,1,,0,,取り消しました"),
+  EXPECT_NE(ReadFileBytes(dir.path() / "out" / "index.csv").find("d,1,,0,,取り消しました"),
             std::string::npos)
-      << Read(dir.path() / "out" / "index.csv");
+      << ReadFileBytes(dir.path() / "out" / "index.csv");
   EXPECT_EQ(ui.busy_depth, 0);
 }
 
@@ -72,13 +67,13 @@ TEST(RunAtlas, TheIndexesCountRowsBeyondTheSixthGroupAndShowKeysSafely) {
   ASSERT_EQ(sheets.size(), 3u);
   EXPECT_EQ(sheets[0].beyond_sixth_group, 2u);
   EXPECT_EQ(sheets[0].groups, 6);
-  const std::string csv = Read(dir.path() / "out" / "index.csv");
+  const std::string csv = ReadFileBytes(dir.path() / "out" / "index.csv");
   EXPECT_NE(csv.find("\r\na,8,2,6,a.png,,2\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n\"'=HYPERLINK(\"\"x\"\")\",1,0,1,"), std::string::npos)
       << "a formula is text\n"
       << csv;
   EXPECT_NE(csv.find("\r\nbell\\x07,1,"), std::string::npos) << csv;
-  const std::string html = Read(dir.path() / "out" / "index.html");
+  const std::string html = ReadFileBytes(dir.path() / "out" / "index.html");
   EXPECT_NE(html.find("グループ 7 以降の行 2 行を描きませんでした"), std::string::npos) << html;
   EXPECT_NE(html.find("bell\\x07"), std::string::npos);
   EXPECT_EQ(html.find('\x07'), std::string::npos);
@@ -128,7 +123,7 @@ TEST(RunAtlas, NoSheetOrIndexReplacesTheTable) {
     ScriptedUi ui;
     EXPECT_THROW_MSG(RunAtlas(form, ui, {table, "species", dir.Path(pattern), false, 1}), UserError,
                      testing::HasSubstr("と同じファイルです"));
-    EXPECT_EQ(Read(table), text);
+    EXPECT_EQ(ReadFileBytes(table), text);
   }
 }
 
@@ -171,11 +166,14 @@ TEST(RunAtlas, SheetsSideBySideAreTheSheetsOneByOne) {
     EXPECT_TRUE(s.ok) << s.key << ": " << s.message;
     EXPECT_EQ(s.groups, 2) << s.key;
     const std::string name = s.key + ".png";
-    EXPECT_EQ(Read(dir.path() / "j4" / name), Read(dir.path() / "j1" / name)) << name;
-    EXPECT_EQ(Read(dir.path() / "j4" / "thumbs" / name), Read(dir.path() / "j1" / "thumbs" / name))
+    EXPECT_EQ(ReadFileBytes(dir.path() / "j4" / name), ReadFileBytes(dir.path() / "j1" / name))
+        << name;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "j4" / "thumbs" / name),
+              ReadFileBytes(dir.path() / "j1" / "thumbs" / name))
         << name;
   }
-  EXPECT_EQ(Read(dir.path() / "j4" / "index.csv"), Read(dir.path() / "j1" / "index.csv"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "j4" / "index.csv"),
+            ReadFileBytes(dir.path() / "j1" / "index.csv"));
 }
 
 // A disk that takes no more (here a limit on the size of a file): every
@@ -198,7 +196,7 @@ TEST(RunAtlas, SheetsThatCannotBeWrittenAreListedWithTheReason) {
   const std::vector<AtlasSheet> sheets = RunAtlas(form, ui, job);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
-  const std::string csv = Read(dir.path() / "out" / "index.csv");
+  const std::string csv = ReadFileBytes(dir.path() / "out" / "index.csv");
   ASSERT_EQ(sheets.size(), 3u);
   for (const AtlasSheet& s : sheets) {
     EXPECT_FALSE(s.ok) << s.key;

@@ -45,11 +45,6 @@ constexpr bool kSanitized = false;
 constexpr int kSignalRuns = kSanitized ? 9 : 36;
 constexpr int kKillRuns = kSanitized ? 4 : 12;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Species of 8 records each; `run` moves the records, so that every run
 // draws other sheets than the one before.
 std::string Table(int run) {
@@ -109,7 +104,7 @@ bool ChangedSince(const fs::path& path, fs::file_time_type start) {
 // index.csv as key -> file ("" for a sheet not drawn).
 std::map<std::string, std::string> IndexFiles(const fs::path& csv) {
   std::map<std::string, std::string> rows;
-  std::istringstream in(Read(csv));
+  std::istringstream in(ReadFileBytes(csv));
   std::string line;
   std::getline(in, line);  // the heading
   while (std::getline(in, line)) {
@@ -179,7 +174,7 @@ std::string CheckFolder(const fs::path& out, fs::file_time_type start, bool hidd
       if (file.empty()) continue;
       ++listed;
       EXPECT_TRUE(ChangedSince(out / file, start)) << file << " is of another run";
-      EXPECT_NE(Read(html).find(file), std::string::npos) << file;
+      EXPECT_NE(ReadFileBytes(html).find(file), std::string::npos) << file;
     }
     EXPECT_EQ(listed, new_sheets) << "the index lists the sheets this run wrote";
     return "index of this run";
@@ -388,8 +383,8 @@ TEST(AtlasStop, RunningOutOfMemoryIsAMessageAndACleanStop) {
         ">/dev/null 2>err.txt";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << megabytes << " MB: " << status;
-    EXPECT_NE(Read(dir.path() / "err.txt").find("メモリが足りない"), std::string::npos)
-        << megabytes << " MB: " << Read(dir.path() / "err.txt");
+    EXPECT_NE(ReadFileBytes(dir.path() / "err.txt").find("メモリが足りない"), std::string::npos)
+        << megabytes << " MB: " << ReadFileBytes(dir.path() / "err.txt");
     EXPECT_TRUE(fs::is_empty(tmp)) << megabytes << " MB";
   }
 }

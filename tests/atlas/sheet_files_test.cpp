@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The names in `folder` that a write leaves hidden.
 std::vector<std::string> Hidden(const fs::path& folder) {
   std::vector<std::string> names;
@@ -58,18 +53,18 @@ TEST(PlaceSheet, PutsBothInPlaceOrLeavesTheOldFilesAsTheyWere) {
   } catch (const UserError& e) {
     EXPECT_EQ(std::string(e.what()), sheet + " に書き込めません: No space left on device");
   }
-  EXPECT_EQ(Read(sheet), "old sheet");
-  EXPECT_EQ(Read(thumb), "old thumb");
+  EXPECT_EQ(ReadFileBytes(sheet), "old sheet");
+  EXPECT_EQ(ReadFileBytes(thumb), "old thumb");
 
   // A stop once both are written: nothing goes in place.
   EXPECT_FALSE(PlaceSheet(
       sheet, write_new, thumb, "new thumb", [] { return true; }, placed));
-  EXPECT_EQ(Read(sheet), "old sheet");
-  EXPECT_EQ(Read(thumb), "old thumb");
+  EXPECT_EQ(ReadFileBytes(sheet), "old sheet");
+  EXPECT_EQ(ReadFileBytes(thumb), "old thumb");
 
   ASSERT_TRUE(PlaceSheet(sheet, write_new, thumb, "new thumb", never, placed));
-  EXPECT_EQ(Read(sheet), "new sheet");
-  EXPECT_EQ(Read(thumb), "new thumb");
+  EXPECT_EQ(ReadFileBytes(sheet), "new sheet");
+  EXPECT_EQ(ReadFileBytes(thumb), "new thumb");
   EXPECT_EQ(StampOf(sheet), placed.sheet);
   EXPECT_EQ(StampOf(thumb), placed.thumbnail);
   EXPECT_EQ(StampOf(dir.Path("none")).size, -1);
@@ -83,12 +78,12 @@ TEST(WriteFilesTogether, WritesEveryFileOrNone) {
   fs::create_directories(dir.path() / "index.csv");  // a folder: no file can go there
   EXPECT_THROW(WriteFilesTogether({{a, "new html"}, {dir.Path("index.csv"), "new csv"}}),
                UserError);
-  EXPECT_EQ(Read(a), "old html");
+  EXPECT_EQ(ReadFileBytes(a), "old html");
   EXPECT_TRUE(Hidden(dir.path()).empty());
   fs::remove(dir.path() / "index.csv");
   WriteFilesTogether({{a, "new html"}, {dir.Path("index.csv"), "new csv"}});
-  EXPECT_EQ(Read(a), "new html");
-  EXPECT_EQ(Read(dir.Path("index.csv")), "new csv");
+  EXPECT_EQ(ReadFileBytes(a), "new html");
+  EXPECT_EQ(ReadFileBytes(dir.Path("index.csv")), "new csv");
 }
 
 // What a killed atlas leaves carries its process: the next removes it once

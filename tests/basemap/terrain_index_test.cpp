@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The lines of a text, numbered from 1, with the byte each starts at.
 struct Line {
   std::uint64_t offset;
@@ -118,7 +113,7 @@ TEST(TerrainIndex, WriterCutsLinesIntoStretchesTheIndexFindsAndTheDrawingIsTheSa
   // Every stretch starts at a pen lift, by byte and by line, and its box
   // holds every point up to the next stretch; each section ends at the next
   // marker.
-  const std::vector<Line> lines = Lines(Slurp(indexed));
+  const std::vector<Line> lines = Lines(ReadFileBytes(indexed));
   for (const IndexedSection& section : index->sections) {
     ASSERT_FALSE(section.stretches.empty()) << section.marker;
     EXPECT_EQ(lines.at(section.end_line).offset, section.end_offset);
@@ -259,7 +254,7 @@ TEST(TerrainIndex, AJumpThatLandsOffAPenLiftStopsTheReadingNamingTheLine) {
 // gives the same pixels, on sheets whose bounds cut through its stretches.
 TEST(TerrainIndex, ZoomedSheetsDrawTheSameAsFromTheWholeFile) {
   const std::string detailed = std::string(ZELKOV_DATA) + "/" + kDetailedTerrainName;
-  const std::string text = Slurp(detailed);
+  const std::string text = ReadFileBytes(detailed);
   ASSERT_FALSE(text.empty()) << detailed;
   TempDir dir;
   const std::string whole = dir.Write("whole.mdt", text.substr(0, text.find("*END\n") + 5));

@@ -11,6 +11,7 @@
 
 #include "basemap/terrain_profile.h"
 #include "basemap/terrain_reader.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 
@@ -105,11 +106,6 @@ void ExpectSamePoints(const std::vector<Polyline>& actual, const std::vector<Pol
       EXPECT_NEAR(actual[i][j].lat, expected[i][j].lat, 5e-7) << "polyline " << i << " point " << j;
     }
   }
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(TerrainWriter, WritesCommentsSectionsPenLiftsAndFixedDecimals) {
@@ -308,11 +304,11 @@ TEST(TerrainWriter, ProfilesFromAGridDrawAsStaircasesWhoseLastStepKeepsItsWidth)
     w.Begin(Section::kSouthNorth);
     w.WriteProfile(grid.SouthNorth());
   });
-  EXPECT_NE(Slurp(path).find("*WE-PROF\n138.000000,50\n138.012500,300\n138.025000,100\n"
-                             "138.050000,100\n*SN-PROF\n35.000000,200\n35.008333,300\n"
-                             "35.016667,100\n35.025000,100\n*END\n"),
+  EXPECT_NE(ReadFileBytes(path).find("*WE-PROF\n138.000000,50\n138.012500,300\n138.025000,100\n"
+                                     "138.050000,100\n*SN-PROF\n35.000000,200\n35.008333,300\n"
+                                     "35.016667,100\n35.025000,100\n*END\n"),
             std::string::npos)
-      << Slurp(path);
+      << ReadFileBytes(path);
   ReadBack back(path);
   // Each height from its column's west edge to the next column of another
   // height; the last (two columns of 100 m) reaches the east edge 138.05.

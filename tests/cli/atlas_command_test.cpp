@@ -21,11 +21,6 @@ int RunZelkov(const std::string& args, const fs::path& dir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string Species(int i) { return "種" + std::to_string(100 + i); }
 
 // 30 species of 12 records each in two periods, the records interleaved as
@@ -61,8 +56,8 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
   ASSERT_EQ(RunZelkov(common + "--jobs 8 -o 'a8/{key}.png'", dir.path()), 1) << "two sheets fail";
   ASSERT_EQ(RunZelkov(common + "--jobs 1 -o 'a1/{key}.png'", dir.path()), 1);
 
-  const std::string csv = Read(dir.path() / "a8" / "index.csv");
-  const std::string html = Read(dir.path() / "a8" / "index.html");
+  const std::string csv = ReadFileBytes(dir.path() / "a8" / "index.csv");
+  const std::string html = ReadFileBytes(dir.path() / "a8" / "index.html");
   int pictures = 0;
   for (int s = 0; s < 30; ++s) {
     const std::string name = Species(s) + ".png";
@@ -73,7 +68,7 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
     if (bad) continue;
     ++pictures;
     EXPECT_NE(csv.find(Species(s) + ",12,0,2,"), std::string::npos) << "two periods: " << csv;
-    EXPECT_EQ(Read(dir.path() / "a8" / name), Read(dir.path() / "a1" / name))
+    EXPECT_EQ(ReadFileBytes(dir.path() / "a8" / name), ReadFileBytes(dir.path() / "a1" / name))
         << name << ": one job and eight draw the same sheet";
     EXPECT_TRUE(fs::exists(dir.path() / "a8" / "thumbs" / name));
   }
@@ -83,7 +78,8 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
     EXPECT_NE(csv.find(place), std::string::npos) << place << "\n" << csv;
     EXPECT_NE(html.find(place), std::string::npos) << place;
   }
-  EXPECT_EQ(Read(dir.path() / "a8" / "index.csv"), Read(dir.path() / "a1" / "index.csv"));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "a8" / "index.csv"),
+            ReadFileBytes(dir.path() / "a1" / "index.csv"));
 
   // A sheet is the same picture as its species' records drawn alone.
   const std::string species = Species(3);
@@ -99,7 +95,8 @@ TEST(AtlasCommand, OneSheetPerSpeciesWithTheFailuresListed) {
                           ".csv -o alone.png",
                       dir.path()),
             0);
-  EXPECT_EQ(Read(dir.path() / "alone.png"), Read(dir.path() / "a8" / (species + ".png")));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "alone.png"),
+            ReadFileBytes(dir.path() / "a8" / (species + ".png")));
 }
 
 TEST(AtlasCommand, BadJobsEndBeforeAnySheetIsDrawn) {

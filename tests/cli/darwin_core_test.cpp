@@ -21,17 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Runs zelkov in `dir`; standard error in `messages`.
 int RunZelkov(const std::string& args, const fs::path& dir, std::string* messages = nullptr) {
   const std::string command = "cd '" + dir.string() + "' && " ZELKOV_CLI " " + args +
                               " >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
   const int status = std::system(command.c_str());
-  if (messages) *messages = Read(dir / "stderr.txt");
+  if (messages) *messages = ReadFileBytes(dir / "stderr.txt");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -50,11 +45,11 @@ class DarwinCore : public testing::Test {
     // One folder each, every file named "occurrences" so that the sheets'
     // titles, which name the data file, are the same.
     for (const char* d : {"gbif", "dwca", "plain"}) fs::create_directories(dir_.path() / d);
-    const std::string download = Read(fixtures / "occurrences.csv");
+    const std::string download = ReadFileBytes(fixtures / "occurrences.csv");
     dir_.Write("gbif/occurrences.csv", download);
-    dir_.Write("plain/occurrences.csv", Read(fixtures / "plain.csv"));
+    dir_.Write("plain/occurrences.csv", ReadFileBytes(fixtures / "plain.csv"));
     WriteZip(dir_.Path("dwca/occurrences.zip"),
-             {{"meta.xml", Read(fixtures / "meta.xml")}, {"occurrence.txt", download}});
+             {{"meta.xml", ReadFileBytes(fixtures / "meta.xml")}, {"occurrence.txt", download}});
   }
 
   static constexpr const char* kSheet =
@@ -102,8 +97,9 @@ TEST_F(DarwinCore, AnAtlasBySpeciesDrawsThePlainTablesSheets) {
     ExpectSamePixels(dir_.path() / "gbif" / sheet, dir_.path() / "plain" / sheet);
     ExpectSamePixels(dir_.path() / "dwca" / sheet, dir_.path() / "plain" / sheet);
   }
-  EXPECT_NE(Read(dir_.path() / "dwca/atlas/index.csv").find("\r\nParnassius glacialis,2,0,1,"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadFileBytes(dir_.path() / "dwca/atlas/index.csv").find("\r\nParnassius glacialis,2,0,1,"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -18,11 +18,6 @@
 namespace zelkov {
 namespace {
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct Outcome {
   int status;
   std::string err;
@@ -34,7 +29,7 @@ Outcome RunZelkov(const TempDir& dir, const std::string& args, const std::string
   const std::string command = "cd '" + dir.path().string() + "' && '" + ZELKOV_CLI + "' " + args +
                               " < '" + input + "' > " + output + " 2> err.txt";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Get(dir.Path("err.txt"))};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir.Path("err.txt"))};
 }
 
 TEST(FullOutput, EveryCommandThatWritesToStandardOutputReportsALostWrite) {

@@ -45,11 +45,6 @@ long PeakKb(const TempDir& dir, const std::string& line) {
   return usage.ru_maxrss;
 }
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(RenderPipes, DataFromAPipeAndPictureToStandardOutputMatchTheFiles) {
   const struct {
     const char* encoding;
@@ -70,7 +65,8 @@ TEST(RenderPipes, DataFromAPipeAndPictureToStandardOutputMatchTheFiles) {
               0);
     ASSERT_EQ(Bash(dir, std::string("zelkov render ") + sheet + " --data points.grd -o file.emf"),
               0);
-    const std::string png = Get(dir.Path("file.png")), emf = Get(dir.Path("file.emf"));
+    const std::string png = ReadFileBytes(dir.Path("file.png")),
+                      emf = ReadFileBytes(dir.Path("file.emf"));
     ASSERT_GT(png.size(), 1000u);
     const struct {
       const char* line;
@@ -93,7 +89,7 @@ TEST(RenderPipes, DataFromAPipeAndPictureToStandardOutputMatchTheFiles) {
       std::string line = c.line;
       line.replace(line.find("{}"), 2, sheet);
       EXPECT_EQ(Bash(dir, line), 0) << line;
-      EXPECT_TRUE(Get(dir.Path(c.output)) == c.expected) << line;
+      EXPECT_TRUE(ReadFileBytes(dir.Path(c.output)) == c.expected) << line;
     }
   }
 }
@@ -110,14 +106,14 @@ TEST(RenderPipes, ATableFromAPipeIsReadAsTheTableFileIs) {
     dir.Write("points.csv", table);
     ASSERT_EQ(Bash(dir, std::string("zelkov render ") + sheet + " --data points.csv -o file.png"),
               0);
-    const std::string png = Get(dir.Path("file.png"));
+    const std::string png = ReadFileBytes(dir.Path("file.png"));
     for (const char* line : {"cat points.csv | zelkov render {} --data - -o pipe.png",
                              "zelkov render {} --data <(cat points.csv) -o pipe.png"}) {
       std::string l = line;
       l.replace(l.find("{}"), 2, sheet);
       std::filesystem::remove(dir.Path("pipe.png"));
       EXPECT_EQ(Bash(dir, l), 0) << l;
-      EXPECT_TRUE(Get(dir.Path("pipe.png")) == png) << l;
+      EXPECT_TRUE(ReadFileBytes(dir.Path("pipe.png")) == png) << l;
     }
   }
 }
@@ -135,7 +131,8 @@ TEST(RenderPipes, APipeCostsNoMoreMemoryThanTheFile) {
   ASSERT_GT(file, 0);
   ASSERT_GT(pipe, 0);
   EXPECT_LT(pipe, file + 16 * 1024) << "file " << file << " KiB, pipe " << pipe << " KiB";
-  EXPECT_TRUE(Get(dir.Path("pipe.png")) == Get(dir.Path("file.png"))) << "the same picture";
+  EXPECT_TRUE(ReadFileBytes(dir.Path("pipe.png")) == ReadFileBytes(dir.Path("file.png")))
+      << "the same picture";
 }
 
 TEST(RenderPipes, PointsOutNeedsADataFileItCanReadAgain) {

@@ -38,11 +38,6 @@ std::pair<int, std::string> Shell(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::uint32_t Be32(const std::string& b, std::size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
          static_cast<unsigned char>(b[at + 1]) << 16 | static_cast<unsigned char>(b[at + 2]) << 8 |
@@ -105,7 +100,7 @@ TEST_F(PrintedSheets, PdfAndSvgPagesAreThePrintedWidthOrThePaperWithTheSheetCent
     const auto [status, info] = Shell("pdfinfo '" + dir_.Path("sheet.pdf") + "'");
     ASSERT_EQ(status, 0) << info;
     EXPECT_NE(info.find(std::string("Page size:       ") + c.page), std::string::npos) << info;
-    const std::string svg = ReadAll(dir_.path() / "sheet.svg");
+    const std::string svg = ReadFileBytes(dir_.path() / "sheet.svg");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(svg, m, kSvgSize));
     EXPECT_NEAR(std::stod(m[1]), c.width_mm, 0.001);
@@ -136,7 +131,7 @@ TEST_F(PrintedSheets, PngAndTiffSayTheResolutionAndTheEmfFrameIsTheSize) {
     for (const char* name : {"sheet.png", "sheet.tif", "sheet.emf"}) {
       ASSERT_EQ(Render(c.options, name).first, 0) << name;
     }
-    EXPECT_EQ(PngPixelsPerMetre(ReadAll(dir_.path() / "sheet.png")), c.png_per_metre);
+    EXPECT_EQ(PngPixelsPerMetre(ReadFileBytes(dir_.path() / "sheet.png")), c.png_per_metre);
     TIFF* tif = TIFFOpen(dir_.Path("sheet.tif").c_str(), "r");
     ASSERT_NE(tif, nullptr);
     float x_dpi = 0, y_dpi = 0;
@@ -153,7 +148,7 @@ TEST_F(PrintedSheets, PngAndTiffSayTheResolutionAndTheEmfFrameIsTheSize) {
     EXPECT_EQ(unit, RESUNIT_INCH);
     EXPECT_EQ(photometric, c.photometric);
     EXPECT_EQ(width, 1750u);
-    EXPECT_EQ(Le32(ReadAll(dir_.path() / "sheet.emf"), 32), c.emf_frame);
+    EXPECT_EQ(Le32(ReadFileBytes(dir_.path() / "sheet.emf"), 32), c.emf_frame);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/render_options.h"
 #include "support/expect_throw.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -374,22 +375,17 @@ TEST(RenderOptions, EveryOptionTheHelpNamesIsKnownToTheParser) {
 namespace zelkov {
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST_F(RenderCommand, PointsOutWritesThePlottedRecordsOfATable) {
   std::ofstream(dir_ / "obs.csv") << "species;mesh;alt\r\n欅;5339-46-11;120\r\n楡;53394622;\r\n";
   ASSERT_EQ(RunZelkov("render --data obs.csv --precision 1 -o s.png --points-out p.geojson", dir_),
             0);
-  const std::string json = ReadText(dir_ / "p.geojson");
+  const std::string json = ReadFileBytes(dir_ / "p.geojson");
   EXPECT_NE(json.find("\"code\": \"5339-46-11\""), std::string::npos) << json;
   EXPECT_NE(json.find("\"elevation\": 120.0"), std::string::npos) << json;
   ASSERT_EQ(
       RunZelkov("render --data obs.csv --group-column species -o s.png --points-out p.csv", dir_),
       0);
-  const std::string csv = ReadText(dir_ / "p.csv");
+  const std::string csv = ReadFileBytes(dir_ / "p.csv");
   EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFgroup,")) << "a byte-order mark for spreadsheets";
   EXPECT_NE(csv.find("\r\n1,欅,53394611,"), std::string::npos) << "the bare code\n" << csv;
   EXPECT_NE(csv.find("\r\n2,楡,53394622,"), std::string::npos) << csv;
@@ -465,7 +461,7 @@ TEST_F(RenderCommand, NoOutputReplacesTheDataOrTheSettingsFile) {
     const auto [status, out] = RunForMessages(c.args, dir_);
     EXPECT_EQ(status, 1) << c.args;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
-    EXPECT_EQ(ReadText(dir_ / "obs.csv"), data) << c.args;
+    EXPECT_EQ(ReadFileBytes(dir_ / "obs.csv"), data) << c.args;
   }
   EXPECT_EQ(RunForMessages("render --ini s.ini -o x.png --save-ini s.ini", dir_).first, 0)
       << "settings saved back to their own file";

@@ -35,11 +35,6 @@ Raster Sheet() {
   return r;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 RgbRowSource RowsOf(const Raster& r) {
   return [&r](int y, std::uint8_t* rgb) { ToRgb(r.Row(y), r.Width(), rgb); };
 }
@@ -163,7 +158,7 @@ TEST(TiffWriter, ATallSheetGoesInManyStripsAndComesBackWhole) {
   // is the same bytes on any number of them, however the bands fall.
   Executor one(1);
   const std::vector<std::uint8_t> once = EncodeTiff(r.Width(), r.Height(), RowsOf(r), {}, one);
-  EXPECT_TRUE(ReadAll(path) == std::string(once.begin(), once.end()));
+  EXPECT_TRUE(ReadFileBytes(path) == std::string(once.begin(), once.end()));
   for (const int threads : {2, 16, 16}) {
     Executor executor(threads);
     EXPECT_TRUE(EncodeTiff(r.Width(), r.Height(), RowsOf(r), {}, executor) == once)

@@ -53,11 +53,6 @@ Layers NoisySheet(int width, int height) {
   return layers;
 }
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Runs `save` in a child process and kills it `delay` after the start (a
 // delay past the save's end only waits for it). Returns the child's pid once
 // it is gone.
@@ -148,7 +143,7 @@ TEST(KilledWrite, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
     }
     std::sort(runs.begin(), runs.end());
     const Clock::duration whole = runs[1];
-    const std::string new_bytes = Get(reference.Path(picture.file_name));
+    const std::string new_bytes = ReadFileBytes(reference.Path(picture.file_name));
     ASSERT_GT(new_bytes.size(), 250'000u);
 
     int kept_old = 0, made_new = 0, named_not_renamed = 0;
@@ -163,14 +158,14 @@ TEST(KilledWrite, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneAndNothingElse) {
       const pid_t killed = SaveAndKill([&] { picture.save(sheet, target); }, delay);
       const std::string at =
           "kill " + std::to_string(kill) + " after " + std::to_string(delay.count() / 1000) + " µs";
-      const std::string bytes = Get(target);
+      const std::string bytes = ReadFileBytes(target);
       std::vector<std::string> names = dir.Names();
       if (names.size() == 2) {
         const std::string other = names[0] == picture.file_name ? names[1] : names[0];
         ASSERT_TRUE(other.starts_with(".zk." + std::to_string(killed) + ".") &&
                     other.ends_with(".tmp"))
             << at << ": " << other;
-        ASSERT_TRUE(Get(dir.Path(other)) == new_bytes && bytes == old_bytes)
+        ASSERT_TRUE(ReadFileBytes(dir.Path(other)) == new_bytes && bytes == old_bytes)
             << at << ": a temporary file other than the finished one was left";
         ++named_not_renamed;
         // The next save to the folder removes it.

@@ -11,6 +11,7 @@
 #include "basemap/terrain_index.h"
 #include "basemap/terrain_reader.h"
 #include "basemap/terrain_writer.h"
+#include "support/temp_dir.h"
 
 namespace zelkov {
 namespace {
@@ -22,11 +23,6 @@ const char* const kTerrainName = "三面図日本全国.mdt";
 const char* const kDetailedName = "三面図日本全国詳細.mdt";
 
 #ifdef ZELKOV_TERRAIN_TOOL
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -63,7 +59,7 @@ TEST_F(BundledData, MakeDataRebuildsTheCommittedFilesByteForByte) {
   ASSERT_EQ(RunShell(command), 0) << command;
   for (const char* name : {kTerrainName, kDetailedName, "ZKSample.grd"}) {
     SCOPED_TRACE(name);
-    const std::string committed = Slurp(kData / name), rebuilt = Slurp(dir_ / name);
+    const std::string committed = ReadFileBytes(kData / name), rebuilt = ReadFileBytes(dir_ / name);
     ASSERT_FALSE(committed.empty()) << (kData / name).string() << " is missing";
     EXPECT_TRUE(committed == rebuilt)
         << "data/" << name << " differs from what scripts/make-data makes; "
@@ -78,9 +74,9 @@ TEST_F(BundledData, ProfileTablesGiveTheSameProfilesAsTheGrid) {
                               Quote((kShared / "profile_sn.txt").string()) +
                               " --bounds 122,150,24,46 -o " + Quote(out.string()) + " >/dev/null";
   ASSERT_EQ(RunShell(command), 0) << command;
-  const std::string committed = Slurp(kData / kTerrainName);
+  const std::string committed = ReadFileBytes(kData / kTerrainName);
   const std::string profiles = committed.substr(committed.find("*WE-PROF\n"));
-  EXPECT_TRUE(Slurp(out).ends_with(profiles));
+  EXPECT_TRUE(ReadFileBytes(out).ends_with(profiles));
 }
 
 #else
