@@ -11,6 +11,9 @@ namespace zelkov {
 // Sheet pixels in the vector files: pixel (x, y) covers the square from
 // (x, y) to (x + 1, y + 1), so a 1 px line through it runs along its centre.
 inline constexpr double kVectorDpi = 300;
+// Millimetres and points (1/72 inch) of an inch, for printed sizes.
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kPointsPerInch = 72;
 
 struct VectorPoint {
   double x, y;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "draw/canvas.h"
+#include "draw/vector_shapes.h"
 #include "export/emf_writer.h"
 #include "export/image_io.h"
 #include "export/pdf_writer.h"
@@ -67,10 +68,10 @@ PngBands BasePngBands(const Raster& base, Executor& executor) {
 
 void WriteSheetTiff(const SheetToWrite& sheet, const std::string& path) {
   const Raster& base = sheet.layers.Base().Pixels();
-  SaveTiff(
-      base.Width(), base.Height(), MergedRows(sheet.layers),
-      {sheet.PixelsPerMm() * 25.4, sheet.vector.black_k ? TiffColours::kCmyk : TiffColours::kRgb},
-      path, sheet.layers.executor());
+  SaveTiff(base.Width(), base.Height(), MergedRows(sheet.layers),
+           {sheet.PixelsPerMm() * kMmPerInch,
+            sheet.vector.black_k ? TiffColours::kCmyk : TiffColours::kRgb},
+           path, sheet.layers.executor());
 }
 
 void WriteSheetEmf(const SheetToWrite& sheet, const std::string& path) {

@@ -13,7 +13,8 @@
 namespace zelkov {
 
 PrintPage SheetPage(int width, int height, double width_mm) {
-  const double mm_per_pixel = width_mm > 0 && width > 0 ? width_mm / width : 25.4 / kVectorDpi;
+  const double mm_per_pixel =
+      width_mm > 0 && width > 0 ? width_mm / width : kMmPerInch / kVectorDpi;
   const double w = width * mm_per_pixel, h = height * mm_per_pixel;
   return {w, h, 0, 0, w, h};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "draw/vector_shapes.h"
 #include "model/paper.h"
 
 namespace zelkov {
@@ -15,7 +16,7 @@ struct PrintPage {
   double PixelsPerMm(int pixels) const { return pixels / sheet_width_mm; }
   double WidthPt() const { return width_mm * kPointsPerMm; }
   double HeightPt() const { return height_mm * kPointsPerMm; }
-  static constexpr double kPointsPerMm = 72 / 25.4;
+  static constexpr double kPointsPerMm = kPointsPerInch / kMmPerInch;
 };
 
 // The page that is the sheet: `width` x `height` px printed `width_mm` wide,

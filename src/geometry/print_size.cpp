@@ -11,9 +11,6 @@
 namespace zelkov {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kPointsPerInch = 72;
-
 // The sizes of the labels and the title the margins and spacings were made
 // for.
 constexpr int kLaidOutLabelSize = 10;
