@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -235,21 +236,36 @@ void WaitForASheet(const fs::path& out, fs::file_time_type start, pid_t pid) {
       pid);
 }
 
-// How long an atlas of the table takes here, to stop it anywhere within.
-std::chrono::microseconds TimeOneAtlas(TempDir& dir, const fs::path& tmp) {
+// How long an atlas of the table takes here, to stop it anywhere within
+// (`whole`, with a margin), and how long it draws once it has put its first
+// sheet in place (`drawing`): in a sanitizer build the start-up is most of
+// the time, and a stop within a quarter of the whole after the first sheet
+// found most atlases done; on a loaded machine even half the drawing time
+// was often too late.
+struct AtlasTimes {
+  std::chrono::microseconds whole, drawing;
+};
+AtlasTimes TimeOneAtlas(TempDir& dir, const fs::path& tmp) {
   dir.Write("t.csv", Table(0));
+  const auto start = Now(dir);
   const auto t0 = Clock::now();
   const pid_t pid = StartAtlas(dir, tmp);
+  WaitForASheet(dir.path() / "out", start, pid);
+  const auto first_sheet = Clock::now();
   const int status = Wait(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  return std::chrono::duration_cast<std::chrono::microseconds>((Clock::now() - t0) * 1.2);
+  const auto end = Clock::now();
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  return {duration_cast<microseconds>((end - t0) * 1.2),
+          std::max(duration_cast<microseconds>(end - first_sheet), microseconds(8))};
 }
 
 TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
   TempDir dir;
   const fs::path tmp = dir.path() / "tmp";
   fs::create_directories(tmp);
-  const auto span = TimeOneAtlas(dir, tmp);
+  const AtlasTimes times = TimeOneAtlas(dir, tmp);
   std::mt19937 random(12345);
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   std::map<std::string, int> seen;
@@ -262,9 +278,10 @@ TEST(AtlasStop, ASignalAtAnyMomentEndsItCleanly) {
     // they draw, whatever the start-up costs in this build.
     if (run % 2) {
       WaitForASheet(dir.path() / "out", start, pid);
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() / 4)));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(random() % (times.drawing.count() / 8)));
     } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % span.count()));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % times.whole.count()));
     }
     ::kill(pid, sig);
     const int status = Wait(pid);
@@ -318,7 +335,7 @@ TEST(AtlasStop, TheNextAtlasRemovesWhatAKilledOneLeft) {
   TempDir dir;
   const fs::path tmp = dir.path() / "tmp";
   fs::create_directories(tmp);
-  const auto span = TimeOneAtlas(dir, tmp);
+  const auto span = TimeOneAtlas(dir, tmp).whole;
   std::mt19937 random(54321);
   int left_scratch = 0;
   // ZELKOV_KILL_RUNS asks for a longer loop, with a count of what was left.
